@@ -1,0 +1,15 @@
+# Flags shared by every target, kept on one INTERFACE target instead of being
+# repeated per target.
+add_library(project_options INTERFACE)
+
+# Results must be the same IEEE doubles on every machine: no fused
+# multiply-adds, no fast-math, no tuning for the build host.
+target_compile_options(project_options INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+  -ffp-contract=off)
+
+if(SOILTEMP_SANITIZE)
+  target_compile_options(project_options INTERFACE
+    -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(project_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -1,0 +1,28 @@
+// The three files through which the simulation and a plotting program take
+// turns, all in the current working directory.
+#pragma once
+
+#include <string>
+
+inline constexpr const char* flag_file = "Ready.flg";                   // created by the plotter: "step now"
+inline constexpr const char* temperature_file = "Soil Temperature.csv";  // profiles after a step
+inline constexpr const char* message_file = "Plotwatch.msg";            // model time of a step
+
+// Lines "depth, T, Ta" (cm, °C, °C) for the interior nodes 1 … N-1, in the
+// stream's default number format.
+std::string format_temperature_csv(const double* T, const double* Ta, int N);
+
+// The model time (h) in the stream's default number format, with no line feed.
+std::string format_model_time(double time);
+
+// Creates or truncates path with permission bits 0664 less the umask and
+// writes text into it. A failure to create, write or close the file gets one
+// line on standard error naming the file and the reason; returns success.
+bool write_result_file(const char* path, const std::string& text);
+
+// True when path can be opened for reading; the file is closed again at once.
+bool flag_is_present(const char* path);
+
+// Deletes the flag. A flag that is already gone is fine; any other failure
+// gets one line on standard error.
+void delete_flag(const char* path);
