@@ -4,9 +4,9 @@
 
 #include <string>
 
-inline constexpr const char* flag_file = "Ready.flg";                   // created by the plotter: "step now"
+inline constexpr const char* flag_file = "Ready.flg";  // created by the plotter: "step now"
 inline constexpr const char* temperature_file = "Soil Temperature.csv";  // profiles after a step
-inline constexpr const char* message_file = "Plotwatch.msg";            // model time of a step
+inline constexpr const char* message_file = "Plotwatch.msg";             // model time of a step
 
 // Lines "depth, T, Ta" (cm, °C, °C) for the interior nodes 1 … N-1, in the
 // stream's default number format.

@@ -65,7 +65,8 @@ bool wait_for_flag_gone(const DirectoryWatch& watch, const char* path,
   const auto deadline = clock::now() + timeout;
   struct stat info {};
   while (::lstat(path, &info) == 0) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0) {
       return false;
     }

@@ -48,7 +48,7 @@ void wait_for_key_press() {
   struct sigaction restore_action {};
   restore_action.sa_handler = restore_and_reraise;
   sigemptyset(&restore_action.sa_mask);
-  struct sigaction previous[std::size(restoring_signals)] {};
+  struct sigaction previous[std::size(restoring_signals)]{};
   for (std::size_t i = 0; i < std::size(restoring_signals); ++i) {
     sigaction(restoring_signals[i], &restore_action, &previous[i]);
   }

@@ -67,8 +67,8 @@ void advance_numerical_solution(double* T, const double* Ta, int N, double dt, d
     A[i] = theta * k;
     B[i] = -2 * theta * k - c;
     C[i] = A[i];
-    D[i] = -(1 - theta) * k * T[i - 1] + (2 * (1 - theta) * k - c) * T[i] -
-           (1 - theta) * k * T[i + 1];
+    D[i] =
+        -(1 - theta) * k * T[i - 1] + (2 * (1 - theta) * k - c) * T[i] - (1 - theta) * k * T[i + 1];
   }
 
   // The boundary values are known: move their new-time terms to the right.

@@ -8,10 +8,12 @@
 
 // ---- Fixed model constants ------------------------------------------------
 
-inline constexpr double dz = 2.0;           // spacing between nodes (cm)
-inline constexpr double Tmax = 30.0;        // highest surface temperature of the day (°C)
-inline constexpr double Tmin = 10.0;        // lowest surface temperature of the day (°C)
-inline constexpr double omega = 3.14 / 12;  // angular frequency of the surface cycle (1/h); π taken as 3.14
+inline constexpr double dz = 2.0;     // spacing between nodes (cm)
+inline constexpr double Tmax = 30.0;  // highest surface temperature of the day (°C)
+inline constexpr double Tmin = 10.0;  // lowest surface temperature of the day (°C)
+// Angular frequency of the surface cycle (1/h), with π taken as 3.14, so that
+// the period 2·3.14/omega is exactly 24 h.
+inline constexpr double omega = 3.14 / 12;
 
 // ---- Run constants --------------------------------------------------------
 
@@ -32,8 +34,10 @@ inline constexpr int max_nodes = 100;
 
 // ---- Shared state ---------------------------------------------------------
 
-extern double t;   // model time (h), advanced by the run loop once per step
-extern double zd;  // damping depth of the surface wave (cm); 0 until the run's set-up stores damping_depth()
+extern double t;  // model time (h), advanced by the run loop once per step
+// Damping depth of the surface wave (cm); 0 until the run's set-up stores
+// damping_depth() in it, so nothing may evaluate the closed form before that.
+extern double zd;
 
 // One tridiagonal system, row i: A[i]·x[i-1] + B[i]·x[i] + C[i]·x[i+1] = D[i].
 extern double A[max_nodes + 1];  // sub-diagonal

@@ -269,9 +269,12 @@ TEST(Simulation, UnwritableResultFileIsReportedAndTheRunGoesOn) {
     const char* reason;
     bool link_to_full;
   };
-  for (const Case c : {Case{"Soil Temperature.csv", "Plotwatch.msg", "cannot create: Is a directory", false},
-                       Case{"Plotwatch.msg", "Soil Temperature.csv", "cannot write: No space left on device", true},
-                       Case{"Soil Temperature.csv", "Plotwatch.msg", "cannot write: No space left on device", true}}) {
+  for (const Case c :
+       {Case{"Soil Temperature.csv", "Plotwatch.msg", "cannot create: Is a directory", false},
+        Case{"Plotwatch.msg", "Soil Temperature.csv", "cannot write: No space left on device",
+             true},
+        Case{"Soil Temperature.csv", "Plotwatch.msg", "cannot write: No space left on device",
+             true}}) {
     SCOPED_TRACE(std::string(c.blocked) + " " + c.reason);
     TempDir dir;
     if (c.link_to_full) {
@@ -327,7 +330,8 @@ struct Terminal {
 
 bool same_settings(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+         a.c_lflag == b.c_lflag &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
 }
 
 TEST(KeyPress, OneKeyOnATerminalEndsTheRunAndRestoresIt) {

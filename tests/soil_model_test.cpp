@@ -196,7 +196,8 @@ TEST(ImplicitStep, LinearProfilesAreSteadyStates) {
     double top;
     double slope;  // °C per node
   };
-  for (const Profile p : {Profile{20.0, 0.0}, Profile{-5.0, 0.0}, Profile{10.0, 0.75}, Profile{30.0, -1.3}}) {
+  for (const Profile p :
+       {Profile{20.0, 0.0}, Profile{-5.0, 0.0}, Profile{10.0, 0.75}, Profile{30.0, -1.3}}) {
     std::vector<double> T(N + 2), Ta(N + 2);
     for (int i = 0; i <= N + 1; ++i) {
       T[i] = Ta[i] = p.top + p.slope * i;
@@ -260,7 +261,8 @@ TEST(ImplicitStep, OneNodeFoldsBothBoundariesIntoTheSameRow) {
 
   advance_numerical_solution(T, Ta, 1, step, Cv, lambda, theta);
 
-  const double filled = -(1 - theta) * k * 17.0 + (2 * (1 - theta) * k - c) * 11.0 - (1 - theta) * k * 19.0;
+  const double filled =
+      -(1 - theta) * k * 17.0 + (2 * (1 - theta) * k - c) * 11.0 - (1 - theta) * k * 19.0;
   const double folded = filled - theta * k * 17.0 - theta * k * 19.0;
   EXPECT_NEAR(D[1], folded, 1e-12);
   EXPECT_NEAR(T[1], folded / (-2 * theta * k - c), 1e-12);
