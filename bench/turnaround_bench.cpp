@@ -5,7 +5,7 @@
 // Figures, printed as "name value" lines for bench/run:
 //   turnaround_*_us   flag created → flag gone, per step, over all steps of all runs
 //   floor_*_us        the same file work in this process, with no waiting
-//   idle_cpu_percent  CPU time of a soiltemp that waits for a flag that never comes
+//   idle_*            CPU time and wake-ups of a soiltemp that waits for a flag that never comes
 //   run_wall_ms       start to exit of a whole run, median over the runs
 //
 // Usage: turnaround_bench [--runs N] [--idle-seconds S] [--program PATH] [--dir DIR]
@@ -252,7 +252,10 @@ double whole_run(const char* program, int steps) {
 }
 
 // The floor: the program's file work for the same content, done here without
-// any waiting or waking — truncate-write-close both files, delete the flag.
+// any waiting or waking — truncate-write-close both files, delete the flag —
+// between the plotting side's own file work, which is not timed. That keeps
+// the file system's state between steps like in a real run: on ext4, for
+// one, truncating a file blocks until the previous contents are on disk.
 void floor_steps(const std::vector<StepFiles>& files, std::vector<double>& floor_us) {
   for (const StepFiles& step : files) {
     create_flag();
@@ -261,16 +264,26 @@ void floor_steps(const std::vector<StepFiles>& files, std::vector<double>& floor
     write_result_file(message_file, step.model_time);
     delete_flag(flag_file);
     floor_us.push_back(microseconds(Clock::now() - created));
+    read_file(temperature_file);
+    read_file(message_file);
   }
 }
 
-// CPU time (ns) the process has used so far: the scheduler's own account
-// when the kernel keeps one, otherwise user plus system clock ticks.
-double cpu_time_ns(pid_t pid) {
+// What the kernel has accounted to a process so far.
+struct CpuAccount {
+  double on_cpu_ns = 0;      // CPU time, user and system
+  long long times_run = -1;  // times it was put on a CPU, about its wake-ups; -1 when unknown
+};
+
+// The scheduler's own account (ns) when the kernel keeps one, otherwise user
+// plus system clock ticks.
+CpuAccount cpu_account(pid_t pid) {
   const std::string proc = "/proc/" + std::to_string(pid);
   unsigned long long on_cpu_ns = 0;
-  if (std::sscanf(read_proc_file(proc + "/schedstat").c_str(), "%llu", &on_cpu_ns) == 1) {
-    return static_cast<double>(on_cpu_ns);
+  unsigned long long times_run = 0;
+  if (std::sscanf(read_proc_file(proc + "/schedstat").c_str(), "%llu %*u %llu", &on_cpu_ns,
+                  &times_run) == 2) {
+    return {static_cast<double>(on_cpu_ns), static_cast<long long>(times_run)};
   }
   const std::string stat = read_proc_file(proc + "/stat");
   const auto name_end = stat.rfind(')');
@@ -282,24 +295,30 @@ double cpu_time_ns(pid_t pid) {
                   &stime) != 2) {
     fail("cannot read the CPU time of soiltemp from " + proc);
   }
-  return static_cast<double>(utime + stime) * 1e9 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  return {static_cast<double>(utime + stime) * 1e9 / static_cast<double>(::sysconf(_SC_CLK_TCK))};
 }
 
-// Percent of one core that a program waiting for a flag that never comes uses
-// over the given time, its start-up left out.
-double idle_cpu_percent(const char* program, double seconds) {
+struct IdleCost {
+  double cpu_percent;     // of one core
+  double wakeups_per_s;   // negative when the kernel does not count them
+};
+
+// What a program waiting for a flag that never comes uses over the given
+// time, its start-up left out.
+IdleCost idle_cost(const char* program, double seconds) {
   const Child child = start_program(program);
   wait_until_waiting_for_flag(child.pid);
-  const double cpu_before = cpu_time_ns(child.pid);
+  const CpuAccount before = cpu_account(child.pid);
   const auto start = Clock::now();
   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-  const double cpu_after = cpu_time_ns(child.pid);
-  const double wall_ns = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+  const CpuAccount after = cpu_account(child.pid);
+  const double wall_s = std::chrono::duration<double>(Clock::now() - start).count();
   ::kill(child.pid, SIGTERM);
   ::close(child.key_fd);
   ::waitpid(child.pid, nullptr, 0);
   running_child = -1;
-  return (cpu_after - cpu_before) / wall_ns * 100.0;
+  const double wakeups = before.times_run < 0 ? -1.0 : static_cast<double>(after.times_run - before.times_run);
+  return {(after.on_cpu_ns - before.on_cpu_ns) / (wall_s * 1e9) * 100.0, wakeups / wall_s};
 }
 
 }  // namespace
@@ -307,7 +326,7 @@ double idle_cpu_percent(const char* program, double seconds) {
 int main(int argc, char** argv) {
   std::string program = SOILTEMP_PROGRAM;
   std::string parent_dir = SOILTEMP_BENCH_DIR;
-  int runs = 20;
+  int runs = 10;
   double idle_seconds = 3.0;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
@@ -353,7 +372,8 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     run_ms.push_back(whole_run(program.c_str(), steps));
   }
-  const double idle_percent = idle_cpu_percent(program.c_str(), idle_seconds);
+  // No idle run at all for 0 s: a second pass on another file system needs none.
+  const IdleCost idle = idle_seconds > 0 ? idle_cost(program.c_str(), idle_seconds) : IdleCost{0, 0};
 
   if (::chdir(parent_dir.c_str()) != 0) {
     fail_errno("cannot leave " + run_dir);
@@ -368,8 +388,11 @@ int main(int argc, char** argv) {
   std::printf("floor_median_us %.1f\n", percentile(floor_us, 50));
   std::printf("floor_p90_us %.1f\n", percentile(floor_us, 90));
   std::printf("floor_p99_us %.1f\n", percentile(floor_us, 99));
-  std::printf("idle_seconds %.1f\n", idle_seconds);
-  std::printf("idle_cpu_percent %.3f\n", idle_percent);
+  if (idle_seconds > 0) {
+    std::printf("idle_seconds %.1f\n", idle_seconds);
+    std::printf("idle_cpu_percent %.3f\n", idle.cpu_percent);
+    std::printf("idle_wakeups_per_s %.0f\n", idle.wakeups_per_s);
+  }
   std::printf("run_wall_ms %.2f\n", percentile(run_ms, 50));
   return 0;
 }
