@@ -65,7 +65,7 @@ bool write_result_file(const char* path, const std::string& text) {
 }
 
 bool flag_is_present(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     return false;
   }
