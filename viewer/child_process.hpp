@@ -1,0 +1,49 @@
+// Starting a helper program without a shell, talking to it through pipes, and
+// making sure it is gone again on every way out.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+// A started program and our ends of its pipes.
+struct ChildProcess {
+  pid_t pid = -1;      // -1 once reaped or never started
+  int stdin_fd = -1;   // write end of its standard input, -1 when closed
+  int stdout_fd = -1;  // non-blocking read end of its standard output, -1 when not captured
+  int status = 0;      // wait status, valid once reaped (pid == -1 after a start)
+  bool reaped = false; // true once the wait status has been collected
+};
+
+// Starts argv[0] (looked up on PATH when it contains no '/') with argv, in
+// directory dir (empty: ours). Its standard input is a pipe; its standard
+// output is captured through a pipe when capture_stdout, else shared with
+// ours; standard error is always shared. Returns 0 or an errno value.
+int start_child(const std::vector<std::string>& argv, const std::string& dir, bool capture_stdout,
+                ChildProcess& child);
+
+// Writes all of text to the child's standard input; false when it is closed
+// or the child stopped reading (EPIPE).
+bool write_to_child(ChildProcess& child, const std::string& text);
+
+// Closes our end of the child's standard input, which it sees as end of input.
+void close_child_stdin(ChildProcess& child);
+
+// Appends whatever the child has written so far to out without blocking;
+// keeps only the last max_kept bytes of out. False at end of its output.
+bool drain_child_stdout(ChildProcess& child, std::string& out, std::size_t max_kept = 65536);
+
+// Collects the exit status if the child has ended; true when it has.
+bool child_has_exited(ChildProcess& child);
+
+// Waits up to timeout for the child to end; true when it has and was reaped.
+bool wait_for_child(ChildProcess& child, std::chrono::milliseconds timeout);
+
+// Ends a child that is still running (SIGTERM, then SIGKILL after a short
+// grace period), reaps it and closes our pipe ends. Harmless when already done.
+void stop_child(ChildProcess& child);
+
+// "exited with status 0", "was killed by signal 15 (Terminated)".
+std::string describe_wait_status(int status);

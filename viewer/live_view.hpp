@@ -1,0 +1,37 @@
+// The live chart in a plain terminal: gnuplot's text terminal with ANSI
+// colours, sized to the terminal and redrawn in place at every step.
+#pragma once
+
+#include <string>
+
+#include "child_process.hpp"
+#include "report.hpp"
+
+// Characters across and lines down.
+struct TerminalSize {
+  int columns = 80;
+  int rows = 24;
+};
+
+// The size of the terminal on fd; 80×24 when it cannot be asked.
+TerminalSize terminal_size(int fd);
+
+// gnuplot commands for one frame: a status line, then the chart, starting at
+// the top left corner of the screen and filling it without scrolling.
+std::string live_frame_commands(const StepRecord& step, TerminalSize size, int expected_steps);
+
+// The live view: a gnuplot drawing on our standard output, which must be a terminal.
+struct LiveView {
+  ChildProcess gnuplot;
+  bool terminal_changed = false;  // cursor hidden, screen cleared
+};
+
+// Starts gnuplot, hides the cursor and clears the screen. Empty string or what failed.
+std::string start_live_view(LiveView& view);
+
+// Draws one step; false when gnuplot has stopped reading.
+bool draw_live_frame(LiveView& view, const StepRecord& step, int expected_steps);
+
+// Lets gnuplot finish the last frame, stops it and gives the terminal its
+// cursor back. Safe to call more than once.
+void end_live_view(LiveView& view);

@@ -1,0 +1,356 @@
+#include "session.hpp"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <limits>
+#include <vector>
+
+#include "child_process.hpp"
+#include "exchange_files.hpp"
+#include "flag_wait.hpp"
+#include "gnuplot_pipe.hpp"
+#include "live_view.hpp"
+#include "report.hpp"
+#include "step_exchange.hpp"
+#include "stop_signal.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Steps a full run takes: the end time over the time step, rounded up.
+constexpr int expected_steps = 128;
+// No run is this long; a writer whose time creeps forward by tiny amounts
+// must not keep us going for ever.
+constexpr int max_steps = 100 * expected_steps;
+// How long the simulation may take to end after its key press (ms).
+constexpr std::chrono::milliseconds exit_timeout{10000};
+// How long gnuplot may take for the report (ms).
+constexpr std::chrono::milliseconds report_timeout{120000};
+
+// Everything that must be undone on the way out, whatever the way.
+struct Run {
+  Options options;
+  bool launch = true;       // false in attach mode
+  std::string dir;          // where the exchange files are
+  std::string sim_path;     // the program started in launch mode
+  ChildProcess sim;         // the simulation, in launch mode
+  std::string sim_output;   // what it printed (the latest 64 KiB)
+  LiveView live;            // the live chart, when shown
+  std::vector<StepRecord> steps;
+  std::string error;        // the one line for standard error
+};
+
+std::string date_time_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
+  return text;
+}
+
+// Creates the run directory: the one asked for, which must be new or
+// empty (old exchange files would be taken for answers), or a new one
+// under runs/.
+std::string make_run_directory(Run& run) {
+  std::error_code error;
+  if (!run.options.dir.empty()) {
+    const fs::path dir = run.options.dir;
+    fs::create_directories(dir, error);
+    if (error) {
+      return run.options.dir + ": cannot create directory: " + error.message();
+    }
+    if (!fs::is_directory(dir) || !fs::is_empty(dir, error)) {
+      return run.options.dir + ": the run directory must be new or empty";
+    }
+    run.dir = run.options.dir;
+    return {};
+  }
+  const std::string base = "runs/" + date_time_stamp();
+  fs::create_directories("runs", error);
+  if (error) {
+    return std::string("runs: cannot create directory: ") + error.message();
+  }
+  for (int suffix = 1; suffix < 100; ++suffix) {
+    const std::string candidate = suffix == 1 ? base : base + "-" + std::to_string(suffix);
+    if (::mkdir(candidate.c_str(), 0777) == 0) {
+      run.dir = candidate;
+      return {};
+    }
+    if (errno != EEXIST) {
+      return candidate + ": cannot create directory: " + std::strerror(errno);
+    }
+  }
+  return base + ": cannot create directory: too many runs started this second";
+}
+
+// The simulation: --sim, else soiltemp beside this program (installed) or
+// in the build tree's src/ next to viewer/.
+std::string find_simulation(Run& run) {
+  if (!run.options.sim.empty()) {
+    // The child starts in the run directory, so a relative path must be
+    // made absolute; a bare name is looked up on PATH.
+    run.sim_path = run.options.sim.find('/') == std::string::npos
+                       ? run.options.sim
+                       : fs::absolute(run.options.sim).string();
+    return {};
+  }
+  std::error_code error;
+  const fs::path self = fs::read_symlink("/proc/self/exe", error);
+  if (error) {
+    return "cannot find where soilview is (" + error.message() + "); use --sim PATH";
+  }
+  const fs::path candidates[] = {self.parent_path() / "soiltemp",
+                                 self.parent_path().parent_path() / "src" / "soiltemp"};
+  for (const auto& candidate : candidates) {
+    if (::access(candidate.c_str(), X_OK) == 0) {
+      run.sim_path = candidate.string();
+      return {};
+    }
+  }
+  return "cannot find soiltemp (looked for " + candidates[0].string() + " and " +
+         candidates[1].string() + "); use --sim PATH";
+}
+
+// Sleeps until deadline or until a stop signal arrives.
+void pause_until(std::chrono::steady_clock::time_point deadline) {
+  const auto since_epoch = deadline.time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+  const timespec until{static_cast<time_t>(seconds.count()),
+                       static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                             since_epoch - seconds)
+                                             .count())};
+  // steady_clock is CLOCK_MONOTONIC with libstdc++ on Linux.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    if (stop_signal() != 0) {
+      return;
+    }
+  }
+}
+
+std::string last_line(const std::string& text) {
+  std::string trimmed = text;
+  while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r')) {
+    trimmed.pop_back();
+  }
+  const auto start = trimmed.rfind('\n');
+  return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
+}
+
+int stopped_by_signal(Run& run) {
+  const int signal_number = stop_signal();
+  const char* name = sigabbrev_np(signal_number);
+  run.error = "stopped by " + (name != nullptr ? std::string("SIG") + name
+                                               : "signal " + std::to_string(signal_number));
+  return 128 + signal_number;
+}
+
+// Takes turns with the simulation until the end time; 0 or the exit status.
+int play_steps(Run& run) {
+  const DirectoryWatch watch(run.dir.c_str());
+  const std::chrono::milliseconds timeout{
+      static_cast<long long>(std::llround(run.options.timeout_s * 1000.0))};
+
+  if (run.launch) {
+    if (const int error = start_child({run.sim_path}, run.dir, true, run.sim); error != 0) {
+      run.error = "cannot start " + run.sim_path + ": " + std::strerror(error);
+      return 1;
+    }
+  }
+  const bool live = !run.options.no_live && ::isatty(STDOUT_FILENO) != 0;
+  const double fps = run.options.fps > 0 ? run.options.fps : (live ? default_fps : 0);
+  if (live) {
+    if (std::string error = start_live_view(run.live); !error.empty()) {
+      run.error = error;
+      return 1;
+    }
+  }
+
+  using clock = std::chrono::steady_clock;
+  const auto period = fps > 0 ? std::chrono::duration_cast<clock::duration>(
+                                    std::chrono::duration<double>(1.0 / fps))
+                              : clock::duration::zero();
+  auto next_step_at = clock::now();
+  double previous_time = -std::numeric_limits<double>::infinity();
+
+  for (int step = 1; step <= max_steps; ++step) {
+    StepRecord record;
+    record.step = step;
+    std::string error;
+    const StepAnswer answer = request_step(watch, run.dir, timeout, run.launch ? &run.sim : nullptr,
+                                           run.sim_output, record.turnaround_us, error);
+    switch (answer) {
+      case StepAnswer::answered:
+        break;
+      case StepAnswer::failed:
+        run.error = error;
+        return 1;
+      case StepAnswer::interrupted:
+        return stopped_by_signal(run);
+      case StepAnswer::child_ended: {
+        run.error = run.sim_path + " " + describe_wait_status(run.sim.status) +
+                    " before answering step " + std::to_string(step);
+        const std::string said = last_line(run.sim_output);
+        if (!said.empty()) {
+          run.error += " (its last output: \"" + said + "\")";
+        }
+        return 1;
+      }
+      case StepAnswer::timed_out:
+        if (run.launch) {
+          run.error = run.sim_path + " did not answer step " + std::to_string(step) + " within " +
+                      number_text(run.options.timeout_s) + " s";
+        } else {
+          // Take the request back, so that a simulation started later does
+          // not mistake it for a new one.
+          ::unlink((run.dir + "/" + flag_file).c_str());
+          run.error = "no answer from a simulation in " + run.dir + " for " +
+                      number_text(run.options.timeout_s) + " s (is soiltemp running there?)";
+        }
+        return 1;
+    }
+
+    if (std::string problem = read_step(run.dir, previous_time, record); !problem.empty()) {
+      run.error = problem;
+      return 1;
+    }
+    previous_time = record.time_h;
+    run.steps.push_back(record);
+
+    if (live && !draw_live_frame(run.live, run.steps.back(), expected_steps)) {
+      run.error = "gnuplot stopped drawing the live chart";
+      return 1;
+    }
+    if (!(record.time_h < run_constants::tend)) {
+      return 0;
+    }
+    if (fps > 0) {
+      next_step_at += period;
+      const auto now = clock::now();
+      // A slow step is not made up for by rushing the next ones.
+      if (next_step_at < now) {
+        next_step_at = now;
+      }
+      pause_until(next_step_at);
+    }
+    if (stop_signal() != 0) {
+      return stopped_by_signal(run);
+    }
+  }
+  run.error = "the model time did not reach " + number_text(run_constants::tend) + " h in " +
+              std::to_string(max_steps) + " steps";
+  return 1;
+}
+
+int write_report(Run& run) {
+  if (std::string error = write_text_file(run.dir + "/history.csv", history_csv(run.steps));
+      !error.empty()) {
+    run.error = error;
+    return 1;
+  }
+  std::string script = report_script(run.steps, "report.png");
+  if (run.options.gif) {
+    script += animation_script(run.steps, "profile.gif");
+  }
+  if (std::string error = run_gnuplot_script(run.dir, script, report_timeout); !error.empty()) {
+    run.error = "report.png: " + error;
+    return 1;
+  }
+  return 0;
+}
+
+// The key press that ends the simulation, and its exit status.
+int end_simulation(Run& run) {
+  close_child_stdin(run.sim);
+  if (!wait_for_child(run.sim, exit_timeout)) {
+    run.error = run.sim_path + " did not exit within " +
+                std::to_string(exit_timeout.count() / 1000) + " s of its key press";
+    return 1;
+  }
+  drain_child_stdout(run.sim, run.sim_output);
+  std::cout << "soiltemp " << describe_wait_status(run.sim.status) << '\n';
+  if (!(WIFEXITED(run.sim.status) && WEXITSTATUS(run.sim.status) == 0)) {
+    run.error = run.sim_path + " " + describe_wait_status(run.sim.status);
+    return 1;
+  }
+  return 0;
+}
+
+int run_all(Run& run) {
+  if (!gnuplot_is_available()) {
+    run.error = gnuplot_missing_message();
+    return 1;
+  }
+  if (run.launch) {
+    if (std::string error = find_simulation(run); !error.empty()) {
+      run.error = error;
+      return 1;
+    }
+    if (std::string error = make_run_directory(run); !error.empty()) {
+      run.error = error;
+      return 1;
+    }
+  } else {
+    run.dir = run.options.attach;
+    std::error_code error;
+    if (!fs::is_directory(run.dir, error)) {
+      run.error = run.dir + ": not a directory";
+      return 1;
+    }
+  }
+
+  int status = play_steps(run);
+  // The live chart goes first, so that what follows is printed below it on
+  // a terminal that has its cursor back.
+  end_live_view(run.live);
+  if (status != 0) {
+    return status;
+  }
+  std::cout << format_summary(summarize_run(run.steps)) << std::flush;
+  status = write_report(run);
+  if (status == 0) {
+    std::cout << "report: " << run.dir << "/report.png, " << run.dir << "/history.csv"
+              << (run.options.gif ? ", " + run.dir + "/profile.gif" : "") << '\n';
+  }
+  if (status == 0 && run.launch) {
+    status = end_simulation(run);
+  } else if (status == 0) {
+    std::cout << "done: press a key in soiltemp's window to end it\n";
+  }
+  return status;
+}
+
+}  // namespace
+
+int run_viewer(const Options& options) {
+  install_stop_handlers();
+  Run run;
+  run.options = options;
+  run.launch = options.attach.empty();
+  int status = 1;
+  try {
+    status = run_all(run);
+  } catch (const std::exception& e) {
+    run.error = e.what();
+    status = 1;
+  }
+  // Whatever happened: no chart, no simulation left running.
+  end_live_view(run.live);
+  stop_child(run.sim);
+  std::cout << std::flush;
+  if (!run.error.empty()) {
+    std::cerr << "soilview: " << run.error << '\n';
+  }
+  return status;
+}

@@ -1,0 +1,20 @@
+// soilview: the plotting side of soiltemp's flag protocol. Starts the
+// simulation (or joins one started by hand), draws every step live in the
+// terminal and writes a report of the run.
+#include <iostream>
+
+#include "options.hpp"
+#include "session.hpp"
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const std::string error = parse_options(argc, argv, options); !error.empty()) {
+    std::cerr << "soilview: " << error << '\n';
+    return 2;
+  }
+  if (options.help) {
+    std::cout << usage_text();
+    return 0;
+  }
+  return run_viewer(options);
+}

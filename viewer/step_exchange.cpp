@@ -1,0 +1,84 @@
+#include "step_exchange.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "exchange_files.hpp"
+#include "stop_signal.hpp"
+
+namespace {
+
+// Longest single wait before looking at signals and the child again.
+constexpr std::chrono::milliseconds check_interval{200};
+
+}  // namespace
+
+StepAnswer request_step(const DirectoryWatch& watch, const std::string& dir,
+                        std::chrono::milliseconds timeout, ChildProcess* child,
+                        std::string& child_output, double& turnaround_us, std::string& error) {
+  using clock = std::chrono::steady_clock;
+  const std::string flag = dir + "/" + flag_file;
+  const auto start = clock::now();
+  const int fd = ::open(flag.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+  if (fd < 0) {
+    error = flag + ": cannot create: " + std::strerror(errno);
+    return StepAnswer::failed;
+  }
+  ::close(fd);
+
+  const auto deadline = start + timeout;
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    if (left.count() <= 0) {
+      return StepAnswer::timed_out;
+    }
+    if (wait_for_flag_gone(watch, flag.c_str(), std::min(left, check_interval))) {
+      turnaround_us =
+          std::chrono::duration<double, std::micro>(clock::now() - start).count();
+      if (child != nullptr) {
+        drain_child_stdout(*child, child_output);
+      }
+      return StepAnswer::answered;
+    }
+    if (stop_signal() != 0) {
+      return StepAnswer::interrupted;
+    }
+    if (child != nullptr) {
+      drain_child_stdout(*child, child_output);
+      if (child_has_exited(*child)) {
+        return StepAnswer::child_ended;
+      }
+    }
+  }
+}
+
+std::string read_step(const std::string& dir, double previous_time_h, StepRecord& step) {
+  const std::string csv_path = dir + "/" + temperature_file;
+  const std::string msg_path = dir + "/" + message_file;
+  std::string text;
+  if (auto error = read_exchange_file(csv_path, text)) {
+    return describe_error(csv_path, *error);
+  }
+  if (auto error = parse_temperature_csv(text, step.rows)) {
+    return describe_error(csv_path, *error);
+  }
+  if (auto error = read_exchange_file(msg_path, text)) {
+    return describe_error(msg_path, *error);
+  }
+  if (auto error = parse_model_time(text, step.time_h)) {
+    return describe_error(msg_path, *error);
+  }
+  // Each step must move time on; a repeated time would also let a broken
+  // writer keep us asking for ever.
+  if (!(step.time_h > previous_time_h)) {
+    const std::string how = step.time_h < previous_time_h ? " goes backwards" : " does not advance";
+    return describe_error(msg_path, ParseError{1, "model time " + number_text(step.time_h) + " h" +
+                                                      how + " (previous step: " +
+                                                      number_text(previous_time_h) + " h)"});
+  }
+  return {};
+}

@@ -1,0 +1,11 @@
+// Ctrl-C, SIGTERM and SIGHUP ask the viewer to stop; it then ends the
+// simulation and gnuplot and restores the terminal before it exits.
+#pragma once
+
+// Catches SIGINT, SIGTERM and SIGHUP (without restarting interrupted calls,
+// so that waits return early) and ignores SIGPIPE, so that a helper that
+// stopped reading shows up as a failed write instead of ending us.
+void install_stop_handlers();
+
+// The signal that asked us to stop, or 0.
+int stop_signal();
