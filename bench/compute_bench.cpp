@@ -1,13 +1,16 @@
 // The cost of the model's arithmetic, in ns per call: the closed form, the
 // tridiagonal solver, the implicit step, and one whole step of the run loop
-// (closed form at the new time plus implicit step). The argument is the
+// (closed form at the new time plus implicit step); besides, the formatting
+// of the result files' text. The argument is the
 // number of interior nodes N; the program runs with 15, and 100 is the most
 // the coefficient arrays hold.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
+#include <string>
 
+#include "exchange_files.hpp"
 #include "soil_model.hpp"
 
 namespace {
@@ -115,6 +118,29 @@ void whole_step(benchmark::State& state) {
   }
 }
 
+// The text of both result files, which the program builds after every step:
+// part of each step's turnaround that the floor, given the text, leaves out.
+void format_step_files(benchmark::State& state) {
+  using namespace run_constants;
+  const int N = static_cast<int>(state.range(0));
+  const double dt = set_up_run();
+  Profile T{};
+  Profile Ta{};
+  get_analytical_solution(T.data(), N + 1);
+  for (int step = 0; step < 10; ++step) {
+    next_time(dt);
+    get_analytical_solution(Ta.data(), N + 1);
+    advance_numerical_solution(T.data(), Ta.data(), N, dt, Cv, lambda, theta);
+  }
+  for (auto _ : state) {
+    std::string temperatures = format_temperature_csv(T.data(), Ta.data(), N);
+    std::string model_time = format_model_time(t);
+    benchmark::DoNotOptimize(temperatures.data());
+    benchmark::DoNotOptimize(model_time.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(closed_form)->Arg(15)->Arg(100)->Unit(benchmark::kNanosecond);
@@ -122,5 +148,7 @@ BENCHMARK(tridiagonal_solve)->Arg(15)->Arg(100)->Unit(benchmark::kNanosecond);
 BENCHMARK(implicit_step)->Arg(15)->Arg(100)->Unit(benchmark::kNanosecond);
 // 50 besides 15 and 100: three sizes show whether the cost grows in a line.
 BENCHMARK(whole_step)->Arg(15)->Arg(50)->Arg(100)->Unit(benchmark::kNanosecond);
+
+BENCHMARK(format_step_files)->Arg(15)->Unit(benchmark::kNanosecond);
 
 BENCHMARK_MAIN();

@@ -3,8 +3,9 @@
 // (create the flag, wait until it is gone, read both result files, repeat).
 //
 // Figures, printed as "name value" lines for bench/run:
-//   turnaround_*_us   flag created → flag gone, per step, over all steps of all runs
-//   floor_*_us        the same file work in this process, with no waiting
+//   turnaround_*_us   flag creation → flag gone, per step, over all steps of all runs
+//   floor_*_us        the same file work in this process (flag creation, both
+//                     files, flag deletion), with no waiting
 //   idle_*            CPU time and wake-ups of a soiltemp that waits for a flag that never comes
 //   run_wall_ms       start to exit of a whole run, median over the runs
 //
@@ -215,13 +216,15 @@ void play_steps(const DirectoryWatch& watch, int steps, std::vector<double>& tur
                 std::vector<StepFiles>& files) {
   files.clear();
   for (int step = 0; step < steps; ++step) {
+    // The clock starts before the flag is made: the program may wake up and
+    // take this process's core before the call that creates the flag returns.
+    const auto asked = Clock::now();
     create_flag();
-    const auto created = Clock::now();
     if (!wait_for_flag_gone(watch, flag_file, wait_limit)) {
       fail("soiltemp did not take the flag of step " + std::to_string(step + 1));
     }
     const auto gone = Clock::now();
-    turnaround_us.push_back(microseconds(gone - created));
+    turnaround_us.push_back(microseconds(gone - asked));
     files.push_back({read_file(temperature_file), read_file(message_file)});
   }
 }
@@ -251,19 +254,20 @@ double whole_run(const char* program, int steps) {
   return microseconds(Clock::now() - start) / 1000.0;
 }
 
-// The floor: the program's file work for the same content, done here without
-// any waiting or waking — truncate-write-close both files, delete the flag —
-// between the plotting side's own file work, which is not timed. That keeps
+// The floor: the file work of a step for the same content, done here without
+// any waiting or waking — create the flag (timed like the turnaround),
+// truncate-write-close both files, delete the flag — followed by the plotting
+// side's reading of the files, which is not timed. That keeps
 // the file system's state between steps like in a real run: on ext4, for
 // one, truncating a file blocks until the previous contents are on disk.
 void floor_steps(const std::vector<StepFiles>& files, std::vector<double>& floor_us) {
   for (const StepFiles& step : files) {
+    const auto asked = Clock::now();
     create_flag();
-    const auto created = Clock::now();
     write_result_file(temperature_file, step.temperatures);
     write_result_file(message_file, step.model_time);
     delete_flag(flag_file);
-    floor_us.push_back(microseconds(Clock::now() - created));
+    floor_us.push_back(microseconds(Clock::now() - asked));
     read_file(temperature_file);
     read_file(message_file);
   }
