@@ -35,9 +35,10 @@ int open_pidfd(pid_t pid) {
 
 }  // namespace
 
-int start_child(const std::vector<std::string>& argv, const std::string& dir, bool capture_stdout,
+int start_child(const std::vector<std::string>& argv, const std::string& dir, ChildOutput output,
                 ChildProcess& child) {
   child = ChildProcess{};
+  const bool capture_stdout = output != ChildOutput::shared;
   // Close-on-exec everywhere: another child must not inherit our pipe ends,
   // or this child would never see end of input when we close ours.
   int in_pipe[2] = {-1, -1};
@@ -57,6 +58,9 @@ int start_child(const std::vector<std::string>& argv, const std::string& dir, bo
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], STDIN_FILENO);
   if (capture_stdout) {
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+  }
+  if (output == ChildOutput::all_captured) {
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDERR_FILENO);
   }
   if (!dir.empty()) {
     posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -153,12 +157,24 @@ bool drain_child_stdout(ChildProcess& child, std::string& out, std::size_t max_k
   }
 }
 
-bool child_has_exited(ChildProcess& child) {
-  if (child.reaped) {
-    return true;
+bool read_child_output_to_end(ChildProcess& child, std::string& out,
+                              std::chrono::milliseconds timeout) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + timeout;
+  while (drain_child_stdout(child, out)) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    pollfd readable{child.stdout_fd, POLLIN, 0};
+    ::poll(&readable, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
   }
-  if (child.pid < 0) {
-    return false;
+  return true;
+}
+
+bool child_has_exited(ChildProcess& child) {
+  if (child.reaped || child.pid < 0) {
+    return true;
   }
   int status = 0;
   pid_t done = 0;

@@ -17,11 +17,17 @@ struct ChildProcess {
   bool reaped = false; // true once the wait status has been collected
 };
 
+// Where a child's output goes.
+enum class ChildOutput {
+  shared,    // standard output and error are ours
+  captured,  // standard output into a pipe to us, standard error ours
+  all_captured,  // standard output and error both into the pipe to us
+};
+
 // Starts argv[0] (looked up on PATH when it contains no '/') with argv, in
-// directory dir (empty: ours). Its standard input is a pipe; its standard
-// output is captured through a pipe when capture_stdout, else shared with
-// ours; standard error is always shared. Returns 0 or an errno value.
-int start_child(const std::vector<std::string>& argv, const std::string& dir, bool capture_stdout,
+// directory dir (empty: ours). Its standard input is a pipe from us.
+// Returns 0 or an errno value.
+int start_child(const std::vector<std::string>& argv, const std::string& dir, ChildOutput output,
                 ChildProcess& child);
 
 // Writes all of text to the child's standard input; false when it is closed
@@ -35,10 +41,17 @@ void close_child_stdin(ChildProcess& child);
 // keeps only the last max_kept bytes of out. False at end of its output.
 bool drain_child_stdout(ChildProcess& child, std::string& out, std::size_t max_kept = 65536);
 
-// Collects the exit status if the child has ended; true when it has.
+// Appends the child's output to out until it closes its end or timeout has
+// passed; true at end of output.
+bool read_child_output_to_end(ChildProcess& child, std::string& out,
+                              std::chrono::milliseconds timeout);
+
+// Collects the exit status if the child has ended; true when it has, or
+// was never started.
 bool child_has_exited(ChildProcess& child);
 
-// Waits up to timeout for the child to end; true when it has and was reaped.
+// Waits up to timeout for the child to end; true when it has (or was never
+// started) and its status is collected.
 bool wait_for_child(ChildProcess& child, std::chrono::milliseconds timeout);
 
 // Ends a child that is still running (SIGTERM, then SIGKILL after a short

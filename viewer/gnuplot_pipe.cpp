@@ -33,7 +33,7 @@ std::string gnuplot_missing_message() {
 }
 
 int start_gnuplot(const std::string& dir, ChildProcess& gnuplot) {
-  return start_child({"gnuplot"}, dir, false, gnuplot);
+  return start_child({"gnuplot"}, dir, ChildOutput::shared, gnuplot);
 }
 
 bool finish_gnuplot(ChildProcess& gnuplot, std::chrono::milliseconds timeout) {
@@ -43,23 +43,29 @@ bool finish_gnuplot(ChildProcess& gnuplot, std::chrono::milliseconds timeout) {
   return ended && WIFEXITED(gnuplot.status) && WEXITSTATUS(gnuplot.status) == 0;
 }
 
-std::string run_gnuplot_script(const std::string& dir, const std::string& script,
+std::string run_gnuplot_script(const std::string& dir, const std::string& script_name,
                                std::chrono::milliseconds timeout) {
   ChildProcess gnuplot;
-  if (const int error = start_gnuplot(dir, gnuplot); error != 0) {
+  if (const int error = start_child({"gnuplot", script_name}, dir, ChildOutput::all_captured, gnuplot);
+      error != 0) {
     return std::string("cannot start gnuplot: ") + std::strerror(error);
   }
-  // gnuplot ends at its first error when it reads from a pipe, so a short
-  // write is reported through its exit status below.
-  write_to_child(gnuplot, script);
   close_child_stdin(gnuplot);
-  if (!wait_for_child(gnuplot, timeout)) {
-    stop_child(gnuplot);
+  std::string said;
+  const bool finished = read_child_output_to_end(gnuplot, said, timeout) &&
+                        wait_for_child(gnuplot, std::chrono::milliseconds{5000});
+  stop_child(gnuplot);
+  if (!finished) {
     return "gnuplot did not finish within " + std::to_string(timeout.count() / 1000) + " s";
   }
-  stop_child(gnuplot);
   if (!(WIFEXITED(gnuplot.status) && WEXITSTATUS(gnuplot.status) == 0)) {
-    return "gnuplot " + describe_wait_status(gnuplot.status);
+    // gnuplot's own message is the useful part: the last line it printed.
+    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) {
+      said.pop_back();
+    }
+    const auto start = said.rfind('\n');
+    return "gnuplot " + describe_wait_status(gnuplot.status) +
+           (said.empty() ? "" : ": " + said.substr(start == std::string::npos ? 0 : start + 1));
   }
   return {};
 }

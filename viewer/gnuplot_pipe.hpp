@@ -17,9 +17,10 @@ std::string gnuplot_missing_message();
 // terminal goes to our standard output. Returns 0 or an errno value.
 int start_gnuplot(const std::string& dir, ChildProcess& gnuplot);
 
-// Runs a whole script with a fresh gnuplot in dir and waits for it (at most
-// timeout). Returns an empty string on success, else what went wrong.
-std::string run_gnuplot_script(const std::string& dir, const std::string& script,
+// Runs gnuplot on the script file script_name in dir and waits for it (at
+// most timeout). Its messages are kept back unless it fails. Returns an
+// empty string on success, else what went wrong.
+std::string run_gnuplot_script(const std::string& dir, const std::string& script_name,
                                std::chrono::milliseconds timeout);
 
 // Ends a gnuplot started by start_gnuplot: end of input, a bounded wait, then

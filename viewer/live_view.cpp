@@ -62,7 +62,7 @@ std::string live_frame_commands(const StepRecord& step, TerminalSize size, int e
      << "print \"\\033[H\\033[2Ksoilview  step " << step.step << " of " << expected_steps
      << "   Ctrl-C stops\"\n"
      << "set title \"" << day_and_hour(step.time_h) << "   (t = " << time_text << " h)\"\n"
-     << "plot $frame using 2:1 with linespoints linecolor rgb 'red' pointtype 7 title 'numerical',"
+     << "plot $frame using 2:1 with linespoints linecolor rgb 'red' pointtype 'o' title 'numerical',"
      << " $frame using 3:1 with lines linecolor rgb 'blue' title 'closed form'\n";
   return gp.str();
 }

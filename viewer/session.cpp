@@ -163,7 +163,7 @@ int play_steps(Run& run) {
       static_cast<long long>(std::llround(run.options.timeout_s * 1000.0))};
 
   if (run.launch) {
-    if (const int error = start_child({run.sim_path}, run.dir, true, run.sim); error != 0) {
+    if (const int error = start_child({run.sim_path}, run.dir, ChildOutput::captured, run.sim); error != 0) {
       run.error = "cannot start " + run.sim_path + ": " + std::strerror(error);
       return 1;
     }
@@ -263,8 +263,14 @@ int write_report(Run& run) {
   if (run.options.gif) {
     script += animation_script(run.steps, "profile.gif");
   }
-  if (std::string error = run_gnuplot_script(run.dir, script, report_timeout); !error.empty()) {
-    run.error = "report.png: " + error;
+  // Kept in the run directory: "gnuplot report.gp" there draws it again.
+  if (std::string error = write_text_file(run.dir + "/report.gp", script); !error.empty()) {
+    run.error = error;
+    return 1;
+  }
+  if (std::string error = run_gnuplot_script(run.dir, "report.gp", report_timeout);
+      !error.empty()) {
+    run.error = run.dir + "/report.gp: " + error;
     return 1;
   }
   return 0;
