@@ -43,14 +43,20 @@ using Clock = std::chrono::steady_clock;
 // No wait on the program may take longer than this; it means the program hangs.
 constexpr std::chrono::milliseconds wait_limit{5000};
 
-// The program now running, killed if this one has to give up.
+// The program now running, killed if this one has to give up, and the run
+// directory, removed then.
 pid_t running_child = -1;
+std::string run_dir;
 
 [[noreturn]] void fail(const std::string& what) {
   std::cerr << "turnaround_bench: " << what << '\n';
   if (running_child > 0) {
     ::kill(running_child, SIGKILL);
     ::waitpid(running_child, nullptr, 0);
+  }
+  if (!run_dir.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(run_dir, ignored);
   }
   std::exit(1);
 }
@@ -357,7 +363,7 @@ int main(int argc, char** argv) {
   if (::mkdtemp(dir_template.data()) == nullptr) {
     fail_errno("cannot create a run directory in " + parent_dir);
   }
-  const std::string run_dir = dir_template;
+  run_dir = dir_template;
   if (::chdir(run_dir.c_str()) != 0) {
     fail_errno("cannot enter " + run_dir);
   }
