@@ -238,7 +238,7 @@ void play_steps(const DirectoryWatch& watch, int steps, std::vector<double>& tur
 // One whole run with the program already listening: all its steps, then the key press.
 void timed_run(const char* program, int steps, std::vector<double>& turnaround_us,
                std::vector<StepFiles>& files) {
-  const DirectoryWatch watch(".");
+  const DirectoryWatch watch(".", Watching::departures);
   const Child child = start_program(program);
   wait_until_waiting_for_flag(child.pid);
   play_steps(watch, steps, turnaround_us, files);
@@ -251,7 +251,7 @@ void timed_run(const char* program, int steps, std::vector<double>& turnaround_u
 double whole_run(const char* program, int steps) {
   std::vector<double> ignored_us;
   std::vector<StepFiles> ignored_files;
-  const DirectoryWatch watch(".");
+  const DirectoryWatch watch(".", Watching::departures);
   const auto start = Clock::now();
   const Child child = start_program(program);
   play_steps(watch, steps, ignored_us, ignored_files);

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <iostream>
-#include <sstream>
+#include <iterator>
 
 #include "soil_model.hpp"
 
@@ -16,21 +18,38 @@ void report(const char* path, const char* what, int error) {
   std::cerr << "soiltemp: " << path << ": cannot " << what << ": " << std::strerror(error) << '\n';
 }
 
+// Appends value as the standard stream writes it by default: general
+// notation, six significant digits (printf's %g). to_chars is specified to
+// give exactly that text, without the cost of setting up a stream and its
+// locale every step.
+void append_number(std::string& text, double value) {
+  char digits[32];
+  const auto result =
+      std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::general, 6);
+  text.append(digits, result.ptr);
+}
+
 }  // namespace
 
 std::string format_temperature_csv(const double* T, const double* Ta, int N) {
-  std::ostringstream out;
+  std::string text;
+  text.reserve(static_cast<std::size_t>(std::max(N, 0)) * 24);
   // The deepest interior node is computed but not handed over.
   for (int i = 1; i <= N - 1; ++i) {
-    out << node_depth(i) << ", " << T[i] << ", " << Ta[i] << '\n';
+    append_number(text, node_depth(i));
+    text += ", ";
+    append_number(text, T[i]);
+    text += ", ";
+    append_number(text, Ta[i]);
+    text += '\n';
   }
-  return out.str();
+  return text;
 }
 
 std::string format_model_time(double time) {
-  std::ostringstream out;
-  out << time;
-  return out.str();
+  std::string text;
+  append_number(text, time);
+  return text;
 }
 
 bool write_result_file(const char* path, const std::string& text) {

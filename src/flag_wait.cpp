@@ -14,20 +14,25 @@
 #include <sys/inotify.h>
 #endif
 
-DirectoryWatch::DirectoryWatch(const char* directory) {
+DirectoryWatch::DirectoryWatch(const char* directory, Watching what) {
 #ifdef __linux__
   fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (fd < 0) {
     return;
   }
   // IN_ATTRIB: a flag that exists but cannot be read yet may become readable.
-  const uint32_t events = IN_CREATE | IN_MOVED_TO | IN_ATTRIB | IN_DELETE | IN_MOVED_FROM;
+  const uint32_t arrivals = IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
+  const uint32_t departures = IN_DELETE | IN_MOVED_FROM;
+  const uint32_t events = what == Watching::arrivals     ? arrivals
+                          : what == Watching::departures ? departures
+                                                         : arrivals | departures;
   if (inotify_add_watch(fd, directory, events) < 0) {
     ::close(fd);
     fd = -1;
   }
 #else
   (void)directory;
+  (void)what;
 #endif
 }
 

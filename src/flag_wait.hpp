@@ -8,12 +8,20 @@
 
 inline constexpr std::chrono::milliseconds retry_interval{10};
 
-// A notification watch on one directory for entries that are created, moved
-// in or out, deleted or change their permissions. Set it up before the first
-// look at the file, so that nothing that happens after that look is missed.
-// Where notifications are unavailable it still works, by the retry alone.
+// Which changes of a directory wake a waiter. A side that waits only for the
+// flag to appear should not be woken by its own deletion of it, and the other
+// way round: each needless wake-up costs a turn of the scheduler.
+enum class Watching {
+  arrivals,    // entries created or moved in, or whose permissions change
+  departures,  // entries deleted or moved out
+  both,
+};
+
+// A notification watch on one directory. Set it up before the first look at
+// the file, so that nothing that happens after that look is missed. Where
+// notifications are unavailable it still works, by the retry alone.
 struct DirectoryWatch {
-  explicit DirectoryWatch(const char* directory);
+  explicit DirectoryWatch(const char* directory, Watching what = Watching::both);
   ~DirectoryWatch();
   DirectoryWatch(const DirectoryWatch&) = delete;
   DirectoryWatch& operator=(const DirectoryWatch&) = delete;

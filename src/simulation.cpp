@@ -23,7 +23,7 @@ int main() {
   get_analytical_solution(T.data(), N + 1);
 
   // Watch before the first look at the flag, so that no creation is missed.
-  const DirectoryWatch watch(".");
+  const DirectoryWatch watch(".", Watching::arrivals);
   while (true) {
     wait_for_flag(watch, flag_file);
 
