@@ -1,7 +1,6 @@
 // soiltemp: the daily temperature wave moving down into a 30 cm soil column,
 // one step each time a plotting program asks for one by creating the flag
 // file in the current directory.
-#include <cmath>
 #include <iostream>
 #include <vector>
 
