@@ -1,0 +1,58 @@
+// Running a program for a test: in a given directory, with standard output
+// and error into files, every wait bounded.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A program started by start_program.
+struct StartedProgram {
+  pid_t pid = -1;
+  std::filesystem::path stdout_path;  // where its standard output goes
+  std::filesystem::path stderr_path;  // where its standard error goes
+};
+
+// How a program ended.
+struct ProgramResult {
+  bool finished = false;  // false: killed after the timeout
+  int exit_code = -1;     // exit status, or -1 when it was killed by a signal
+  int signal = 0;         // the signal that killed it, or 0
+  std::string out;        // its standard output
+  std::string err;        // its standard error
+};
+
+// Starts argv in cwd with extra "NAME=value" entries added to our
+// environment; standard input is /dev/null.
+StartedProgram start_program(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                             const std::vector<std::string>& extra_env = {});
+
+// Waits for it at most timeout (then kills it) and collects its output.
+ProgramResult finish_program(const StartedProgram& program, std::chrono::milliseconds timeout);
+
+// start_program and finish_program in one.
+ProgramResult run_program(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                          const std::vector<std::string>& extra_env = {},
+                          std::chrono::milliseconds timeout = std::chrono::seconds{60});
+
+// True while a process with this id exists (zombies included).
+bool process_exists(pid_t pid);
+
+// A fresh, empty directory under the system's temporary directory, removed
+// again when the object goes.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::filesystem::path path;
+};
+
+// The whole content of a file ("" when it cannot be read).
+std::string read_file(const std::filesystem::path& path);
+
+// Writes text into a file, replacing it.
+void write_file(const std::filesystem::path& path, const std::string& text);

@@ -1,0 +1,128 @@
+#include "report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "options.hpp"
+
+namespace {
+
+StepRecord step_with(int step, double time_h, std::vector<ProfileRow> rows, double turnaround_us) {
+  StepRecord record;
+  record.step = step;
+  record.time_h = time_h;
+  record.rows = std::move(rows);
+  record.turnaround_us = turnaround_us;
+  return record;
+}
+
+TEST(NearestRankPercentile, FollowsTheNearestRankRule) {
+  const std::vector<double> ten = {10, 1, 9, 2, 8, 3, 7, 4, 6, 5};
+  EXPECT_EQ(nearest_rank_percentile(ten, 0.5), 5);
+  EXPECT_EQ(nearest_rank_percentile(ten, 0.9), 9);
+  EXPECT_EQ(nearest_rank_percentile(ten, 1.0), 10);
+  EXPECT_EQ(nearest_rank_percentile(ten, 0.0), 1);
+  EXPECT_EQ(nearest_rank_percentile({42}, 0.9), 42);
+  EXPECT_EQ(nearest_rank_percentile({}, 0.5), 0);
+}
+
+TEST(SummarizeRun, FindsTheLargestDifferenceWhereverItsSignAndPlace) {
+  const std::vector<StepRecord> steps = {
+      step_with(1, 0.5, {{1, 20.0, 20.1}, {3, 19.0, 19.0}}, 300),
+      step_with(2, 1.0, {{1, 20.0, 20.0}, {3, 18.5, 19.0}}, 100),  // -0.5 at 3 cm
+      step_with(3, 1.5, {{1, 20.3, 20.0}, {3, 19.0, 19.0}}, 200),
+  };
+  const RunSummary summary = summarize_run(steps);
+  EXPECT_EQ(summary.steps, 3);
+  EXPECT_EQ(summary.final_time_h, 1.5);
+  EXPECT_DOUBLE_EQ(summary.max_abs_diff_C, 0.5);
+  EXPECT_EQ(summary.max_diff_depth_cm, 3);
+  EXPECT_EQ(summary.max_diff_time_h, 1.0);
+  EXPECT_EQ(summary.turnaround_median_us, 200);
+  EXPECT_EQ(summary.turnaround_p90_us, 300);
+}
+
+TEST(HistoryCsv, HasTheHeaderAndOneRowPerStepAndDepthInFullPrecision) {
+  const std::vector<StepRecord> steps = {
+      step_with(1, 0.566667, {{1, 20.338, 20.1059}, {3, 18.3738, 18.2902}}, 0),
+      step_with(2, 1.13333, {{1, 0.1 + 0.2, -3.5}, {3, 1e-7, 1e21}}, 0),
+  };
+  EXPECT_EQ(history_csv(steps),
+            "step,time_h,depth_cm,numerical_C,closed_form_C\n"
+            "1,0.566667,1,20.338,20.1059\n"
+            "1,0.566667,3,18.3738,18.2902\n"
+            "2,1.13333,1,0.30000000000000004,-3.5\n"
+            "2,1.13333,3,1e-07,1e+21\n");
+}
+
+TEST(DayAndHour, CountsDaysFromOneAndRoundsToTheMinute) {
+  EXPECT_EQ(day_and_hour(0), "day 1, 00:00");
+  EXPECT_EQ(day_and_hour(0.566667), "day 1, 00:34");
+  EXPECT_EQ(day_and_hour(23.999), "day 2, 00:00");
+  EXPECT_EQ(day_and_hour(38.5333), "day 2, 14:32");
+  EXPECT_EQ(day_and_hour(72.5333), "day 4, 00:32");
+}
+
+TEST(ReportScript, DrawsThreePanelsFromTheRunsOwnData) {
+  std::vector<StepRecord> steps;
+  for (int k = 1; k <= 60; ++k) {
+    std::vector<ProfileRow> rows;
+    for (int i = 1; i <= 14; ++i) {
+      rows.push_back({2.0 * i - 1, 20.0 + 0.01 * k, 20.0});
+    }
+    steps.push_back(step_with(k, 0.5 * k, rows, 0));
+  }
+  const std::string script = report_script(steps, "out.png");
+  EXPECT_NE(script.find("set output 'out.png'"), std::string::npos);
+  EXPECT_NE(script.find("set multiplot"), std::string::npos);
+  std::size_t plots = 0;
+  for (std::size_t at = script.find("\nplot "); at != std::string::npos;
+       at = script.find("\nplot ", at + 1)) {
+    ++plots;
+  }
+  EXPECT_EQ(plots, 3u);
+  // The largest difference, 0.6 °C at the last step, sets a symmetric colour range.
+  EXPECT_NE(script.find("set cbrange [-0.6"), std::string::npos);
+}
+
+struct OptionCase {
+  std::vector<const char*> args;
+  const char* error;  // expected part of the complaint, "" when valid
+};
+
+TEST(ParseOptions, AcceptsTheDocumentedFormsAndRejectsTheRest) {
+  const OptionCase cases[] = {
+      {{}, ""},
+      {{"--no-live", "--gif", "--fps", "5", "--timeout=2.5", "--dir", "x"}, ""},
+      {{"--attach", "d", "--timeout", "1"}, ""},
+      {{"--fps"}, "--fps needs a value"},
+      {{"--fps", "0"}, "--fps needs a number"},
+      {{"--fps", "fast"}, "--fps needs a number"},
+      {{"--timeout", "-1"}, "--timeout needs a number"},
+      {{"--no-live=yes"}, "--no-live takes no value"},
+      {{"--dir", ""}, "--dir needs a non-empty path"},
+      {{"--attach", "d", "--sim", "s"}, "--attach cannot be combined"},
+      {{"--frobnicate"}, "unknown option \"--frobnicate\""},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"soilview"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    Options options;
+    const std::string error = parse_options(static_cast<int>(argv.size()), argv.data(), options);
+    if (std::string(c.error).empty()) {
+      EXPECT_EQ(error, "") << "for " << (c.args.empty() ? "no options" : c.args[0]);
+    } else {
+      EXPECT_NE(error.find(c.error), std::string::npos) << "got \"" << error << "\"";
+    }
+  }
+  Options options;
+  const char* argv[] = {"soilview", "--fps=2.5", "--timeout", "7", "--no-live"};
+  ASSERT_EQ(parse_options(5, argv, options), "");
+  EXPECT_EQ(options.fps, 2.5);
+  EXPECT_EQ(options.timeout_s, 7);
+  EXPECT_TRUE(options.no_live);
+}
+
+}  // namespace
