@@ -130,7 +130,9 @@ bool write_to_child(ChildProcess& child, const std::string& text) {
   return true;
 }
 
-void close_child_stdin(ChildProcess& child) { close_fd(child.stdin_fd); }
+void close_child_stdin(ChildProcess& child) {
+  close_fd(child.stdin_fd);
+}
 
 bool drain_child_stdout(ChildProcess& child, std::string& out, std::size_t max_kept) {
   if (child.stdout_fd < 0) {
@@ -162,7 +164,8 @@ bool read_child_output_to_end(ChildProcess& child, std::string& out,
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + timeout;
   while (drain_child_stdout(child, out)) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0) {
       return false;
     }
@@ -196,7 +199,8 @@ bool wait_for_child(ChildProcess& child, std::chrono::milliseconds timeout) {
   const int pidfd = child.pid >= 0 ? open_pidfd(child.pid) : -1;
   bool ended = child_has_exited(child);
   while (!ended) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0) {
       break;
     }

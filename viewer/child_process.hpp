@@ -10,17 +10,17 @@
 
 // A started program and our ends of its pipes.
 struct ChildProcess {
-  pid_t pid = -1;      // -1 once reaped or never started
-  int stdin_fd = -1;   // write end of its standard input, -1 when closed
-  int stdout_fd = -1;  // non-blocking read end of its standard output, -1 when not captured
-  int status = 0;      // wait status, valid once reaped (pid == -1 after a start)
-  bool reaped = false; // true once the wait status has been collected
+  pid_t pid = -1;       // -1 once reaped or never started
+  int stdin_fd = -1;    // write end of its standard input, -1 when closed
+  int stdout_fd = -1;   // non-blocking read end of its standard output, -1 when not captured
+  int status = 0;       // wait status, valid once reaped (pid == -1 after a start)
+  bool reaped = false;  // true once the wait status has been collected
 };
 
 // Where a child's output goes.
 enum class ChildOutput {
-  shared,    // standard output and error are ours
-  captured,  // standard output into a pipe to us, standard error ours
+  shared,        // standard output and error are ours
+  captured,      // standard output into a pipe to us, standard error ours
   all_captured,  // standard output and error both into the pipe to us
 };
 

@@ -113,9 +113,8 @@ std::optional<ParseError> parse_temperature_csv(std::string_view text,
     while (true) {
       const auto comma = lines[i].find(',', start);
       if (count < 3) {
-        fields[count] = lines[i].substr(start, comma == std::string_view::npos
-                                                   ? std::string_view::npos
-                                                   : comma - start);
+        fields[count] = lines[i].substr(
+            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
       }
       ++count;
       if (comma == std::string_view::npos) {
@@ -129,8 +128,7 @@ std::optional<ParseError> parse_temperature_csv(std::string_view text,
 
     ProfileRow row;
     double* targets[3] = {&row.depth_cm, &row.numerical_C, &row.closed_form_C};
-    constexpr const char* names[3] = {"depth", "numerical temperature",
-                                      "closed-form temperature"};
+    constexpr const char* names[3] = {"depth", "numerical temperature", "closed-form temperature"};
     for (int f = 0; f < 3; ++f) {
       if (auto problem = parse_number(fields[f], *targets[f])) {
         return ParseError{line, std::string(names[f]) + ": " + *problem};
@@ -157,8 +155,8 @@ std::optional<ParseError> parse_model_time(std::string_view text, double& time_h
     return error;
   }
   if (lines.size() != 1) {
-    return ParseError{0, "expected one line with the model time, found " +
-                             std::to_string(lines.size())};
+    return ParseError{
+        0, "expected one line with the model time, found " + std::to_string(lines.size())};
   }
   double value = 0;
   if (auto problem = parse_number(lines[0], value)) {

@@ -14,7 +14,8 @@ bool gnuplot_is_available() {
   while (true) {
     const auto colon = dirs.find(':');
     // An empty entry means the current directory.
-    const std::string_view dir = colon == 0 || dirs.empty() ? std::string_view(".") : dirs.substr(0, colon);
+    const std::string_view dir =
+        colon == 0 || dirs.empty() ? std::string_view(".") : dirs.substr(0, colon);
     const std::string candidate = std::string(dir) + "/gnuplot";
     struct stat info {};
     if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
@@ -46,7 +47,8 @@ bool finish_gnuplot(ChildProcess& gnuplot, std::chrono::milliseconds timeout) {
 std::string run_gnuplot_script(const std::string& dir, const std::string& script_name,
                                std::chrono::milliseconds timeout) {
   ChildProcess gnuplot;
-  if (const int error = start_child({"gnuplot", script_name}, dir, ChildOutput::all_captured, gnuplot);
+  if (const int error =
+          start_child({"gnuplot", script_name}, dir, ChildOutput::all_captured, gnuplot);
       error != 0) {
     return std::string("cannot start gnuplot: ") + std::strerror(error);
   }

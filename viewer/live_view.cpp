@@ -41,7 +41,8 @@ TerminalSize terminal_size(int fd) {
   return size;
 }
 
-std::string live_frame_commands(const StepRecord& step, TerminalSize size, int expected_steps) {
+std::string live_frame_commands(const StepRecord& step, TerminalSize size, int expected_steps,
+                                bool clear_first) {
   // One line for the status, one left free so that the last line's line
   // feed never scrolls the screen; below these sizes the chart is unreadable.
   const int width = std::max(size.columns, 40);
@@ -59,10 +60,11 @@ std::string live_frame_commands(const StepRecord& step, TerminalSize size, int e
   gp << "EOD\n"
      // gnuplot prints the cursor-home itself, so it can never overtake a
      // frame that gnuplot is still writing.
-     << "print \"\\033[H\\033[2Ksoilview  step " << step.step << " of " << expected_steps
-     << "   Ctrl-C stops\"\n"
+     << "print \"" << (clear_first ? "\\033[2J" : "") << "\\033[H\\033[2Ksoilview  step "
+     << step.step << " of " << expected_steps << "   Ctrl-C stops\"\n"
      << "set title \"" << day_and_hour(step.time_h) << "   (t = " << time_text << " h)\"\n"
-     << "plot $frame using 2:1 with linespoints linecolor rgb 'red' pointtype 'o' title 'numerical',"
+     << "plot $frame using 2:1 with linespoints linecolor rgb 'red' pointtype 'o' title "
+        "'numerical',"
      << " $frame using 3:1 with lines linecolor rgb 'blue' title 'closed form'\n";
   return gp.str();
 }
@@ -88,8 +90,11 @@ std::string start_live_view(LiveView& view) {
 }
 
 bool draw_live_frame(LiveView& view, const StepRecord& step, int expected_steps) {
-  return write_to_child(view.gnuplot,
-                        live_frame_commands(step, terminal_size(STDOUT_FILENO), expected_steps));
+  const TerminalSize size = terminal_size(STDOUT_FILENO);
+  // A smaller frame would leave parts of the larger one standing.
+  const bool resized = size.columns != view.drawn_size.columns || size.rows != view.drawn_size.rows;
+  view.drawn_size = size;
+  return write_to_child(view.gnuplot, live_frame_commands(step, size, expected_steps, resized));
 }
 
 void end_live_view(LiveView& view) {

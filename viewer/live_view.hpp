@@ -17,13 +17,16 @@ struct TerminalSize {
 TerminalSize terminal_size(int fd);
 
 // gnuplot commands for one frame: a status line, then the chart, starting at
-// the top left corner of the screen and filling it without scrolling.
-std::string live_frame_commands(const StepRecord& step, TerminalSize size, int expected_steps);
+// the top left corner of the screen and filling it without scrolling. With
+// clear_first the screen is cleared before, as after a change of size.
+std::string live_frame_commands(const StepRecord& step, TerminalSize size, int expected_steps,
+                                bool clear_first);
 
 // The live view: a gnuplot drawing on our standard output, which must be a terminal.
 struct LiveView {
   ChildProcess gnuplot;
   bool terminal_changed = false;  // cursor hidden, screen cleared
+  TerminalSize drawn_size;        // the size of the last frame
 };
 
 // Starts gnuplot, hides the cursor and clears the screen. Empty string or what failed.

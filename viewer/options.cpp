@@ -53,13 +53,14 @@ std::string parse_options(int argc, const char* const* argv, Options& options) {
     std::string_view name = arg;
     std::string_view value;
     bool has_value = false;
-    if (const auto equals = arg.find('='); arg.starts_with("--") && equals != std::string_view::npos) {
+    if (const auto equals = arg.find('=');
+        arg.starts_with("--") && equals != std::string_view::npos) {
       name = arg.substr(0, equals);
       value = arg.substr(equals + 1);
       has_value = true;
     }
-    const bool takes_value =
-        name == "--dir" || name == "--sim" || name == "--attach" || name == "--fps" || name == "--timeout";
+    const bool takes_value = name == "--dir" || name == "--sim" || name == "--attach" ||
+                             name == "--fps" || name == "--timeout";
     if (takes_value && !has_value) {
       if (i + 1 >= argc) {
         return std::string(name) + " needs a value";

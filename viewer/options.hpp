@@ -5,14 +5,14 @@
 
 // What the user asked for.
 struct Options {
-  bool help = false;         // --help: print usage and stop
-  std::string dir;           // --dir: run directory for launch mode (empty: runs/<date-time>)
-  std::string attach;        // --attach: directory of a simulation started by hand
-  std::string sim;           // --sim: the simulation program (empty: beside soilview)
-  double fps = 0;            // --fps: steps per second (0: the default for the mode)
-  bool no_live = false;      // --no-live: no live chart
-  bool gif = false;          // --gif: also write profile.gif
-  double timeout_s = 30;     // --timeout: longest wait for one step (s)
+  bool help = false;      // --help: print usage and stop
+  std::string dir;        // --dir: run directory for launch mode (empty: runs/<date-time>)
+  std::string attach;     // --attach: directory of a simulation started by hand
+  std::string sim;        // --sim: the simulation program (empty: beside soilview)
+  double fps = 0;         // --fps: steps per second (0: the default for the mode)
+  bool no_live = false;   // --no-live: no live chart
+  bool gif = false;       // --gif: also write profile.gif
+  double timeout_s = 30;  // --timeout: longest wait for one step (s)
 };
 
 // Steps per second when none is given: the three days in about 10 s.

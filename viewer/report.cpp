@@ -50,8 +50,12 @@ std::string fixed(double value, int decimals) {
 std::string profile_axes() {
   return "set xlabel 'temperature (°C)'\n"
          "set ylabel 'depth (cm)'\n"
-         "set xrange [" + number_text(axis_low_C) + ":" + number_text(axis_high_C) + "]\n"
-         "set yrange [" + number_text(run_constants::Zmax) + ":0]\n"
+         "set xrange [" +
+         number_text(axis_low_C) + ":" + number_text(axis_high_C) +
+         "]\n"
+         "set yrange [" +
+         number_text(run_constants::Zmax) +
+         ":0]\n"
          "set grid\n";
 }
 
@@ -62,7 +66,8 @@ double nearest_rank_percentile(std::vector<double> values, double fraction) {
     return 0;
   }
   std::sort(values.begin(), values.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
+  const auto rank =
+      static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
   return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
@@ -144,7 +149,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
      << "set output '" << png_name << "'\n";
 
   // ---- Data: the last whole day's profiles and their envelope ------------
-  const double day_end = std::max(hours_per_day, std::floor(final_h / hours_per_day) * hours_per_day);
+  const double day_end =
+      std::max(hours_per_day, std::floor(final_h / hours_per_day) * hours_per_day);
   const double day_start = day_end - hours_per_day;
   std::vector<const StepRecord*> profiles;
   for (double target = day_start; target < day_end - 1e-9; target += profile_interval_h) {
@@ -233,8 +239,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
     largest = 1e-3;
   }
 
-  gp << "set multiplot title 'Soil temperature run: " << steps.size() << " steps to t = "
-     << fixed(final_h, 2) << " h' font ',14'\n";
+  gp << "set multiplot title 'Soil temperature run: " << steps.size()
+     << " steps to t = " << fixed(final_h, 2) << " h' font ',14'\n";
 
   // ---- Panel 1 ------------------------------------------------------------
   gp << "set origin 0,0.42\nset size 0.5,0.54\n"
@@ -248,7 +254,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
      << "  $envelope using 4:1 with lines dashtype 2 linecolor rgb '#808080' notitle";
   for (std::size_t k = 0; k < profiles.size(); ++k) {
     const char* colour = profile_colours[k % std::size(profile_colours)];
-    const std::string hour = day_and_hour(profiles[k]->time_h).substr(day_and_hour(profiles[k]->time_h).find(", ") + 2);
+    const std::string hour =
+        day_and_hour(profiles[k]->time_h).substr(day_and_hour(profiles[k]->time_h).find(", ") + 2);
     gp << ",\\\n  $profiles index " << k << " using 2:1 with linespoints pointtype 7 pointsize 0.6 "
        << "linewidth 2 linecolor rgb '" << colour << "' title '" << hour << "'"
        << ",\\\n  $profiles index " << k << " using 3:1 with lines dashtype 2 linewidth 1.5 "
@@ -309,8 +316,9 @@ std::string animation_script(const std::vector<StepRecord>& steps, const std::st
        << "plot $steps index " << k
        << " using 2:1 with linespoints pointtype 7 linewidth 2 linecolor rgb '#d73027' "
           "title 'numerical', $steps index "
-       << k << " using 3:1 with lines dashtype 2 linewidth 2 linecolor rgb '#4575b4' "
-               "title 'closed form'\n";
+       << k
+       << " using 3:1 with lines dashtype 2 linewidth 2 linecolor rgb '#4575b4' "
+          "title 'closed form'\n";
   }
   gp << "set output\n";
   return gp.str();

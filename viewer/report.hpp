@@ -17,11 +17,11 @@ struct StepRecord {
 
 // The figures printed at the end of a run.
 struct RunSummary {
-  int steps = 0;                  // steps answered
-  double final_time_h = 0;        // model time of the last step (h)
-  double max_abs_diff_C = 0;      // largest |numerical − closed form| (°C)
-  double max_diff_depth_cm = 0;   // depth where it occurred (cm)
-  double max_diff_time_h = 0;     // model time when it occurred (h)
+  int steps = 0;                    // steps answered
+  double final_time_h = 0;          // model time of the last step (h)
+  double max_abs_diff_C = 0;        // largest |numerical − closed form| (°C)
+  double max_diff_depth_cm = 0;     // depth where it occurred (cm)
+  double max_diff_time_h = 0;       // model time when it occurred (h)
   double turnaround_median_us = 0;  // median turnaround (µs)
   double turnaround_p90_us = 0;     // 90th percentile turnaround (µs)
 };

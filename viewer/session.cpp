@@ -41,14 +41,14 @@ constexpr std::chrono::milliseconds report_timeout{120000};
 // Everything that must be undone on the way out, whatever the way.
 struct Run {
   Options options;
-  bool launch = true;       // false in attach mode
-  std::string dir;          // where the exchange files are
-  std::string sim_path;     // the program started in launch mode
-  ChildProcess sim;         // the simulation, in launch mode
-  std::string sim_output;   // what it printed (the latest 64 KiB)
-  LiveView live;            // the live chart, when shown
+  bool launch = true;      // false in attach mode
+  std::string dir;         // where the exchange files are
+  std::string sim_path;    // the program started in launch mode
+  ChildProcess sim;        // the simulation, in launch mode
+  std::string sim_output;  // what it printed (the latest 64 KiB)
+  LiveView live;           // the live chart, when shown
   std::vector<StepRecord> steps;
-  std::string error;        // the one line for standard error
+  std::string error;  // the one line for standard error
 };
 
 std::string date_time_stamp() {
@@ -127,10 +127,10 @@ std::string find_simulation(Run& run) {
 void pause_until(std::chrono::steady_clock::time_point deadline) {
   const auto since_epoch = deadline.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
-  const timespec until{static_cast<time_t>(seconds.count()),
-                       static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                             since_epoch - seconds)
-                                             .count())};
+  const timespec until{
+      static_cast<time_t>(seconds.count()),
+      static_cast<long>(
+          std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - seconds).count())};
   // steady_clock is CLOCK_MONOTONIC with libstdc++ on Linux.
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     if (stop_signal() != 0) {
@@ -163,7 +163,8 @@ int play_steps(Run& run) {
       static_cast<long long>(std::llround(run.options.timeout_s * 1000.0))};
 
   if (run.launch) {
-    if (const int error = start_child({run.sim_path}, run.dir, ChildOutput::captured, run.sim); error != 0) {
+    if (const int error = start_child({run.sim_path}, run.dir, ChildOutput::captured, run.sim);
+        error != 0) {
       run.error = "cannot start " + run.sim_path + ": " + std::strerror(error);
       return 1;
     }
@@ -178,9 +179,10 @@ int play_steps(Run& run) {
   }
 
   using clock = std::chrono::steady_clock;
-  const auto period = fps > 0 ? std::chrono::duration_cast<clock::duration>(
-                                    std::chrono::duration<double>(1.0 / fps))
-                              : clock::duration::zero();
+  const auto period =
+      fps > 0
+          ? std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps))
+          : clock::duration::zero();
   auto next_step_at = clock::now();
   double previous_time = -std::numeric_limits<double>::infinity();
 

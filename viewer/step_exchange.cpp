@@ -32,13 +32,13 @@ StepAnswer request_step(const DirectoryWatch& watch, const std::string& dir,
 
   const auto deadline = start + timeout;
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0) {
       return StepAnswer::timed_out;
     }
     if (wait_for_flag_gone(watch, flag.c_str(), std::min(left, check_interval))) {
-      turnaround_us =
-          std::chrono::duration<double, std::micro>(clock::now() - start).count();
+      turnaround_us = std::chrono::duration<double, std::micro>(clock::now() - start).count();
       if (child != nullptr) {
         drain_child_stdout(*child, child_output);
       }
@@ -76,9 +76,9 @@ std::string read_step(const std::string& dir, double previous_time_h, StepRecord
   // writer keep us asking for ever.
   if (!(step.time_h > previous_time_h)) {
     const std::string how = step.time_h < previous_time_h ? " goes backwards" : " does not advance";
-    return describe_error(msg_path, ParseError{1, "model time " + number_text(step.time_h) + " h" +
-                                                      how + " (previous step: " +
-                                                      number_text(previous_time_h) + " h)"});
+    return describe_error(
+        msg_path, ParseError{1, "model time " + number_text(step.time_h) + " h" + how +
+                                    " (previous step: " + number_text(previous_time_h) + " h)"});
   }
   return {};
 }

@@ -7,7 +7,9 @@ namespace {
 
 volatile std::sig_atomic_t received = 0;
 
-void remember(int signal_number) { received = signal_number; }
+void remember(int signal_number) {
+  received = signal_number;
+}
 
 }  // namespace
 
@@ -25,4 +27,6 @@ void install_stop_handlers() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-int stop_signal() { return received; }
+int stop_signal() {
+  return received;
+}

@@ -62,8 +62,8 @@ TEST(ParseTemperatureCsv, AcceptsHarmlessVariationsOfTheFormat) {
     }
     dos += c;
   }
-  for (const std::string& text : {no_final_feed, dos, with_line(1, "1,20,19.75"),
-                                  with_line(1, "  1 ,\t2.0e1 , 19.75  ")}) {
+  for (const std::string& text :
+       {no_final_feed, dos, with_line(1, "1,20,19.75"), with_line(1, "  1 ,\t2.0e1 , 19.75  ")}) {
     std::vector<ProfileRow> rows;
     const auto error = parse_temperature_csv(text, rows);
     EXPECT_FALSE(error) << error->what << "\nfor:\n" << text;
@@ -74,7 +74,7 @@ TEST(ParseTemperatureCsv, AcceptsHarmlessVariationsOfTheFormat) {
 struct BadCase {
   const char* name;
   std::string text;
-  int line;              // expected line of the error, 0 for the whole file
+  int line;             // expected line of the error, 0 for the whole file
   const char* message;  // expected to appear in the description
 };
 
@@ -95,7 +95,11 @@ TEST(ParseTemperatureCsv, RejectsMalformedTextNamingLineAndFault) {
       {"infinity", with_line(5, "9, -inf, 20"), 5, "\"-inf\" is not a finite number"},
       {"overflow", with_line(5, "9, 1e999, 20"), 5, "\"1e999\" is out of range"},
       {"hex", with_line(5, "9, 0x14, 20"), 5, "\"0x14\" is not a number"},
-      {"control byte", with_line(6, std::string("11, 2\0" "1, 20", 11)), 6, "\"2?1\" is not a number"},
+      {"control byte",
+       with_line(6, std::string("11, 2\0"
+                                "1, 20",
+                                11)),
+       6, "\"2?1\" is not a number"},
       {"depth repeats", with_line(6, "9, 20, 20"), 6, "depth 9 cm is out of order"},
       {"depth goes up", with_line(2, "0.5, 20, 20"), 2, "depth 0.5 cm is out of order"},
       {"depth negative", with_line(1, "-1, 20, 20"), 1, "outside the column"},

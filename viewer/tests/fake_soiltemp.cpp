@@ -27,7 +27,9 @@
 
 namespace {
 
-bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -89,7 +89,9 @@ ProgramResult run_program(const std::vector<std::string>& argv, const fs::path& 
   return finish_program(start_program(argv, cwd, extra_env), timeout);
 }
 
-bool process_exists(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+bool process_exists(pid_t pid) {
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "soilview-test-XXXXXX").string();

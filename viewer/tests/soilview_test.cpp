@@ -67,7 +67,9 @@ std::vector<std::string> split(const std::string& text, char separator) {
   return parts;
 }
 
-double as_double(const std::string& text) { return std::stod(text); }
+double as_double(const std::string& text) {
+  return std::stod(text);
+}
 
 // Width and height from a PNG's header chunk, or {0, 0} when it is no PNG.
 std::pair<unsigned, unsigned> png_size(const std::string& bytes) {
@@ -228,28 +230,39 @@ std::string csv_with(int line, const std::string& text) {
 
 TEST(FakeSimulation, EveryMalformedExchangeGivesOneClearLineAndNoChildLeft) {
   const Misbehaviour cases[] = {
-      {"missing temperature file", {{"1.nocsv", ""}},
+      {"missing temperature file",
+       {{"1.nocsv", ""}},
        "Soil Temperature.csv: cannot open: No such file or directory"},
-      {"too few lines", {{"1.csv", "1, 20, 20\n3, 20, 20\n"}},
+      {"too few lines",
+       {{"1.csv", "1, 20, 20\n3, 20, 20\n"}},
        "Soil Temperature.csv: expected 14 lines, found 2"},
-      {"too few columns", {{"2.csv", csv_with(3, "5, 20")}},
+      {"too few columns",
+       {{"2.csv", csv_with(3, "5, 20")}},
        "Soil Temperature.csv:3: expected 3 fields, found 2"},
-      {"not a number", {{"1.csv", csv_with(9, "17, warm, 20")}},
+      {"not a number",
+       {{"1.csv", csv_with(9, "17, warm, 20")}},
        "Soil Temperature.csv:9: numerical temperature: \"warm\" is not a number"},
-      {"not finite", {{"1.csv", csv_with(2, "3, 20, inf")}},
+      {"not finite",
+       {{"1.csv", csv_with(2, "3, 20, inf")}},
        "Soil Temperature.csv:2: closed-form temperature: \"inf\" is not a finite number"},
-      {"depth out of order", {{"1.csv", csv_with(5, "2, 20, 20")}},
+      {"depth out of order",
+       {{"1.csv", csv_with(5, "2, 20, 20")}},
        "Soil Temperature.csv:5: depth 2 cm is out of order: depths must increase down the file"},
-      {"over-long line", {{"1.csv", csv_with(1, "1, 20, 20" + std::string(400, '0'))}},
+      {"over-long line",
+       {{"1.csv", csv_with(1, "1, 20, 20" + std::string(400, '0'))}},
        "Soil Temperature.csv:1: line longer than 256 bytes"},
-      {"over-long file", {{"1.csv", std::string(20000, '\n')}},
+      {"over-long file",
+       {{"1.csv", std::string(20000, '\n')}},
        "Soil Temperature.csv: longer than 8192 bytes"},
       {"empty message", {{"1.msg", ""}}, "Plotwatch.msg: file is empty"},
-      {"message not a time", {{"1.msg", "soon"}},
+      {"message not a time",
+       {{"1.msg", "soon"}},
        "Plotwatch.msg:1: model time: \"soon\" is not a number"},
-      {"time goes backwards", {{"3.msg", "1.5"}},
+      {"time goes backwards",
+       {{"3.msg", "1.5"}},
        "Plotwatch.msg:1: model time 1.5 h goes backwards (previous step: 2 h)"},
-      {"time stands still", {{"3.msg", "2"}},
+      {"time stands still",
+       {{"3.msg", "2"}},
        "Plotwatch.msg:1: model time 2 h does not advance (previous step: 2 h)"},
   };
   for (const auto& c : cases) {
@@ -299,7 +312,8 @@ TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
                       {"FAKE_SCRIPT_DIR=" + script.string()});
     // Wait (bounded) until the fake sits on the unanswered second step.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (!fs::exists(tmp.path / "run" / flag_file) || !fs::exists(tmp.path / "run" / message_file)) {
+    while (!fs::exists(tmp.path / "run" / flag_file) ||
+           !fs::exists(tmp.path / "run" / message_file)) {
       ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the fake never reached step 2";
       std::this_thread::sleep_for(5ms);
     }
@@ -307,7 +321,8 @@ TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
     const auto result = finish_program(viewer, 20s);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exit_code, 128 + signal_number);
-    EXPECT_EQ(result.err, std::string("soilview: stopped by SIG") + sigabbrev_np(signal_number) + "\n");
+    EXPECT_EQ(result.err,
+              std::string("soilview: stopped by SIG") + sigabbrev_np(signal_number) + "\n");
     EXPECT_FALSE(process_exists(std::stoi(read_file(script / "pid"))));
   }
 }
