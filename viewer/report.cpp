@@ -112,7 +112,7 @@ std::string day_and_hour(double time_h) {
   }
   const double minutes_total = std::round(time_h * 60.0);
   const auto minutes = static_cast<long long>(minutes_total);
-  const long long day = minutes / (24 * 60) + 1;
+  const long long day = minutes / (24LL * 60) + 1;
   const long long hour = (minutes / 60) % 24;
   const long long minute = minutes % 60;
   char text[64];
@@ -153,8 +153,9 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
       std::max(hours_per_day, std::floor(final_h / hours_per_day) * hours_per_day);
   const double day_start = day_end - hours_per_day;
   std::vector<const StepRecord*> profiles;
-  for (double target = day_start; target < day_end - 1e-9; target += profile_interval_h) {
-    const StepRecord& step = nearest_step(steps, target);
+  const int profile_count = static_cast<int>(hours_per_day / profile_interval_h);
+  for (int k = 0; k < profile_count; ++k) {
+    const StepRecord& step = nearest_step(steps, day_start + k * profile_interval_h);
     if (profiles.empty() || profiles.back() != &step) {
       profiles.push_back(&step);
     }

@@ -35,6 +35,7 @@ StartedProgram start_program(const std::vector<std::string>& argv, const fs::pat
   posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& a : argv) {
     args.push_back(const_cast<char*>(a.c_str()));
   }
