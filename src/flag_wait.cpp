@@ -21,11 +21,8 @@ DirectoryWatch::DirectoryWatch(const char* directory, Watching what) {
     return;
   }
   // IN_ATTRIB: a flag that exists but cannot be read yet may become readable.
-  const uint32_t arrivals = IN_CREATE | IN_MOVED_TO | IN_ATTRIB;
-  const uint32_t departures = IN_DELETE | IN_MOVED_FROM;
-  const uint32_t events = what == Watching::arrivals     ? arrivals
-                          : what == Watching::departures ? departures
-                                                         : arrivals | departures;
+  const uint32_t events =
+      what == Watching::arrivals ? IN_CREATE | IN_MOVED_TO | IN_ATTRIB : IN_DELETE | IN_MOVED_FROM;
   if (inotify_add_watch(fd, directory, events) < 0) {
     ::close(fd);
     fd = -1;

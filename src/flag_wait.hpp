@@ -14,14 +14,13 @@ inline constexpr std::chrono::milliseconds retry_interval{10};
 enum class Watching {
   arrivals,    // entries created or moved in, or whose permissions change
   departures,  // entries deleted or moved out
-  both,
 };
 
 // A notification watch on one directory. Set it up before the first look at
 // the file, so that nothing that happens after that look is missed. Where
 // notifications are unavailable it still works, by the retry alone.
 struct DirectoryWatch {
-  explicit DirectoryWatch(const char* directory, Watching what = Watching::both);
+  explicit DirectoryWatch(const char* directory, Watching what);
   ~DirectoryWatch();
   DirectoryWatch(const DirectoryWatch&) = delete;
   DirectoryWatch& operator=(const DirectoryWatch&) = delete;

@@ -158,7 +158,7 @@ int stopped_by_signal(Run& run) {
 
 // Takes turns with the simulation until the end time; 0 or the exit status.
 int play_steps(Run& run) {
-  const DirectoryWatch watch(run.dir.c_str());
+  const DirectoryWatch watch(run.dir.c_str(), Watching::departures);
   const std::chrono::milliseconds timeout{
       static_cast<long long>(std::llround(run.options.timeout_s * 1000.0))};
 

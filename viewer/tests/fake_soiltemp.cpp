@@ -59,7 +59,7 @@ int main() {
   const std::string script = dir_env;
   std::ofstream(script + "/pid") << ::getpid() << '\n';
 
-  const DirectoryWatch watch(".");
+  const DirectoryWatch watch(".", Watching::arrivals);
   for (int step = 1;; ++step) {
     wait_for_flag(watch, flag_file);
     const std::string base = script + "/" + std::to_string(step);
