@@ -72,7 +72,8 @@ double microseconds(Clock::duration d) {
 // Nearest-rank percentile (p in 0 … 100) of a sample that is not empty.
 double percentile(std::vector<double> sample, double p) {
   std::sort(sample.begin(), sample.end());
-  const auto rank = static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(sample.size())));
+  const auto rank =
+      static_cast<std::size_t>(std::ceil(p / 100.0 * static_cast<double>(sample.size())));
   return sample[std::clamp<std::size_t>(rank, 1, sample.size()) - 1];
 }
 
@@ -301,16 +302,15 @@ CpuAccount cpu_account(pid_t pid) {
   unsigned long long stime = 0;
   if (name_end == std::string::npos ||
       std::sscanf(stat.c_str() + name_end + 1,
-                  " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime,
-                  &stime) != 2) {
+                  " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2) {
     fail("cannot read the CPU time of soiltemp from " + proc);
   }
   return {static_cast<double>(utime + stime) * 1e9 / static_cast<double>(::sysconf(_SC_CLK_TCK))};
 }
 
 struct IdleCost {
-  double cpu_percent;     // of one core
-  double wakeups_per_s;   // negative when the kernel does not count them
+  double cpu_percent;    // of one core
+  double wakeups_per_s;  // negative when the kernel does not count them
 };
 
 // What a program waiting for a flag that never comes uses over the given
@@ -327,7 +327,8 @@ IdleCost idle_cost(const char* program, double seconds) {
   ::close(child.key_fd);
   ::waitpid(child.pid, nullptr, 0);
   running_child = -1;
-  const double wakeups = before.times_run < 0 ? -1.0 : static_cast<double>(after.times_run - before.times_run);
+  const double wakeups =
+      before.times_run < 0 ? -1.0 : static_cast<double>(after.times_run - before.times_run);
   return {(after.on_cpu_ns - before.on_cpu_ns) / (wall_s * 1e9) * 100.0, wakeups / wall_s};
 }
 
@@ -379,11 +380,13 @@ int main(int argc, char** argv) {
     floor_steps(files, floor_us);
   }
   std::vector<double> run_ms;
+  run_ms.reserve(static_cast<std::size_t>(runs));
   for (int run = 0; run < runs; ++run) {
     run_ms.push_back(whole_run(program.c_str(), steps));
   }
   // No idle run at all for 0 s: a second pass on another file system needs none.
-  const IdleCost idle = idle_seconds > 0 ? idle_cost(program.c_str(), idle_seconds) : IdleCost{0, 0};
+  const IdleCost idle =
+      idle_seconds > 0 ? idle_cost(program.c_str(), idle_seconds) : IdleCost{0, 0};
 
   if (::chdir(parent_dir.c_str()) != 0) {
     fail_errno("cannot leave " + run_dir);
