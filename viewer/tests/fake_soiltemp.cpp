@@ -10,10 +10,7 @@
 //   k.nocsv   no temperature file at all
 //   k.msg     the message file's content (else the model time k h)
 // It stops after the step whose time reaches 72 h and waits for end of input.
-#include <sys/prctl.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <cstdio>
 #include <cstdlib>
@@ -54,8 +51,6 @@ int main() {
     std::cerr << "fake_soiltemp: FAKE_SCRIPT_DIR is not set\n";
     return 2;
   }
-  // Should a broken viewer fail to end us, we still go with it.
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
   const std::string script = dir_env;
   std::ofstream(script + "/pid") << ::getpid() << '\n';
 

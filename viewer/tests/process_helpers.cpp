@@ -90,8 +90,33 @@ ProgramResult run_program(const std::vector<std::string>& argv, const fs::path& 
   return finish_program(start_program(argv, cwd, extra_env), timeout);
 }
 
-bool process_exists(pid_t pid) {
-  return ::kill(pid, 0) == 0 || errno != ESRCH;
+FakeSimulationGuard::FakeSimulationGuard(fs::path pid_file_, fs::path program_)
+    : pid_file(std::move(pid_file_)), program(std::move(program_)) {}
+
+FakeSimulationGuard::~FakeSimulationGuard() {
+  const pid_t fake = pid();
+  if (fake <= 0) {
+    return;
+  }
+  // Only if the id still names the fake: a recycled id is someone else's.
+  std::error_code error;
+  const fs::path running = fs::read_symlink("/proc/" + std::to_string(fake) + "/exe", error);
+  if (!error && running == fs::canonical(program, error)) {
+    ::kill(fake, SIGKILL);
+  }
+}
+
+pid_t FakeSimulationGuard::pid() const {
+  const std::string text = read_file(pid_file);
+  if (text.empty() || text.back() != '\n') {
+    return -1;  // not written yet, or not completely
+  }
+  return static_cast<pid_t>(std::stol(text));
+}
+
+bool FakeSimulationGuard::gone() const {
+  const pid_t fake = pid();
+  return fake > 0 && ::kill(fake, 0) != 0 && errno == ESRCH;
 }
 
 TempDir::TempDir() {

@@ -38,8 +38,24 @@ ProgramResult run_program(const std::vector<std::string>& argv, const std::files
                           const std::vector<std::string>& extra_env = {},
                           std::chrono::milliseconds timeout = std::chrono::seconds{60});
 
-// True while a process with this id exists (zombies included).
-bool process_exists(pid_t pid);
+// The fake simulation that soilview started for a test, found through the
+// pid file the fake writes. Its parent is soilview, which must end and reap
+// it: once soilview has exited the fake must not exist at all (had soilview
+// not ended it, it would still run, now a child of init). Whatever the test's
+// outcome, the fake is killed when the guard goes, so that nothing leaks.
+struct FakeSimulationGuard {
+  FakeSimulationGuard(std::filesystem::path pid_file, std::filesystem::path program);
+  ~FakeSimulationGuard();
+  FakeSimulationGuard(const FakeSimulationGuard&) = delete;
+  FakeSimulationGuard& operator=(const FakeSimulationGuard&) = delete;
+  // The fake's process id, or -1 while it has not written its pid file.
+  pid_t pid() const;
+  // True when the fake has started and no process with its id is left.
+  bool gone() const;
+
+  std::filesystem::path pid_file;
+  std::filesystem::path program;
+};
 
 // A fresh, empty directory under the system's temporary directory, removed
 // again when the object goes.

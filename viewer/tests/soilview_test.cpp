@@ -273,15 +273,14 @@ TEST(FakeSimulation, EveryMalformedExchangeGivesOneClearLineAndNoChildLeft) {
     for (const auto& [file, content] : c.script) {
       write_file(script / file, content);
     }
+    const FakeSimulationGuard fake(script / "pid", fake_soiltemp);
     const auto result = run_program({soilview, "--no-live", "--dir", "run", "--sim", fake_soiltemp},
                                     tmp.path, {"FAKE_SCRIPT_DIR=" + script.string()}, 30s);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.err, "soilview: run/" + c.error + "\n");
     // The simulation was ended and reaped, not left waiting for a flag.
-    const std::string pid = read_file(script / "pid");
-    ASSERT_FALSE(pid.empty());
-    EXPECT_FALSE(process_exists(std::stoi(pid)));
+    EXPECT_TRUE(fake.gone()) << "pid file: " << read_file(script / "pid");
     EXPECT_FALSE(fs::exists(tmp.path / "run" / "report.png"));
   }
 }
@@ -291,6 +290,7 @@ TEST(FakeSimulation, ASimulationThatDiesIsReportedWithItsStatus) {
   const fs::path script = tmp.path / "script";
   fs::create_directory(script);
   write_file(script / "4.exit", "3");
+  const FakeSimulationGuard fake(script / "pid", fake_soiltemp);
   const auto result = run_program({soilview, "--no-live", "--dir", "run", "--sim", fake_soiltemp},
                                   tmp.path, {"FAKE_SCRIPT_DIR=" + script.string()}, 30s);
   EXPECT_EQ(result.exit_code, 1);
@@ -298,6 +298,7 @@ TEST(FakeSimulation, ASimulationThatDiesIsReportedWithItsStatus) {
             std::string::npos)
       << result.err;
   EXPECT_NE(result.err.find("its last output: \"t = 3\""), std::string::npos) << result.err;
+  EXPECT_TRUE(fake.gone());
 }
 
 TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
@@ -307,6 +308,7 @@ TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
     const fs::path script = tmp.path / "script";
     fs::create_directory(script);
     write_file(script / "2.hang", "");
+    const FakeSimulationGuard fake(script / "pid", fake_soiltemp);
     const auto viewer =
         start_program({soilview, "--no-live", "--dir", "run", "--sim", fake_soiltemp}, tmp.path,
                       {"FAKE_SCRIPT_DIR=" + script.string()});
@@ -323,7 +325,7 @@ TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
     EXPECT_EQ(result.exit_code, 128 + signal_number);
     EXPECT_EQ(result.err,
               std::string("soilview: stopped by SIG") + sigabbrev_np(signal_number) + "\n");
-    EXPECT_FALSE(process_exists(std::stoi(read_file(script / "pid"))));
+    EXPECT_TRUE(fake.gone());
   }
 }
 
