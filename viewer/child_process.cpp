@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "stop_signal.hpp"
+
 extern char** environ;
 
 namespace {
@@ -165,6 +167,10 @@ bool read_child_output_to_end(ChildProcess& child, std::string& out,
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + timeout;
   while (drain_child_stdout(child, out)) {
+    // Ctrl-C must not wait out a long timeout (the report's gnuplot).
+    if (stop_signal() != 0) {
+      return false;
+    }
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0) {

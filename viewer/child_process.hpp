@@ -41,8 +41,8 @@ void close_child_stdin(ChildProcess& child);
 // keeps only the last max_kept bytes of out. False at end of its output.
 bool drain_child_stdout(ChildProcess& child, std::string& out, std::size_t max_kept = 65536);
 
-// Appends the child's output to out until it closes its end or timeout has
-// passed; true at end of output.
+// Appends the child's output to out until it closes its end, timeout has
+// passed or a stop signal has arrived; true at end of output.
 bool read_child_output_to_end(ChildProcess& child, std::string& out,
                               std::chrono::milliseconds timeout);
 

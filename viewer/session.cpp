@@ -272,6 +272,10 @@ int write_report(Run& run) {
   }
   if (std::string error = run_gnuplot_script(run.dir, "report.gp", report_timeout);
       !error.empty()) {
+    // A signal, not gnuplot, is the reason (Ctrl-C reaches gnuplot too).
+    if (stop_signal() != 0) {
+      return stopped_by_signal(run);
+    }
     run.error = run.dir + "/report.gp: " + error;
     return 1;
   }
@@ -325,18 +329,25 @@ int run_all(Run& run) {
   if (status != 0) {
     return status;
   }
+  // A signal after the last step still stops the run, before each long part.
+  if (stop_signal() != 0) {
+    return stopped_by_signal(run);
+  }
   std::cout << format_summary(summarize_run(run.steps)) << std::flush;
   status = write_report(run);
-  if (status == 0) {
-    std::cout << "report: " << run.dir << "/report.png, " << run.dir << "/history.csv"
-              << (run.options.gif ? ", " + run.dir + "/profile.gif" : "") << '\n';
+  if (status != 0) {
+    return status;
   }
-  if (status == 0 && run.launch) {
-    status = end_simulation(run);
-  } else if (status == 0) {
+  std::cout << "report: " << run.dir << "/report.png, " << run.dir << "/history.csv"
+            << (run.options.gif ? ", " + run.dir + "/profile.gif" : "") << '\n';
+  if (stop_signal() != 0) {
+    return stopped_by_signal(run);
+  }
+  if (!run.launch) {
     std::cout << "done: press a key in soiltemp's window to end it\n";
+    return 0;
   }
-  return status;
+  return end_simulation(run);
 }
 
 }  // namespace
@@ -356,6 +367,10 @@ int run_viewer(const Options& options) {
   // Whatever happened: no chart, no simulation left running.
   end_live_view(run.live);
   stop_child(run.sim);
+  // However far the run got, a stop signal is what the caller must see.
+  if (stop_signal() != 0) {
+    status = stopped_by_signal(run);
+  }
   std::cout << std::flush;
   if (!run.error.empty()) {
     std::cerr << "soilview: " << run.error << '\n';

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 extern char** environ;
@@ -40,9 +42,17 @@ StartedProgram start_program(const std::vector<std::string>& argv, const fs::pat
     args.push_back(const_cast<char*>(a.c_str()));
   }
   args.push_back(nullptr);
+  // An extra entry replaces ours of the same name (PATH, for one).
+  const auto overridden = [&](std::string_view entry) {
+    const auto name = entry.substr(0, entry.find('=') + 1);
+    return std::any_of(extra_env.begin(), extra_env.end(),
+                       [&](const std::string& e) { return e.starts_with(name); });
+  };
   std::vector<char*> env;
   for (char** e = environ; *e != nullptr; ++e) {
-    env.push_back(*e);
+    if (!overridden(*e)) {
+      env.push_back(*e);
+    }
   }
   for (const auto& e : extra_env) {
     env.push_back(const_cast<char*>(e.c_str()));
@@ -90,10 +100,10 @@ ProgramResult run_program(const std::vector<std::string>& argv, const fs::path& 
   return finish_program(start_program(argv, cwd, extra_env), timeout);
 }
 
-FakeSimulationGuard::FakeSimulationGuard(fs::path pid_file_, fs::path program_)
+FakeProcessGuard::FakeProcessGuard(fs::path pid_file_, fs::path program_)
     : pid_file(std::move(pid_file_)), program(std::move(program_)) {}
 
-FakeSimulationGuard::~FakeSimulationGuard() {
+FakeProcessGuard::~FakeProcessGuard() {
   const pid_t fake = pid();
   if (fake <= 0) {
     return;
@@ -106,7 +116,7 @@ FakeSimulationGuard::~FakeSimulationGuard() {
   }
 }
 
-pid_t FakeSimulationGuard::pid() const {
+pid_t FakeProcessGuard::pid() const {
   const std::string text = read_file(pid_file);
   if (text.empty() || text.back() != '\n') {
     return -1;  // not written yet, or not completely
@@ -114,7 +124,7 @@ pid_t FakeSimulationGuard::pid() const {
   return static_cast<pid_t>(std::stol(text));
 }
 
-bool FakeSimulationGuard::gone() const {
+bool FakeProcessGuard::gone() const {
   const pid_t fake = pid();
   return fake > 0 && ::kill(fake, 0) != 0 && errno == ESRCH;
 }

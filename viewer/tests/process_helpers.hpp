@@ -26,7 +26,7 @@ struct ProgramResult {
 };
 
 // Starts argv in cwd with extra "NAME=value" entries added to our
-// environment; standard input is /dev/null.
+// environment (replacing ours of the same name); standard input is /dev/null.
 StartedProgram start_program(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                              const std::vector<std::string>& extra_env = {});
 
@@ -38,16 +38,17 @@ ProgramResult run_program(const std::vector<std::string>& argv, const std::files
                           const std::vector<std::string>& extra_env = {},
                           std::chrono::milliseconds timeout = std::chrono::seconds{60});
 
-// The fake simulation that soilview started for a test, found through the
-// pid file the fake writes. Its parent is soilview, which must end and reap
-// it: once soilview has exited the fake must not exist at all (had soilview
-// not ended it, it would still run, now a child of init). Whatever the test's
-// outcome, the fake is killed when the guard goes, so that nothing leaks.
-struct FakeSimulationGuard {
-  FakeSimulationGuard(std::filesystem::path pid_file, std::filesystem::path program);
-  ~FakeSimulationGuard();
-  FakeSimulationGuard(const FakeSimulationGuard&) = delete;
-  FakeSimulationGuard& operator=(const FakeSimulationGuard&) = delete;
+// A fake (simulation or gnuplot) that soilview started for a test, found
+// through the pid file the fake writes. Its parent is soilview, which must
+// end and reap it: once soilview has exited the fake must not exist at all
+// (had soilview not ended it, it would still run, now a child of init).
+// Whatever the test's outcome, the fake is killed when the guard goes, so
+// that nothing leaks.
+struct FakeProcessGuard {
+  FakeProcessGuard(std::filesystem::path pid_file, std::filesystem::path program);
+  ~FakeProcessGuard();
+  FakeProcessGuard(const FakeProcessGuard&) = delete;
+  FakeProcessGuard& operator=(const FakeProcessGuard&) = delete;
   // The fake's process id, or -1 while it has not written its pid file.
   pid_t pid() const;
   // True when the fake has started and no process with its id is left.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -273,7 +274,7 @@ TEST(FakeSimulation, EveryMalformedExchangeGivesOneClearLineAndNoChildLeft) {
     for (const auto& [file, content] : c.script) {
       write_file(script / file, content);
     }
-    const FakeSimulationGuard fake(script / "pid", fake_soiltemp);
+    const FakeProcessGuard fake(script / "pid", fake_soiltemp);
     const auto result = run_program({soilview, "--no-live", "--dir", "run", "--sim", fake_soiltemp},
                                     tmp.path, {"FAKE_SCRIPT_DIR=" + script.string()}, 30s);
     ASSERT_TRUE(result.finished);
@@ -290,7 +291,7 @@ TEST(FakeSimulation, ASimulationThatDiesIsReportedWithItsStatus) {
   const fs::path script = tmp.path / "script";
   fs::create_directory(script);
   write_file(script / "4.exit", "3");
-  const FakeSimulationGuard fake(script / "pid", fake_soiltemp);
+  const FakeProcessGuard fake(script / "pid", fake_soiltemp);
   const auto result = run_program({soilview, "--no-live", "--dir", "run", "--sim", fake_soiltemp},
                                   tmp.path, {"FAKE_SCRIPT_DIR=" + script.string()}, 30s);
   EXPECT_EQ(result.exit_code, 1);
@@ -308,7 +309,7 @@ TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
     const fs::path script = tmp.path / "script";
     fs::create_directory(script);
     write_file(script / "2.hang", "");
-    const FakeSimulationGuard fake(script / "pid", fake_soiltemp);
+    const FakeProcessGuard fake(script / "pid", fake_soiltemp);
     const auto viewer =
         start_program({soilview, "--no-live", "--dir", "run", "--sim", fake_soiltemp}, tmp.path,
                       {"FAKE_SCRIPT_DIR=" + script.string()});
@@ -326,6 +327,49 @@ TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
     EXPECT_EQ(result.err,
               std::string("soilview: stopped by SIG") + sigabbrev_np(signal_number) + "\n");
     EXPECT_TRUE(fake.gone());
+  }
+}
+
+// Waits (bounded) until a fake has written its pid file.
+bool wait_for_pid(const FakeProcessGuard& fake) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (fake.pid() <= 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+TEST(FakeSimulation, AStopSignalDuringTheReportStopsItAndTheRun) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(strsignal(signal_number));
+    const TempDir tmp;
+    const fs::path script = tmp.path / "script";
+    const fs::path bin = tmp.path / "bin";
+    fs::create_directories(script);
+    fs::create_directories(bin);
+    // A gnuplot that never finishes the report.
+    write_file(bin / "gnuplot", "#!/bin/sh\necho $$ > gnuplot.pid\nexec sleep 600\n");
+    fs::permissions(bin / "gnuplot", fs::perms::owner_all);
+    const FakeProcessGuard fake(script / "pid", fake_soiltemp);
+    const FakeProcessGuard gnuplot(tmp.path / "run" / "gnuplot.pid", "/bin/sleep");
+    const char* path = std::getenv("PATH");
+    const auto viewer = start_program(
+        {soilview, "--no-live", "--gif", "--dir", "run", "--sim", fake_soiltemp}, tmp.path,
+        {"FAKE_SCRIPT_DIR=" + script.string(),
+         "PATH=" + bin.string() + ":" + (path != nullptr ? path : "/usr/bin:/bin")});
+    ASSERT_TRUE(wait_for_pid(gnuplot)) << "the report's gnuplot never started";
+    ::kill(viewer.pid, signal_number);
+    const auto result = finish_program(viewer, 20s);
+    ASSERT_TRUE(result.finished) << "soilview kept waiting for gnuplot";
+    EXPECT_EQ(result.exit_code, 128 + signal_number);
+    EXPECT_EQ(result.err,
+              std::string("soilview: stopped by SIG") + sigabbrev_np(signal_number) + "\n");
+    EXPECT_EQ(result.out.find("soiltemp exited"), std::string::npos) << result.out;
+    EXPECT_TRUE(fake.gone());
+    EXPECT_TRUE(gnuplot.gone());
   }
 }
 
