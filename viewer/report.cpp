@@ -107,7 +107,9 @@ std::string format_summary(const RunSummary& s) {
 }
 
 std::string day_and_hour(double time_h) {
-  if (!std::isfinite(time_h) || time_h < 0) {
+  // Beyond this the minutes would not fit the integer they are counted in.
+  constexpr double latest_shown_h = 1e9;
+  if (!(time_h >= 0 && time_h <= latest_shown_h)) {
     return "day ?";
   }
   const double minutes_total = std::round(time_h * 60.0);
@@ -245,7 +247,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
 
   // ---- Panel 1 ------------------------------------------------------------
   gp << "set origin 0,0.42\nset size 0.5,0.54\n"
-     << "set title \"Profiles of day " << static_cast<int>(day_start / hours_per_day) + 1
+     << "set title \"Profiles of "
+     << day_and_hour(day_start).substr(0, day_and_hour(day_start).find(','))
      << " every 3 h: solid numerical, dashed closed form;\\nshaded: the day's numerical range, "
         "grey dashes: closed-form range\"\n"
      << profile_axes() << "set key outside right top title 'time of day'\n"

@@ -14,6 +14,9 @@ namespace {
 
 // Longest single wait before looking at signals and the child again.
 constexpr std::chrono::milliseconds check_interval{200};
+// No run comes near this model time (h); a writer that sends more is broken,
+// and such a time would overflow the day and hour shown for it.
+constexpr double max_model_time_h = 1e6;
 
 }  // namespace
 
@@ -71,6 +74,11 @@ std::string read_step(const std::string& dir, double previous_time_h, StepRecord
   }
   if (auto error = parse_model_time(text, step.time_h)) {
     return describe_error(msg_path, *error);
+  }
+  if (!(step.time_h >= 0 && step.time_h <= max_model_time_h)) {
+    return describe_error(
+        msg_path, ParseError{1, "model time " + number_text(step.time_h) + " h is outside 0 to " +
+                                    std::to_string(static_cast<long>(max_model_time_h)) + " h"});
   }
   // Each step must move time on; a repeated time would also let a broken
   // writer keep us asking for ever.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,15 @@ TEST(DayAndHour, CountsDaysFromOneAndRoundsToTheMinute) {
   EXPECT_EQ(day_and_hour(23.999), "day 2, 00:00");
   EXPECT_EQ(day_and_hour(38.5333), "day 2, 14:32");
   EXPECT_EQ(day_and_hour(72.5333), "day 4, 00:32");
+  // Times no run reaches are not converted to integers that cannot hold them.
+  EXPECT_EQ(day_and_hour(1e300), "day ?");
+  EXPECT_EQ(day_and_hour(-1), "day ?");
+  EXPECT_EQ(day_and_hour(std::nan("")), "day ?");
+}
+
+TEST(ReportScript, NamesNoDayItCannotCount) {
+  const std::vector<StepRecord> steps = {step_with(1, 1e300, {{1, 20, 20}}, 0)};
+  EXPECT_NE(report_script(steps, "out.png").find("Profiles of day ?"), std::string::npos);
 }
 
 TEST(ReportScript, DrawsThreePanelsFromTheRunsOwnData) {
