@@ -125,6 +125,10 @@ std::string find_simulation(Run& run) {
 
 // Sleeps until deadline or until a stop signal arrives.
 void pause_until(std::chrono::steady_clock::time_point deadline) {
+  // A signal that arrived while the step was handled interrupted no sleep.
+  if (stop_signal() != 0) {
+    return;
+  }
   const auto since_epoch = deadline.time_since_epoch();
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
   const timespec until{
