@@ -160,6 +160,14 @@ int stopped_by_signal(Run& run) {
   return 128 + signal_number;
 }
 
+// Deletes the flag we created and nobody took, so that a simulation started
+// by hand does not run a step nobody reads (or mistake it for a new request).
+void take_back_request(const Run& run) {
+  if (!run.launch) {
+    ::unlink((run.dir + "/" + flag_file).c_str());
+  }
+}
+
 // Takes turns with the simulation until the end time; 0 or the exit status.
 int play_steps(Run& run) {
   const DirectoryWatch watch(run.dir.c_str(), Watching::departures);
@@ -203,6 +211,7 @@ int play_steps(Run& run) {
         run.error = error;
         return 1;
       case StepAnswer::interrupted:
+        take_back_request(run);
         return stopped_by_signal(run);
       case StepAnswer::child_ended: {
         run.error = run.sim_path + " " + describe_wait_status(run.sim.status) +
@@ -218,9 +227,7 @@ int play_steps(Run& run) {
           run.error = run.sim_path + " did not answer step " + std::to_string(step) + " within " +
                       number_text(run.options.timeout_s) + " s";
         } else {
-          // Take the request back, so that a simulation started later does
-          // not mistake it for a new one.
-          ::unlink((run.dir + "/" + flag_file).c_str());
+          take_back_request(run);
           run.error = "no answer from a simulation in " + run.dir + " for " +
                       number_text(run.options.timeout_s) + " s (is soiltemp running there?)";
         }

@@ -213,6 +213,22 @@ TEST(Attach, GivesUpClearlyWhenNobodyAnswers) {
   EXPECT_FALSE(fs::exists(tmp.path / flag_file));
 }
 
+TEST(Attach, AStopSignalTakesBackTheUnansweredRequest) {
+  const TempDir tmp;
+  const auto viewer =
+      start_program({soilview, "--attach", tmp.path.string(), "--no-live"}, tmp.path);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (!fs::exists(tmp.path / flag_file)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "soilview never asked for a step";
+    std::this_thread::sleep_for(5ms);
+  }
+  ::kill(viewer.pid, SIGTERM);
+  const auto result = finish_program(viewer, 20s);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.err, "soilview: stopped by SIGTERM\n");
+  EXPECT_FALSE(fs::exists(tmp.path / flag_file));
+}
+
 // ---- A simulation that misbehaves -----------------------------------------
 
 struct Misbehaviour {
