@@ -33,11 +33,16 @@ int row_at_depth(const StepRecord& step, double depth_cm) {
   return -1;
 }
 
-// The step closest in time to target_h.
-const StepRecord& nearest_step(const std::vector<StepRecord>& steps, double target_h) {
-  return *std::min_element(steps.begin(), steps.end(), [&](const auto& a, const auto& b) {
-    return std::fabs(a.time_h - target_h) < std::fabs(b.time_h - target_h);
-  });
+// The step of steps closest in time to target_h, or nullptr for none.
+const StepRecord* nearest_step(const std::vector<const StepRecord*>& steps, double target_h) {
+  const StepRecord* nearest = nullptr;
+  for (const StepRecord* step : steps) {
+    if (nearest == nullptr ||
+        std::fabs(step->time_h - target_h) < std::fabs(nearest->time_h - target_h)) {
+      nearest = step;
+    }
+  }
+  return nearest;
 }
 
 std::string fixed(double value, int decimals) {
@@ -151,15 +156,33 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
      << "set output '" << png_name << "'\n";
 
   // ---- Data: the last whole day's profiles and their envelope ------------
-  const double day_end =
-      std::max(hours_per_day, std::floor(final_h / hours_per_day) * hours_per_day);
-  const double day_start = day_end - hours_per_day;
+  // When no step lies in that day (a run joined late), the day of the last
+  // step: the chart shows only steps of the day its title names.
+  double day_start =
+      std::max(hours_per_day, std::floor(final_h / hours_per_day) * hours_per_day) - hours_per_day;
+  const auto steps_of_day = [&steps](double start) {
+    std::vector<const StepRecord*> in_day;
+    for (const auto& step : steps) {
+      if (step.time_h >= start - 1e-9 && step.time_h <= start + hours_per_day + 1e-9) {
+        in_day.push_back(&step);
+      }
+    }
+    return in_day;
+  };
+  std::vector<const StepRecord*> day_steps = steps_of_day(day_start);
+  if (day_steps.empty()) {
+    day_start = std::floor(final_h / hours_per_day) * hours_per_day;
+    day_steps = steps_of_day(day_start);
+  }
   std::vector<const StepRecord*> profiles;
   const int profile_count = static_cast<int>(hours_per_day / profile_interval_h);
   for (int k = 0; k < profile_count; ++k) {
-    const StepRecord& step = nearest_step(steps, day_start + k * profile_interval_h);
-    if (profiles.empty() || profiles.back() != &step) {
-      profiles.push_back(&step);
+    const double target_h = day_start + k * profile_interval_h;
+    const StepRecord* step = nearest_step(day_steps, target_h);
+    // A step far from the hour would be labelled with an hour it is not.
+    if (step != nullptr && std::fabs(step->time_h - target_h) <= profile_interval_h / 2 &&
+        (profiles.empty() || profiles.back() != step)) {
+      profiles.push_back(step);
     }
   }
   gp << "$profiles << EOD\n";
@@ -177,13 +200,12 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   const std::size_t depth_count = steps.back().rows.size();
   std::vector<ProfileRow> low(depth_count), high(depth_count);
   bool any_in_day = false;
-  for (const auto& step : steps) {
-    if (step.time_h < day_start - 1e-9 || step.time_h > day_end + 1e-9 ||
-        step.rows.size() != depth_count) {
+  for (const StepRecord* step : day_steps) {
+    if (step->rows.size() != depth_count) {
       continue;
     }
     for (std::size_t i = 0; i < depth_count; ++i) {
-      const auto& row = step.rows[i];
+      const auto& row = step->rows[i];
       if (!any_in_day) {
         low[i] = high[i] = row;
       } else {
@@ -196,15 +218,19 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
     any_in_day = true;
   }
   // A closed outline: down along the minimum, back up along the maximum.
-  gp << "$envelope << EOD\n";
-  for (std::size_t i = 0; i < depth_count; ++i) {
-    gp << number_text(low[i].depth_cm) << ' ' << number_text(low[i].numerical_C) << ' '
-       << number_text(low[i].closed_form_C) << ' ' << number_text(high[i].closed_form_C) << '\n';
+  // Without a step in the day there is no range to show.
+  if (any_in_day) {
+    gp << "$envelope << EOD\n";
+    for (std::size_t i = 0; i < depth_count; ++i) {
+      gp << number_text(low[i].depth_cm) << ' ' << number_text(low[i].numerical_C) << ' '
+         << number_text(low[i].closed_form_C) << ' ' << number_text(high[i].closed_form_C) << '\n';
+    }
+    for (std::size_t i = depth_count; i-- > 0;) {
+      gp << number_text(high[i].depth_cm) << ' ' << number_text(high[i].numerical_C)
+         << " NaN NaN\n";
+    }
+    gp << "EOD\n";
   }
-  for (std::size_t i = depth_count; i-- > 0;) {
-    gp << number_text(high[i].depth_cm) << ' ' << number_text(high[i].numerical_C) << " NaN NaN\n";
-  }
-  gp << "EOD\n";
 
   // ---- Data: temperature against time at a few depths --------------------
   gp << "$series << EOD\n";
@@ -252,18 +278,26 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
      << " every 3 h: solid numerical, dashed closed form;\\nshaded: the day's numerical range, "
         "grey dashes: closed-form range\"\n"
      << profile_axes() << "set key outside right top title 'time of day'\n"
-     << "plot $envelope using 2:1 with filledcurves closed fillcolor rgb '#d9d9d9' "
-        "fillstyle solid 0.7 noborder title 'range',\\\n"
-     << "  $envelope using 3:1 with lines dashtype 2 linecolor rgb '#808080' notitle,\\\n"
-     << "  $envelope using 4:1 with lines dashtype 2 linecolor rgb '#808080' notitle";
+     << "plot ";
+  // The day always holds a step, so the plot has at least one item.
+  const char* separator = "";
+  if (any_in_day) {
+    gp << "$envelope using 2:1 with filledcurves closed fillcolor rgb '#d9d9d9' "
+          "fillstyle solid 0.7 noborder title 'range',\\\n"
+       << "  $envelope using 3:1 with lines dashtype 2 linecolor rgb '#808080' notitle,\\\n"
+       << "  $envelope using 4:1 with lines dashtype 2 linecolor rgb '#808080' notitle";
+    separator = ",\\\n  ";
+  }
   for (std::size_t k = 0; k < profiles.size(); ++k) {
     const char* colour = profile_colours[k % std::size(profile_colours)];
     const std::string hour =
         day_and_hour(profiles[k]->time_h).substr(day_and_hour(profiles[k]->time_h).find(", ") + 2);
-    gp << ",\\\n  $profiles index " << k << " using 2:1 with linespoints pointtype 7 pointsize 0.6 "
+    gp << separator << "$profiles index " << k
+       << " using 2:1 with linespoints pointtype 7 pointsize 0.6 "
        << "linewidth 2 linecolor rgb '" << colour << "' title '" << hour << "'"
        << ",\\\n  $profiles index " << k << " using 3:1 with lines dashtype 2 linewidth 1.5 "
        << "linecolor rgb '" << colour << "' notitle";
+    separator = ",\\\n  ";
   }
   gp << "\n";
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,63 @@ TEST(DayAndHour, CountsDaysFromOneAndRoundsToTheMinute) {
 TEST(ReportScript, NamesNoDayItCannotCount) {
   const std::vector<StepRecord> steps = {step_with(1, 1e300, {{1, 20, 20}}, 0)};
   EXPECT_NE(report_script(steps, "out.png").find("Profiles of day ?"), std::string::npos);
+}
+
+// Steps every half hour from first_h to last_h, 14 depths each.
+std::vector<StepRecord> steps_between(double first_h, double last_h) {
+  std::vector<StepRecord> steps;
+  for (double time = first_h; time <= last_h + 1e-9; time += 0.5) {
+    std::vector<ProfileRow> rows;
+    for (int i = 1; i <= 14; ++i) {
+      rows.push_back({2.0 * i - 1, 20.0 + 0.1 * i, 20.0 - 0.1 * i});
+    }
+    steps.push_back(step_with(static_cast<int>(steps.size()) + 1, time, rows, 0));
+  }
+  return steps;
+}
+
+// The lines of the inline data block name in script.
+std::vector<std::string> data_block(const std::string& script, const std::string& name) {
+  std::vector<std::string> lines;
+  const auto start = script.find(name + " << EOD\n");
+  if (start == std::string::npos) {
+    return lines;
+  }
+  std::istringstream in(script.substr(start + name.size() + 8));
+  for (std::string line; std::getline(in, line) && line != "EOD";) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ReportScript, ShowsTheDayThatHoldsTheSteps) {
+  struct DayCase {
+    const char* name;
+    double first_h, last_h;
+    const char* title;       // the first panel's day
+    const char* first_hour;  // the label of its first profile
+  };
+  const DayCase cases[] = {
+      {"whole run", 0.5, 72.5, "Profiles of day 3 ", "'00:00'"},
+      {"joined during the last whole day", 60.0, 72.5, "Profiles of day 3 ", "'12:00'"},
+      {"joined after the last whole day", 72.5, 74.0, "Profiles of day 4 ", "'00:30'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = report_script(steps_between(c.first_h, c.last_h), "out.png");
+    EXPECT_NE(script.find(c.title), std::string::npos);
+    EXPECT_NE(script.find("$profiles index 0 using 2:1 with linespoints pointtype 7 pointsize 0.6 "
+                          "linewidth 2 linecolor rgb '#313695' title " +
+                          std::string(c.first_hour)),
+              std::string::npos)
+        << script.substr(script.find("$profiles index 0 using"), 200);
+    // The envelope is built from the day's steps, not from empty rows.
+    const auto envelope = data_block(script, "$envelope");
+    ASSERT_EQ(envelope.size(), 28u);
+    for (const auto& line : envelope) {
+      EXPECT_NE(line.rfind("0 ", 0), 0u) << line;
+    }
+  }
 }
 
 TEST(ReportScript, DrawsThreePanelsFromTheRunsOwnData) {
