@@ -21,6 +21,7 @@
 #include "gnuplot_pipe.hpp"
 #include "live_view.hpp"
 #include "report.hpp"
+#include "soil_model.hpp"
 #include "step_exchange.hpp"
 #include "stop_signal.hpp"
 
@@ -28,15 +29,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Steps a full run takes: the end time over the time step, rounded up.
-constexpr int expected_steps = 128;
-// No run is this long; a writer whose time creeps forward by tiny amounts
-// must not keep us going for ever.
-constexpr int max_steps = 100 * expected_steps;
 // How long the simulation may take to end after its key press (ms).
 constexpr std::chrono::milliseconds exit_timeout{10000};
 // How long gnuplot may take for the report (ms).
 constexpr std::chrono::milliseconds report_timeout{120000};
+
+// No run is this long; a writer whose time creeps forward by tiny amounts
+// must not keep us going for ever.
+int max_steps() {
+  return 100 * full_run_steps();
+}
 
 // Everything that must be undone on the way out, whatever the way.
 struct Run {
@@ -198,7 +200,7 @@ int play_steps(Run& run) {
   auto next_step_at = clock::now();
   double previous_time = -std::numeric_limits<double>::infinity();
 
-  for (int step = 1; step <= max_steps; ++step) {
+  for (int step = 1; step <= max_steps(); ++step) {
     StepRecord record;
     record.step = step;
     std::string error;
@@ -241,7 +243,7 @@ int play_steps(Run& run) {
     previous_time = record.time_h;
     run.steps.push_back(record);
 
-    if (live && !draw_live_frame(run.live, run.steps.back(), expected_steps)) {
+    if (live && !draw_live_frame(run.live, run.steps.back(), full_run_steps())) {
       run.error = "gnuplot stopped drawing the live chart";
       return 1;
     }
@@ -262,7 +264,7 @@ int play_steps(Run& run) {
     }
   }
   run.error = "the model time did not reach " + number_text(run_constants::tend) + " h in " +
-              std::to_string(max_steps) + " steps";
+              std::to_string(max_steps()) + " steps";
   return 1;
 }
 
@@ -362,6 +364,19 @@ int run_all(Run& run) {
 }
 
 }  // namespace
+
+int full_run_steps() {
+  using namespace run_constants;
+  const double dt = time_step(dz, dtFactor, thermal_diffusivity(lambda, Cv));
+  // The simulation's own loop: step, then stop once t is no longer below tend.
+  int steps = 0;
+  double time = 0;
+  do {
+    time = time + dt;
+    ++steps;
+  } while (time < tend);
+  return steps;
+}
 
 int run_viewer(const Options& options) {
   install_stop_handlers();

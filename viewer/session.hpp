@@ -9,3 +9,7 @@
 // with status 0; 1 on any error (one line on standard error); 128 + the
 // signal number when a stop signal ended the run.
 int run_viewer(const Options& options);
+
+// Steps of a full run, counted with the simulation's arithmetic from its
+// constants.
+int full_run_steps();

@@ -19,6 +19,7 @@
 #include "exchange_files.hpp"
 #include "exchange_parse.hpp"
 #include "process_helpers.hpp"
+#include "session.hpp"
 #include "soil_model.hpp"
 
 namespace fs = std::filesystem;
@@ -119,6 +120,10 @@ void expect_history_matches_model(const fs::path& history) {
       EXPECT_EQ(as_double(fields[4]), rows[i].closed_form_C) << "step " << k + 1 << " row " << i;
     }
   }
+}
+
+TEST(FullRunSteps, CountsTheStepsOfTheSimulationsLoop) {
+  EXPECT_EQ(full_run_steps(), static_cast<int>(expected_run().size()));
 }
 
 TEST(Launch, RunsTheSimulationToTheEndAndWritesTheReport) {
