@@ -88,8 +88,10 @@ std::string parse_options(int argc, const char* const* argv, Options& options) {
                std::string(value) + "\"";
       }
     } else if (name == "--timeout") {
-      if (!parse_positive(value, options.timeout_s) || options.timeout_s > 86400) {
-        return "--timeout needs a number of seconds above 0 and up to 86400, not \"" +
+      // Waits are counted in whole milliseconds: less would be no wait at all.
+      if (!parse_positive(value, options.timeout_s) || options.timeout_s < 0.001 ||
+          options.timeout_s > 86400) {
+        return "--timeout needs a number of seconds from 0.001 up to 86400, not \"" +
                std::string(value) + "\"";
       }
     } else {

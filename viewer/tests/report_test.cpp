@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,6 +158,27 @@ TEST(ReportScript, DrawsThreePanelsFromTheRunsOwnData) {
   EXPECT_NE(script.find("set cbrange [-0.6"), std::string::npos);
 }
 
+TEST(WriteTextFile, WritesTheTextOrSaysWhyNot) {
+  const std::string dir = ::testing::TempDir();
+  const std::string path = dir + "/soilview-write-text-file.txt";
+  EXPECT_EQ(write_text_file(path, "a,b\n1,2\n"), "");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a,b\n1,2\n");
+  std::remove(path.c_str());
+
+  struct FailCase {
+    std::string path;
+    const char* error;
+  };
+  const FailCase cases[] = {
+      {dir + "/no-such-dir/x.csv", ": cannot create: No such file or directory"},
+      {"/dev/full", ": cannot write: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(write_text_file(c.path, "text"), c.path + c.error);
+  }
+}
+
 struct OptionCase {
   std::vector<const char*> args;
   const char* error;  // expected part of the complaint, "" when valid
@@ -169,6 +193,8 @@ TEST(ParseOptions, AcceptsTheDocumentedFormsAndRejectsTheRest) {
       {{"--fps", "0"}, "--fps needs a number"},
       {{"--fps", "fast"}, "--fps needs a number"},
       {{"--timeout", "-1"}, "--timeout needs a number"},
+      {{"--timeout", "0.0004"}, "--timeout needs a number of seconds from 0.001"},
+      {{"--timeout", "0.001"}, ""},
       {{"--no-live=yes"}, "--no-live takes no value"},
       {{"--dir", ""}, "--dir needs a non-empty path"},
       {{"--attach", "d", "--sim", "s"}, "--attach cannot be combined"},
