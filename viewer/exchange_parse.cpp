@@ -135,12 +135,12 @@ std::optional<ParseError> parse_temperature_csv(std::string_view text,
       }
     }
     if (!(row.depth_cm > 0 && row.depth_cm < run_constants::Zmax)) {
-      return ParseError{line, "depth " + std::string(trimmed(fields[0])) +
+      return ParseError{line, "depth " + quoted(trimmed(fields[0])) +
                                   " cm is outside the column (0 to " +
                                   std::to_string(static_cast<int>(run_constants::Zmax)) + " cm)"};
     }
     if (!parsed.empty() && !(row.depth_cm > parsed.back().depth_cm)) {
-      return ParseError{line, "depth " + std::string(trimmed(fields[0])) +
+      return ParseError{line, "depth " + quoted(trimmed(fields[0])) +
                                   " cm is out of order: depths must increase down the file"};
     }
     parsed.push_back(row);

@@ -269,7 +269,8 @@ TEST(FakeSimulation, EveryMalformedExchangeGivesOneClearLineAndNoChildLeft) {
        "Soil Temperature.csv:2: closed-form temperature: \"inf\" is not a finite number"},
       {"depth out of order",
        {{"1.csv", csv_with(5, "2, 20, 20")}},
-       "Soil Temperature.csv:5: depth 2 cm is out of order: depths must increase down the file"},
+       "Soil Temperature.csv:5: depth \"2\" cm is out of order: depths must increase down the "
+       "file"},
       {"over-long line",
        {{"1.csv", csv_with(1, "1, 20, 20" + std::string(400, '0'))}},
        "Soil Temperature.csv:1: line longer than 256 bytes"},
