@@ -7,7 +7,8 @@
 // Runs the viewer as options ask. Returns the process exit status: 0 when
 // every step was read, the report written and a started simulation exited
 // with status 0; 1 on any error (one line on standard error); 128 + the
-// signal number when a stop signal ended the run.
+// signal number when a stop signal ended the run (stop_signal() then says
+// which; the program ends by it).
 int run_viewer(const Options& options);
 
 // Steps of a full run, counted with the simulation's arithmetic from its

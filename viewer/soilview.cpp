@@ -5,6 +5,7 @@
 
 #include "options.hpp"
 #include "session.hpp"
+#include "stop_signal.hpp"
 
 int main(int argc, char** argv) {
   Options options;
@@ -16,5 +17,10 @@ int main(int argc, char** argv) {
     std::cout << usage_text();
     return 0;
   }
-  return run_viewer(options);
+  const int status = run_viewer(options);
+  // After the clean-up and the one-line message, end by the signal itself.
+  if (stop_signal() != 0) {
+    end_by_signal(stop_signal());
+  }
+  return status;
 }

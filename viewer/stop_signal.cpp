@@ -1,6 +1,7 @@
 #include "stop_signal.hpp"
 
 #include <csignal>
+#include <cstdlib>
 #include <initializer_list>
 
 namespace {
@@ -29,4 +30,18 @@ void install_stop_handlers() {
 
 int stop_signal() {
   return received;
+}
+
+void end_by_signal(int signal_number) {
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  sigaction(signal_number, &default_action, nullptr);
+  sigset_t just_this;
+  sigemptyset(&just_this);
+  sigaddset(&just_this, signal_number);
+  sigprocmask(SIG_UNBLOCK, &just_this, nullptr);
+  std::raise(signal_number);
+  // Only reached for a signal whose default action is not to end.
+  std::_Exit(128 + signal_number);
 }

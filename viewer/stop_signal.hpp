@@ -9,3 +9,7 @@ void install_stop_handlers();
 
 // The signal that asked us to stop, or 0.
 int stop_signal();
+
+// Ends the process by signal_number with its default action, so that a
+// parent (a shell, a script's loop) sees death by that signal.
+[[noreturn]] void end_by_signal(int signal_number);

@@ -230,6 +230,7 @@ TEST(Attach, AStopSignalTakesBackTheUnansweredRequest) {
   ::kill(viewer.pid, SIGTERM);
   const auto result = finish_program(viewer, 20s);
   ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.signal, SIGTERM);
   EXPECT_EQ(result.err, "soilview: stopped by SIGTERM\n");
   EXPECT_FALSE(fs::exists(tmp.path / flag_file));
 }
@@ -351,7 +352,7 @@ TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
     ::kill(viewer.pid, signal_number);
     const auto result = finish_program(viewer, 20s);
     ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.exit_code, 128 + signal_number);
+    EXPECT_EQ(result.signal, signal_number) << "exit status " << result.exit_code;
     EXPECT_EQ(result.err,
               std::string("soilview: stopped by SIG") + sigabbrev_np(signal_number) + "\n");
     EXPECT_TRUE(fake.gone());
@@ -392,7 +393,7 @@ TEST(FakeSimulation, AStopSignalDuringTheReportStopsItAndTheRun) {
     ::kill(viewer.pid, signal_number);
     const auto result = finish_program(viewer, 20s);
     ASSERT_TRUE(result.finished) << "soilview kept waiting for gnuplot";
-    EXPECT_EQ(result.exit_code, 128 + signal_number);
+    EXPECT_EQ(result.signal, signal_number) << "exit status " << result.exit_code;
     EXPECT_EQ(result.err,
               std::string("soilview: stopped by SIG") + sigabbrev_np(signal_number) + "\n");
     EXPECT_EQ(result.out.find("soiltemp exited"), std::string::npos) << result.out;
