@@ -4,13 +4,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "stop_signal.hpp"
 
@@ -237,6 +240,35 @@ void stop_child(ChildProcess& child) {
     }
   }
   close_fd(child.stdout_fd);
+}
+
+int check_executable(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    return errno;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    return EACCES;  // what starting a directory would say
+  }
+  return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
+}
+
+bool is_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  while (true) {
+    const auto colon = dirs.find(':');
+    // An empty entry means the current directory.
+    const std::string_view dir =
+        colon == 0 || dirs.empty() ? std::string_view(".") : dirs.substr(0, colon);
+    if (check_executable(std::string(dir) + "/" + name) == 0) {
+      return true;
+    }
+    if (colon == std::string_view::npos) {
+      return false;
+    }
+    dirs.remove_prefix(colon + 1);
+  }
 }
 
 std::string describe_wait_status(int status) {

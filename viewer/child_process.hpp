@@ -58,5 +58,12 @@ bool wait_for_child(ChildProcess& child, std::chrono::milliseconds timeout);
 // grace period), reaps it and closes our pipe ends. Harmless when already done.
 void stop_child(ChildProcess& child);
 
+// 0 when path is a regular file we may execute, else the errno value that
+// starting it would most likely give.
+int check_executable(const std::string& path);
+
+// True when an executable regular file of this name is in a PATH directory.
+bool is_on_path(const std::string& name);
+
 // "exited with status 0", "was killed by signal 15 (Terminated)".
 std::string describe_wait_status(int status);

@@ -1,32 +1,12 @@
 #include "gnuplot_pipe.hpp"
 
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 bool gnuplot_is_available() {
-  const char* path = std::getenv("PATH");
-  std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  while (true) {
-    const auto colon = dirs.find(':');
-    // An empty entry means the current directory.
-    const std::string_view dir =
-        colon == 0 || dirs.empty() ? std::string_view(".") : dirs.substr(0, colon);
-    const std::string candidate = std::string(dir) + "/gnuplot";
-    struct stat info {};
-    if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        ::access(candidate.c_str(), X_OK) == 0) {
-      return true;
-    }
-    if (colon == std::string_view::npos) {
-      return false;
-    }
-    dirs.remove_prefix(colon + 1);
-  }
+  return is_on_path("gnuplot");
 }
 
 std::string gnuplot_missing_message() {

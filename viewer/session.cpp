@@ -106,6 +106,14 @@ std::string find_simulation(Run& run) {
     run.sim_path = run.options.sim.find('/') == std::string::npos
                        ? run.options.sim
                        : fs::absolute(run.options.sim).string();
+    // Checked before the run directory is made, so that a mistyped --sim
+    // leaves no empty run behind.
+    if (run.sim_path.find('/') == std::string::npos) {
+      return is_on_path(run.sim_path) ? "" : "cannot start " + run.sim_path + ": not found on PATH";
+    }
+    if (const int error = check_executable(run.sim_path); error != 0) {
+      return "cannot start " + run.sim_path + ": " + std::strerror(error);
+    }
     return {};
   }
   std::error_code error;

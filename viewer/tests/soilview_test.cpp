@@ -173,13 +173,28 @@ TEST(Launch, MakesAFreshDatedRunDirectoryAndRefusesAUsedOne) {
   EXPECT_NE(reused.err.find("must be new or empty"), std::string::npos) << reused.err;
 }
 
-TEST(Launch, ReportsAMissingSimulationProgram) {
-  const TempDir tmp;
-  const auto result =
-      run_program({soilview, "--no-live", "--dir", "run", "--sim", "./no-such-program"}, tmp.path);
-  EXPECT_EQ(result.exit_code, 1);
-  EXPECT_NE(result.err.find("cannot start"), std::string::npos) << result.err;
-  EXPECT_NE(result.err.find("No such file or directory"), std::string::npos) << result.err;
+TEST(Launch, RefusesASimulationItCannotStartBeforeMakingARun) {
+  struct SimCase {
+    const char* sim;
+    const char* error;  // after "soilview: cannot start <sim>: "
+  };
+  const SimCase cases[] = {
+      {"./no-such-program", "No such file or directory"},
+      {"./plain-file", "Permission denied"},
+      {"./a-directory", "Permission denied"},
+      {"no-such-program-on-path", "not found on PATH"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sim);
+    const TempDir tmp;
+    write_file(tmp.path / "plain-file", "not a program\n");
+    fs::create_directory(tmp.path / "a-directory");
+    const auto result = run_program({soilview, "--no-live", "--sim", c.sim}, tmp.path);
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_NE(result.err.find("cannot start "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(tmp.path / "runs")) << "an empty run directory was left behind";
+  }
 }
 
 TEST(Attach, TakesTurnsWithASimulationStartedByHand) {
