@@ -82,7 +82,9 @@ TEST(ReportScript, NamesNoDayItCannotCount) {
 // Steps every half hour from first_h to last_h, 14 depths each.
 std::vector<StepRecord> steps_between(double first_h, double last_h) {
   std::vector<StepRecord> steps;
-  for (double time = first_h; time <= last_h + 1e-9; time += 0.5) {
+  const int count = static_cast<int>(std::lround((last_h - first_h) / 0.5)) + 1;
+  for (int k = 0; k < count; ++k) {
+    const double time = first_h + 0.5 * k;
     std::vector<ProfileRow> rows;
     for (int i = 1; i <= 14; ++i) {
       rows.push_back({2.0 * i - 1, 20.0 + 0.1 * i, 20.0 - 0.1 * i});
