@@ -77,19 +77,6 @@ double percentile(std::vector<double> sample, double p) {
   return sample[std::clamp<std::size_t>(rank, 1, sample.size()) - 1];
 }
 
-// The number of steps of one run, counted with the program's own arithmetic.
-int steps_per_run() {
-  using namespace run_constants;
-  const double dt = time_step(dz, dtFactor, thermal_diffusivity(lambda, Cv));
-  int steps = 0;
-  double time = 0.0;
-  do {
-    time = time + dt;
-    ++steps;
-  } while (time < tend);
-  return steps;
-}
-
 // A started soiltemp and the write end of its standard input, whose closing
 // is the key press that ends the run.
 struct Child {
@@ -369,7 +356,7 @@ int main(int argc, char** argv) {
     fail_errno("cannot enter " + run_dir);
   }
 
-  const int steps = steps_per_run();
+  const int steps = full_run_steps();
   std::vector<double> turnaround_us;
   std::vector<StepFiles> files;
   for (int run = 0; run < runs; ++run) {

@@ -52,13 +52,11 @@ std::string format_model_time(double time) {
   return text;
 }
 
-bool write_result_file(const char* path, const std::string& text) {
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
+std::string write_whole_file(const std::string& path, const std::string& text, unsigned mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
   if (fd < 0) {
-    report(path, "create", errno);
-    return false;
+    return path + ": cannot create: " + std::strerror(errno);
   }
-  bool ok = true;
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
@@ -67,20 +65,27 @@ bool write_result_file(const char* path, const std::string& text) {
       continue;
     }
     if (written <= 0) {
-      report(path, "write", written < 0 ? errno : EIO);
-      ok = false;
-      break;
+      const int error = written < 0 ? errno : EIO;
+      ::close(fd);
+      return path + ": cannot write: " + std::strerror(error);
     }
     data += written;
     left -= static_cast<std::size_t>(written);
   }
   // Close errors matter too: on network file systems they can be the first
   // sign that the data never arrived.
-  if (::close(fd) != 0 && ok) {
-    report(path, "close", errno);
-    ok = false;
+  if (::close(fd) != 0) {
+    return path + ": cannot close: " + std::strerror(errno);
   }
-  return ok;
+  return {};
+}
+
+bool write_result_file(const char* path, const std::string& text) {
+  const std::string error = write_whole_file(path, text, 0664);
+  if (!error.empty()) {
+    std::cerr << "soiltemp: " << error << '\n';
+  }
+  return error.empty();
 }
 
 bool flag_is_present(const char* path) {

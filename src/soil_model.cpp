@@ -30,6 +30,18 @@ double node_depth(int i) {
   return (i - 0.5) * dz;
 }
 
+int full_run_steps() {
+  using namespace run_constants;
+  const double dt = time_step(dz, dtFactor, thermal_diffusivity(lambda, Cv));
+  int steps = 0;
+  double time = 0.0;
+  do {
+    time = time + dt;
+    ++steps;
+  } while (time < tend);
+  return steps;
+}
+
 void get_analytical_solution(double* v, int n) {
   for (int i = 0; i <= n; ++i) {
     const double z = node_depth(i);

@@ -62,6 +62,10 @@ double damping_depth(double diffusivity, double frequency);
 // Depth (cm) of node i: nodes are cell-centred, node 1 half a spacing below the surface.
 double node_depth(int i);
 
+// Steps of a full run with the run constants: the run loop steps, then stops
+// once the model time is no longer below tend (128).
+int full_run_steps();
+
 // ---- The model ------------------------------------------------------------
 
 // Writes the closed-form temperature (°C) at model time t into v[0] … v[n]

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -41,6 +44,27 @@ TEST(ExchangeFormat, CsvHasOneLineForEachInteriorNodeButTheDeepest) {
   const double Ta[] = {0, 18.0, 17.0, 99, 0};
   EXPECT_EQ(format_temperature_csv(T, Ta, 3), "1, 18.5, 18\n3, 17.25, 17\n");
   EXPECT_EQ(format_temperature_csv(T, Ta, 1), "");
+}
+
+TEST(WholeFile, WritesTheTextOrSaysWhyNot) {
+  const std::string dir = ::testing::TempDir();
+  const std::string path = dir + "/soiltemp-whole-file.txt";
+  EXPECT_EQ(write_whole_file(path, "a,b\n1,2\n", 0664), "");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a,b\n1,2\n");
+  std::remove(path.c_str());
+
+  struct FailCase {
+    std::string path;
+    const char* error;
+  };
+  const FailCase cases[] = {
+      {dir + "/no-such-dir/x.csv", ": cannot create: No such file or directory"},
+      {"/dev/full", ": cannot write: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(write_whole_file(c.path, "text", 0664), c.path + c.error);
+  }
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
 #include "report.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <sstream>
 
 namespace {
@@ -363,31 +358,4 @@ std::string animation_script(const std::vector<StepRecord>& steps, const std::st
   }
   gp << "set output\n";
   return gp.str();
-}
-
-std::string write_text_file(const std::string& path, const std::string& text) {
-  // Plain system calls, so that each failure comes with its own errno.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    return path + ": cannot create: " + std::strerror(errno);
-  }
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      const int error = written < 0 ? errno : EIO;
-      ::close(fd);
-      return path + ": cannot write: " + std::strerror(error);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  if (::close(fd) != 0) {
-    return path + ": cannot close: " + std::strerror(errno);
-  }
-  return {};
 }

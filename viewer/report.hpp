@@ -53,7 +53,3 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
 
 // A gnuplot script animating the profile over the run into gif_name.
 std::string animation_script(const std::vector<StepRecord>& steps, const std::string& gif_name);
-
-// Writes text to path (created or truncated); empty string on success, else
-// "path: cannot create|write|close: reason".
-std::string write_text_file(const std::string& path, const std::string& text);

@@ -277,7 +277,7 @@ int play_steps(Run& run) {
 }
 
 int write_report(Run& run) {
-  if (std::string error = write_text_file(run.dir + "/history.csv", history_csv(run.steps));
+  if (std::string error = write_whole_file(run.dir + "/history.csv", history_csv(run.steps), 0666);
       !error.empty()) {
     run.error = error;
     return 1;
@@ -287,7 +287,7 @@ int write_report(Run& run) {
     script += animation_script(run.steps, "profile.gif");
   }
   // Kept in the run directory: "gnuplot report.gp" there draws it again.
-  if (std::string error = write_text_file(run.dir + "/report.gp", script); !error.empty()) {
+  if (std::string error = write_whole_file(run.dir + "/report.gp", script, 0666); !error.empty()) {
     run.error = error;
     return 1;
   }
@@ -372,19 +372,6 @@ int run_all(Run& run) {
 }
 
 }  // namespace
-
-int full_run_steps() {
-  using namespace run_constants;
-  const double dt = time_step(dz, dtFactor, thermal_diffusivity(lambda, Cv));
-  // The simulation's own loop: step, then stop once t is no longer below tend.
-  int steps = 0;
-  double time = 0;
-  do {
-    time = time + dt;
-    ++steps;
-  } while (time < tend);
-  return steps;
-}
 
 int run_viewer(const Options& options) {
   install_stop_handlers();

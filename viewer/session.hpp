@@ -10,7 +10,3 @@
 // signal number when a stop signal ended the run (stop_signal() then says
 // which; the program ends by it).
 int run_viewer(const Options& options);
-
-// Steps of a full run, counted with the simulation's arithmetic from its
-// constants.
-int full_run_steps();

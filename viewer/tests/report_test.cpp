@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -158,27 +155,6 @@ TEST(ReportScript, DrawsThreePanelsFromTheRunsOwnData) {
   EXPECT_EQ(plots, 3u);
   // The largest difference, 0.6 °C at the last step, sets a symmetric colour range.
   EXPECT_NE(script.find("set cbrange [-0.6"), std::string::npos);
-}
-
-TEST(WriteTextFile, WritesTheTextOrSaysWhyNot) {
-  const std::string dir = ::testing::TempDir();
-  const std::string path = dir + "/soilview-write-text-file.txt";
-  EXPECT_EQ(write_text_file(path, "a,b\n1,2\n"), "");
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "a,b\n1,2\n");
-  std::remove(path.c_str());
-
-  struct FailCase {
-    std::string path;
-    const char* error;
-  };
-  const FailCase cases[] = {
-      {dir + "/no-such-dir/x.csv", ": cannot create: No such file or directory"},
-      {"/dev/full", ": cannot write: No space left on device"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(write_text_file(c.path, "text"), c.path + c.error);
-  }
 }
 
 struct OptionCase {
