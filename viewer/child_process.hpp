@@ -65,5 +65,9 @@ int check_executable(const std::string& path);
 // True when an executable regular file of this name is in a PATH directory.
 bool is_on_path(const std::string& name);
 
+// The last line of a child's output, without trailing white space: where a
+// program that failed usually says why.
+std::string last_line(const std::string& text);
+
 // "exited with status 0", "was killed by signal 15 (Terminated)".
 std::string describe_wait_status(int status);

@@ -42,12 +42,8 @@ std::string run_gnuplot_script(const std::string& dir, const std::string& script
   }
   if (!(WIFEXITED(gnuplot.status) && WEXITSTATUS(gnuplot.status) == 0)) {
     // gnuplot's own message is the useful part: the last line it printed.
-    while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) {
-      said.pop_back();
-    }
-    const auto start = said.rfind('\n');
-    return "gnuplot " + describe_wait_status(gnuplot.status) +
-           (said.empty() ? "" : ": " + said.substr(start == std::string::npos ? 0 : start + 1));
+    const std::string why = last_line(said);
+    return "gnuplot " + describe_wait_status(gnuplot.status) + (why.empty() ? "" : ": " + why);
   }
   return {};
 }

@@ -153,15 +153,6 @@ void pause_until(std::chrono::steady_clock::time_point deadline) {
   }
 }
 
-std::string last_line(const std::string& text) {
-  std::string trimmed = text;
-  while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == '\r')) {
-    trimmed.pop_back();
-  }
-  const auto start = trimmed.rfind('\n');
-  return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
-}
-
 int stopped_by_signal(Run& run) {
   const int signal_number = stop_signal();
   const char* name = sigabbrev_np(signal_number);
