@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+double dz = standard_dz;
 double t = 0.0;
 double zd = 0.0;
 
@@ -32,7 +33,7 @@ double node_depth(int i) {
 
 int full_run_steps() {
   using namespace run_constants;
-  const double dt = time_step(dz, dtFactor, thermal_diffusivity(lambda, Cv));
+  const double dt = time_step(standard_dz, dtFactor, thermal_diffusivity(lambda, Cv));
   int steps = 0;
   double time = 0.0;
   do {
@@ -65,15 +66,27 @@ void solve_tridiagobal_matrix(double* x, int start, int end) {
   }
 }
 
+namespace {
+
+void set_boundary_values(double* T, const double* Ta, int N) {
+  T[0] = Ta[0];
+  T[N + 1] = Ta[N + 1];
+}
+
+}  // namespace
+
 void advance_numerical_solution(double* T, const double* Ta, int N, double dt, double Cv,
-                                double lambda, double theta) {
+                                double lambda, double theta, BoundaryTreatment boundary) {
   const double k = lambda / (dz * dz);
   const double c = Cv / dt;
 
-  // The boundaries take their new values first, so that the old-time part of
-  // rows 1 and N below already uses them, just as the new-time part does.
-  T[0] = Ta[0];
-  T[N + 1] = Ta[N + 1];
+  // soiltemp's order: the boundaries take their new values first, so that the
+  // old-time part of rows 1 and N below already uses them, just as the
+  // new-time part does. This costs an order of accuracy in time; the textbook
+  // order keeps the old values there.
+  if (boundary == BoundaryTreatment::soiltemp) {
+    set_boundary_values(T, Ta, N);
+  }
 
   for (int i = 1; i <= N; ++i) {
     A[i] = theta * k;
@@ -81,6 +94,10 @@ void advance_numerical_solution(double* T, const double* Ta, int N, double dt, d
     C[i] = A[i];
     D[i] =
         -(1 - theta) * k * T[i - 1] + (2 * (1 - theta) * k - c) * T[i] - (1 - theta) * k * T[i + 1];
+  }
+
+  if (boundary == BoundaryTreatment::textbook) {
+    set_boundary_values(T, Ta, N);
   }
 
   // The boundary values are known: move their new-time terms to the right.

@@ -8,7 +8,8 @@
 
 // ---- Fixed model constants ------------------------------------------------
 
-inline constexpr double dz = 2.0;     // spacing between nodes (cm)
+// The program's node spacing (cm): dz's initial value.
+inline constexpr double standard_dz = 2.0;
 inline constexpr double Tmax = 30.0;  // highest surface temperature of the day (°C)
 inline constexpr double Tmin = 10.0;  // lowest surface temperature of the day (°C)
 // Angular frequency of the surface cycle (1/h), with π taken as 3.14, so that
@@ -34,6 +35,9 @@ inline constexpr int max_nodes = 100;
 
 // ---- Shared state ---------------------------------------------------------
 
+// Spacing between nodes (cm); standard_dz unless a caller runs another grid
+// (soiltemp never changes it).
+extern double dz;
 extern double t;  // model time (h), advanced by the run loop once per step
 // Damping depth of the surface wave (cm); 0 until the run's set-up stores
 // damping_depth() in it, so nothing may evaluate the closed form before that.
@@ -62,7 +66,7 @@ double damping_depth(double diffusivity, double frequency);
 // Depth (cm) of node i: nodes are cell-centred, node 1 half a spacing below the surface.
 double node_depth(int i);
 
-// Steps of a full run with the run constants: the run loop steps, then stops
+// Steps of a full run with the run constants and standard_dz: the run loop steps, then stops
 // once the model time is no longer below tend (128).
 int full_run_steps();
 
@@ -77,8 +81,15 @@ void get_analytical_solution(double* v, int n);
 // are left holding eliminated values. Requires start <= end.
 void solve_tridiagobal_matrix(double* x, int start, int end);
 
+// Which boundary values the old-time part of rows 1 and N uses.
+enum class BoundaryTreatment {
+  soiltemp,  // the new ones: the boundaries are replaced before the rows are filled
+  textbook,  // the old ones; the new ones only in the new-time part
+};
+
 // Advances T[0 … N+1] by one implicit step of length dt (h) towards the
 // closed-form profile Ta at the new time, which supplies the boundary values
 // T[0] and T[N+1]. Rebuilds rows 1 … N of A, B, C, D.
 void advance_numerical_solution(double* T, const double* Ta, int N, double dt, double Cv,
-                                double lambda, double theta);
+                                double lambda, double theta,
+                                BoundaryTreatment boundary = BoundaryTreatment::soiltemp);

@@ -10,20 +10,14 @@
 #include <vector>
 
 #include "soil_model.hpp"
+#include "step_record.hpp"
 
 // Rows in the temperature file: interior nodes 1 … N-1, depths 1, 3, …, 27 cm.
-inline constexpr int profile_rows = static_cast<int>(run_constants::Zmax / dz) - 1;
+inline constexpr int profile_rows = static_cast<int>(run_constants::Zmax / standard_dz) - 1;
 // Longest line accepted (bytes); the simulation's lines are under 40.
 inline constexpr std::size_t max_line_bytes = 256;
 // Largest file accepted (bytes); the simulation's files are under 600.
 inline constexpr std::size_t max_file_bytes = 8192;
-
-// One line of the temperature file.
-struct ProfileRow {
-  double depth_cm = 0;       // depth below the surface (cm)
-  double numerical_C = 0;    // temperature of the numerical scheme (°C)
-  double closed_form_C = 0;  // closed-form temperature (°C)
-};
 
 // What is wrong with a file's content.
 struct ParseError {

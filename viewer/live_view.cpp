@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "gnuplot_pipe.hpp"
+#include "soil_model.hpp"
 
 namespace {
 

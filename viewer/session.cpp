@@ -21,6 +21,8 @@
 #include "gnuplot_pipe.hpp"
 #include "live_view.hpp"
 #include "report.hpp"
+#include "report_files.hpp"
+#include "run_directory.hpp"
 #include "soil_model.hpp"
 #include "step_exchange.hpp"
 #include "stop_signal.hpp"
@@ -52,50 +54,6 @@ struct Run {
   std::vector<StepRecord> steps;
   std::string error;  // the one line for standard error
 };
-
-std::string date_time_stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M-%S", &local);
-  return text;
-}
-
-// Creates the run directory: the one asked for, which must be new or
-// empty (old exchange files would be taken for answers), or a new one
-// under runs/.
-std::string make_run_directory(Run& run) {
-  std::error_code error;
-  if (!run.options.dir.empty()) {
-    const fs::path dir = run.options.dir;
-    fs::create_directories(dir, error);
-    if (error) {
-      return run.options.dir + ": cannot create directory: " + error.message();
-    }
-    if (!fs::is_directory(dir) || !fs::is_empty(dir, error)) {
-      return run.options.dir + ": the run directory must be new or empty";
-    }
-    run.dir = run.options.dir;
-    return {};
-  }
-  const std::string base = "runs/" + date_time_stamp();
-  fs::create_directories("runs", error);
-  if (error) {
-    return std::string("runs: cannot create directory: ") + error.message();
-  }
-  for (int suffix = 1; suffix < 100; ++suffix) {
-    const std::string candidate = suffix == 1 ? base : base + "-" + std::to_string(suffix);
-    if (::mkdir(candidate.c_str(), 0777) == 0) {
-      run.dir = candidate;
-      return {};
-    }
-    if (errno != EEXIST) {
-      return candidate + ": cannot create directory: " + std::strerror(errno);
-    }
-  }
-  return base + ": cannot create directory: too many runs started this second";
-}
 
 // The simulation: --sim, else soiltemp beside this program (installed) or
 // in the build tree's src/ next to viewer/.
@@ -268,27 +226,13 @@ int play_steps(Run& run) {
 }
 
 int write_report(Run& run) {
-  if (std::string error = write_whole_file(run.dir + "/history.csv", history_csv(run.steps), 0666);
-      !error.empty()) {
-    run.error = error;
-    return 1;
-  }
-  std::string script = report_script(run.steps, "report.png");
-  if (run.options.gif) {
-    script += animation_script(run.steps, "profile.gif");
-  }
-  // Kept in the run directory: "gnuplot report.gp" there draws it again.
-  if (std::string error = write_whole_file(run.dir + "/report.gp", script, 0666); !error.empty()) {
-    run.error = error;
-    return 1;
-  }
-  if (std::string error = run_gnuplot_script(run.dir, "report.gp", report_timeout);
+  if (std::string error = write_report_files(run.dir, run.steps, run.options.gif, report_timeout);
       !error.empty()) {
     // A signal, not gnuplot, is the reason (Ctrl-C reaches gnuplot too).
     if (stop_signal() != 0) {
       return stopped_by_signal(run);
     }
-    run.error = run.dir + "/report.gp: " + error;
+    run.error = error;
     return 1;
   }
   return 0;
@@ -321,7 +265,7 @@ int run_all(Run& run) {
       run.error = error;
       return 1;
     }
-    if (std::string error = make_run_directory(run); !error.empty()) {
+    if (std::string error = make_run_directory(run.options.dir, run.dir); !error.empty()) {
       run.error = error;
       return 1;
     }

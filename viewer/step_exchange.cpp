@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "exchange_files.hpp"
+#include "exchange_parse.hpp"
 #include "stop_signal.hpp"
 
 namespace {

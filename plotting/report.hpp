@@ -5,15 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "exchange_parse.hpp"
-
-// One answered step as the viewer saw it.
-struct StepRecord {
-  int step = 0;                  // 1 for the first step
-  double time_h = 0;             // model time from the message file (h)
-  std::vector<ProfileRow> rows;  // the temperature file's rows
-  double turnaround_us = 0;      // flag created to flag gone (µs)
-};
+#include "step_record.hpp"
 
 // The figures printed at the end of a run.
 struct RunSummary {

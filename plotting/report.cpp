@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "soil_model.hpp"
+
 namespace {
 
 constexpr double hours_per_day = 24.0;

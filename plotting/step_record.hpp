@@ -1,0 +1,21 @@
+// One step of a run as a report sees it: the model time and the two
+// profiles at the written nodes. soilview reads it from the exchange files,
+// soillab from the model in memory.
+#pragma once
+
+#include <vector>
+
+// One node's temperatures at one time.
+struct ProfileRow {
+  double depth_cm = 0;       // depth below the surface (cm)
+  double numerical_C = 0;    // temperature of the numerical scheme (°C)
+  double closed_form_C = 0;  // closed-form temperature (°C)
+};
+
+// One step of a run.
+struct StepRecord {
+  int step = 0;                  // 1 for the first step
+  double time_h = 0;             // model time (h)
+  std::vector<ProfileRow> rows;  // one row per written node, shallowest first
+  double turnaround_us = 0;      // flag created to flag gone (µs); 0 when not measured
+};
