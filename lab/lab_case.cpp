@@ -1,6 +1,8 @@
 #include "lab_case.hpp"
 
 #include <cmath>
+#include <limits>
+#include <sstream>
 #include <vector>
 
 CaseSetup case_setup(const LabCase& c) {
@@ -21,38 +23,70 @@ CaseSetup case_setup(const LabCase& c) {
   return s;
 }
 
+double stable_mesh_ratio_limit(double theta) {
+  if (theta >= 0.5) {
+    return std::numeric_limits<double>::infinity();
+  }
+  return 1.0 / (2.0 * (1.0 - 2.0 * theta));
+}
+
+bool stable_in_theory(double theta, double mesh_ratio) {
+  return theta >= 0.5 || mesh_ratio <= stable_mesh_ratio_limit(theta);
+}
+
+namespace {
+
+// A number as the messages show it: six significant digits, like the summary.
+std::string shown(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+}  // namespace
+
 std::string check_case(const LabCase& c) {
   const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+  const auto not_above_zero = [](const char* option, double v) {
+    return std::string(option) + ": " + shown(v) + " is not a number above 0";
+  };
   if (!positive(c.capacity)) {
-    return "--capacity must be a number above 0 (J/(cm³·K))";
+    return not_above_zero("--capacity", c.capacity);
   }
   if (!positive(c.conductivity)) {
-    return "--conductivity must be a number above 0 (J/(cm·h·K))";
+    return not_above_zero("--conductivity", c.conductivity);
   }
   if (!(std::isfinite(c.theta) && c.theta >= 0 && c.theta <= 1)) {
-    return "--theta must be a number from 0 to 1";
+    return "--theta: " + shown(c.theta) + " is not a number from 0 to 1";
   }
   if (!positive(c.dt_factor)) {
-    return "--dt-factor must be a number above 0";
+    return not_above_zero("--dt-factor", c.dt_factor);
   }
   if (!positive(c.dz)) {
-    return "--dz must be a number above 0 (cm)";
+    return not_above_zero("--dz", c.dz);
   }
   if (!positive(c.depth)) {
-    return "--depth must be a number above 0 (cm)";
+    return not_above_zero("--depth", c.depth);
   }
   if (!positive(c.days)) {
-    return "--days must be a number above 0";
+    return not_above_zero("--days", c.days);
   }
   const double nodes = std::trunc(c.depth / c.dz);
   if (!(nodes >= 1 && nodes <= max_nodes)) {
-    return "--depth / --dz gives " + std::to_string(static_cast<long long>(std::fmin(nodes, 1e18))) +
-           " interior nodes; it must give 1 to " + std::to_string(max_nodes);
+    return "--depth / --dz: " + shown(c.depth) + " cm / " + shown(c.dz) + " cm gives " +
+           shown(nodes) + " interior nodes; it must give 1 to " + std::to_string(max_nodes);
   }
-  const CaseSetup s = case_setup(c);
-  if (!(s.dt > 0 && std::isfinite(s.dt)) || s.steps > max_lab_steps) {
-    return "the run would take more than " + std::to_string(max_lab_steps) +
-           " steps; use a larger --dt-factor or fewer --days";
+  const double kappa = thermal_diffusivity(c.conductivity, c.capacity);
+  const double dt = time_step(c.dz, c.dt_factor, kappa);
+  const double zd_cm = damping_depth(kappa, omega);
+  if (!(positive(kappa) && positive(dt) && positive(zd_cm))) {
+    return "--conductivity / --capacity: " + shown(c.conductivity) + " / " + shown(c.capacity) +
+           " gives a diffusivity of " + shown(kappa) + " cm²/h, too extreme to step";
+  }
+  if (case_setup(c).steps > max_lab_steps) {
+    return "--days / --dt-factor: the run would take about " + shown(24.0 * c.days / dt) +
+           " steps of " + shown(dt) + " h, more than " + std::to_string(max_lab_steps) +
+           "; use a larger --dt-factor or fewer --days";
   }
   return {};
 }

@@ -34,6 +34,15 @@ struct CaseSetup {
 // Most steps a lab run may take.
 inline constexpr long long max_lab_steps = 10'000'000;
 
+// The largest mesh ratio kappa·dt/dz² at which the weighted scheme with this
+// theta is stable by von Neumann's analysis: 1/(2·(1 − 2·theta)) below
+// theta = 0.5, infinite from 0.5 on (stable for every time step).
+double stable_mesh_ratio_limit(double theta);
+
+// True when theta and the mesh ratio r are stable in theory: theta >= 0.5,
+// or r <= 1/(2·(1 − 2·theta)).
+bool stable_in_theory(double theta, double mesh_ratio);
+
 // The derived quantities of a case (steps counted with the same additions
 // the run makes). Does not touch the model's globals.
 CaseSetup case_setup(const LabCase& lab_case);
@@ -45,9 +54,9 @@ std::string check_case(const LabCase& lab_case);
 
 // The state after one step, as the step callback sees it.
 struct StepView {
-  long long step = 0;       // 1 for the first step
-  double time_h = 0;        // model time (h)
-  int N = 0;                // interior nodes
+  long long step = 0;          // 1 for the first step
+  double time_h = 0;           // model time (h)
+  int N = 0;                   // interior nodes
   const double* T = nullptr;   // numerical profile, T[0 … N+1] (°C)
   const double* Ta = nullptr;  // closed-form profile, Ta[0 … N+1] (°C)
 };
@@ -55,10 +64,10 @@ struct StepView {
 // The largest |numerical − closed form| of a run over the interior nodes 1 … N
 // and every step. Not finite once the scheme has blown up.
 struct RunDifference {
-  double max_abs_C = 0;    // largest difference (°C); nan when a value was nan
-  double depth_cm = 0;     // where it occurred (cm)
-  double time_h = 0;       // when it occurred (h)
-  long long steps = 0;     // steps run
+  double max_abs_C = 0;  // largest difference (°C); nan when a value was nan
+  double depth_cm = 0;   // where it occurred (cm)
+  double time_h = 0;     // when it occurred (h)
+  long long steps = 0;   // steps run
 };
 
 // Runs a checked case from the closed-form profile at t = 0 until the model

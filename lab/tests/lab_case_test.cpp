@@ -20,4 +20,23 @@ TEST(RunCase, DefaultCaseIsTheProgramsRun) {
   dz = standard_dz;
 }
 
+// The von Neumann limit of the weighted scheme, on both sides of it: the
+// explicit scheme (theta = 0) up to r = 1/2, theta = 1/4 up to r = 1, and
+// every r from theta = 1/2 on.
+TEST(StableInTheory, LimitOfTheWeightedScheme) {
+  struct Cell {
+    double theta, mesh_ratio;
+    bool stable;
+  };
+  const Cell cells[] = {{0.0, 0.5, true},    {0.0, 0.51, false}, {0.25, 1.0, true},
+                        {0.25, 1.01, false}, {0.5, 1e6, true},   {0.7, 10.0, true},
+                        {1.0, 1e9, true}};
+  for (const Cell& cell : cells) {
+    EXPECT_EQ(stable_in_theory(cell.theta, cell.mesh_ratio), cell.stable)
+        << "theta " << cell.theta << ", r " << cell.mesh_ratio;
+  }
+  EXPECT_DOUBLE_EQ(stable_mesh_ratio_limit(0.0), 0.5);
+  EXPECT_TRUE(std::isinf(stable_mesh_ratio_limit(0.5)));
+}
+
 }  // namespace
