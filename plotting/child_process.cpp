@@ -2,8 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -13,7 +14,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "stop_signal.hpp"
 
@@ -26,6 +29,98 @@ void close_fd(int& fd) {
     ::close(fd);
     fd = -1;
   }
+}
+
+// A close-on-exec pipe whose ends are closed when it goes out of scope,
+// unless taken. Both ends are above standard error, so that the child's
+// dup2 onto 0, 1 and 2 can never overwrite another of its pipe ends.
+struct Pipe {
+  int read_end = -1;
+  int write_end = -1;
+  Pipe() = default;
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  ~Pipe() {
+    close_fd(read_end);
+    close_fd(write_end);
+  }
+  // 0 or an errno value.
+  int open() {
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+      return errno;
+    }
+    read_end = ends[0];
+    write_end = ends[1];
+    for (int* end : {&read_end, &write_end}) {
+      if (*end <= STDERR_FILENO) {
+        const int moved = ::fcntl(*end, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        const int error = errno;
+        ::close(*end);
+        *end = moved;
+        if (moved < 0) {
+          return error;
+        }
+      }
+    }
+    return 0;
+  }
+};
+
+// What the child does between fork and exec, prepared by the parent.
+struct ChildSetup {
+  const char* program;  // path to execute
+  char* const* argv;    // its arguments, null-terminated
+  const char* dir;      // where it starts, nullptr: where we are
+  int stdin_fd;         // becomes its standard input
+  int stdout_fd;        // becomes its standard output, -1: ours
+  int stderr_fd;        // becomes its standard error, -1: ours
+  int report_fd;        // gets errno when anything fails before the program runs
+  pid_t parent;         // our process id, taken before fork
+};
+
+// Tells the parent why the child could not become the program, and ends.
+[[noreturn]] void fail_in_child(int report_fd, int error) {
+  [[maybe_unused]] const ssize_t ignored = ::write(report_fd, &error, sizeof error);
+  ::_exit(127);
+}
+
+// The child's side of start_child. Only async-signal-safe calls: the parent
+// may have been inside malloc or stdio in another thread when it forked.
+[[noreturn]] void run_child(const ChildSetup& setup) {
+  // A child that outlives us would wait for us for ever (the simulation for
+  // its next flag): the kernel ends it when we end, however we end. Should
+  // we have ended before this line took effect, the parent is already
+  // another process and nobody is left to talk to.
+  if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) {
+    fail_in_child(setup.report_fd, errno);
+  }
+  if (::getppid() != setup.parent) {
+    ::_exit(127);
+  }
+  // dup2 onto a different descriptor clears close-on-exec on the copy.
+  if (::dup2(setup.stdin_fd, STDIN_FILENO) < 0 ||
+      (setup.stdout_fd >= 0 && ::dup2(setup.stdout_fd, STDOUT_FILENO) < 0) ||
+      (setup.stderr_fd >= 0 && ::dup2(setup.stderr_fd, STDERR_FILENO) < 0)) {
+    fail_in_child(setup.report_fd, errno);
+  }
+  if (setup.dir != nullptr && ::chdir(setup.dir) != 0) {
+    fail_in_child(setup.report_fd, errno);
+  }
+  // Default handling of every signal and nothing blocked, whatever we had.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  sigemptyset(&default_action.sa_mask);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    if (signal_number != SIGKILL && signal_number != SIGSTOP) {
+      ::sigaction(signal_number, &default_action, nullptr);  // fails harmlessly for reserved ones
+    }
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(setup.program, setup.argv, environ);
+  fail_in_child(setup.report_fd, errno);
 }
 
 // A descriptor that becomes readable when the process ends, or -1.
@@ -43,45 +138,21 @@ int open_pidfd(pid_t pid) {
 int start_child(const std::vector<std::string>& argv, const std::string& dir, ChildOutput output,
                 ChildProcess& child) {
   child = ChildProcess{};
-  const bool capture_stdout = output != ChildOutput::shared;
-  // Close-on-exec everywhere: another child must not inherit our pipe ends,
-  // or this child would never see end of input when we close ours.
-  int in_pipe[2] = {-1, -1};
-  int out_pipe[2] = {-1, -1};
-  if (::pipe2(in_pipe, O_CLOEXEC) != 0) {
-    return errno;
+  // Everything the child needs is made before fork: between fork and exec
+  // only async-signal-safe calls are allowed (we may hold locks the child
+  // would wait on for ever).
+  std::string program = argv[0];
+  if (program.find('/') == std::string::npos) {
+    program = find_on_path(program);
+    if (program.empty()) {
+      return ENOENT;
+    }
   }
-  if (capture_stdout && ::pipe2(out_pipe, O_CLOEXEC) != 0) {
-    const int error = errno;
-    ::close(in_pipe[0]);
-    ::close(in_pipe[1]);
-    return error;
+  // Resolved here, not in dir: a relative name means relative to us.
+  if (program[0] != '/' && !dir.empty()) {
+    std::error_code error;
+    program = std::filesystem::absolute(program, error).string();
   }
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in_pipe[0], STDIN_FILENO);
-  if (capture_stdout) {
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
-  }
-  if (output == ChildOutput::all_captured) {
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDERR_FILENO);
-  }
-  if (!dir.empty()) {
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  }
-  // The child starts with default signal handling and nothing blocked,
-  // whatever we have set up for ourselves.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none;
-  sigset_t all;
-  sigemptyset(&none);
-  sigfillset(&all);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &all);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const auto& a : argv) {
@@ -89,29 +160,80 @@ int start_child(const std::vector<std::string>& argv, const std::string& dir, Ch
   }
   args.push_back(nullptr);
 
-  pid_t pid = -1;
-  const int error = argv[0].find('/') == std::string::npos
-                        ? posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ)
-                        : posix_spawn(&pid, args[0], &actions, &attributes, args.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-
-  ::close(in_pipe[0]);
-  if (capture_stdout) {
-    ::close(out_pipe[1]);
-  }
-  if (error != 0) {
-    ::close(in_pipe[1]);
-    if (capture_stdout) {
-      ::close(out_pipe[0]);
-    }
+  const bool capture_stdout = output != ChildOutput::shared;
+  const bool separate_stderr = output == ChildOutput::separate;
+  // Close-on-exec everywhere: another child must not inherit our pipe ends,
+  // or this child would never see end of input when we close ours.
+  Pipe in;
+  Pipe out;
+  Pipe err;
+  Pipe exec_report;  // carries errno when exec fails, closed by a good exec
+  if (const int error = in.open(); error != 0) {
     return error;
   }
-  child.pid = pid;
-  child.stdin_fd = in_pipe[1];
   if (capture_stdout) {
-    child.stdout_fd = out_pipe[0];
+    if (const int error = out.open(); error != 0) {
+      return error;
+    }
+  }
+  if (separate_stderr) {
+    if (const int error = err.open(); error != 0) {
+      return error;
+    }
+  }
+  if (const int error = exec_report.open(); error != 0) {
+    return error;
+  }
+  const int child_stdout = capture_stdout ? out.write_end : -1;
+  const int child_stderr =
+      separate_stderr ? err.write_end : (output == ChildOutput::all_captured ? out.write_end : -1);
+
+  // No handler of ours may run in the child before exec: block everything
+  // across fork; the child resets every signal to its default, then unblocks.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    run_child(ChildSetup{program.c_str(), args.data(), dir.empty() ? nullptr : dir.c_str(),
+                         in.read_end, child_stdout, child_stderr, exec_report.write_end, parent});
+  }
+  const int fork_error = pid < 0 ? errno : 0;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (pid < 0) {
+    return fork_error;
+  }
+
+  // Our copies of the child's ends must go, or we would never see end of
+  // its output (nor it of its input).
+  close_fd(in.read_end);
+  close_fd(out.write_end);
+  close_fd(err.write_end);
+  close_fd(exec_report.write_end);
+  int exec_error = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(exec_report.read_end, &exec_error, sizeof exec_error);
+  } while (got < 0 && errno == EINTR);
+  if (got > 0) {
+    // exec failed: the child has ended, so this wait is short.
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return exec_error != 0 ? exec_error : ENOEXEC;
+  }
+
+  child.pid = pid;
+  child.stdin_fd = std::exchange(in.write_end, -1);
+  if (capture_stdout) {
+    child.stdout_fd = std::exchange(out.read_end, -1);
     ::fcntl(child.stdout_fd, F_SETFL, ::fcntl(child.stdout_fd, F_GETFL) | O_NONBLOCK);
+  }
+  if (separate_stderr) {
+    child.stderr_fd = std::exchange(err.read_end, -1);
+    ::fcntl(child.stderr_fd, F_SETFL, ::fcntl(child.stderr_fd, F_GETFL) | O_NONBLOCK);
   }
   return 0;
 }
@@ -140,13 +262,17 @@ void close_child_stdin(ChildProcess& child) {
   close_fd(child.stdin_fd);
 }
 
-bool drain_child_stdout(ChildProcess& child, std::string& out, std::size_t max_kept) {
-  if (child.stdout_fd < 0) {
+namespace {
+
+// Appends what can be read from fd now, keeping the last max_kept bytes;
+// closes fd at end of input. False once fd is closed.
+bool drain_fd(int& fd, std::string& out, std::size_t max_kept) {
+  if (fd < 0) {
     return false;
   }
   char buffer[4096];
   while (true) {
-    const ssize_t got = ::read(child.stdout_fd, buffer, sizeof buffer);
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got > 0) {
       out.append(buffer, static_cast<std::size_t>(got));
       if (out.size() > max_kept) {
@@ -160,9 +286,19 @@ bool drain_child_stdout(ChildProcess& child, std::string& out, std::size_t max_k
     if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       return true;
     }
-    close_fd(child.stdout_fd);
+    close_fd(fd);
     return false;
   }
+}
+
+}  // namespace
+
+bool drain_child_stdout(ChildProcess& child, std::string& out, std::size_t max_kept) {
+  return drain_fd(child.stdout_fd, out, max_kept);
+}
+
+bool drain_child_stderr(ChildProcess& child, std::string& out, std::size_t max_kept) {
+  return drain_fd(child.stderr_fd, out, max_kept);
 }
 
 bool read_child_output_to_end(ChildProcess& child, std::string& out,
@@ -240,6 +376,7 @@ void stop_child(ChildProcess& child) {
     }
   }
   close_fd(child.stdout_fd);
+  close_fd(child.stderr_fd);
 }
 
 int check_executable(const std::string& path) {
@@ -253,7 +390,7 @@ int check_executable(const std::string& path) {
   return ::access(path.c_str(), X_OK) == 0 ? 0 : errno;
 }
 
-bool is_on_path(const std::string& name) {
+std::string find_on_path(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
   while (true) {
@@ -261,14 +398,19 @@ bool is_on_path(const std::string& name) {
     // An empty entry means the current directory.
     const std::string_view dir =
         colon == 0 || dirs.empty() ? std::string_view(".") : dirs.substr(0, colon);
-    if (check_executable(std::string(dir) + "/" + name) == 0) {
-      return true;
+    std::string candidate = std::string(dir) + "/" + name;
+    if (check_executable(candidate) == 0) {
+      return candidate;
     }
     if (colon == std::string_view::npos) {
-      return false;
+      return {};
     }
     dirs.remove_prefix(colon + 1);
   }
+}
+
+bool is_on_path(const std::string& name) {
+  return !find_on_path(name).empty();
 }
 
 std::string last_line(const std::string& text) {
