@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "child_process.hpp"
@@ -12,20 +13,24 @@
 // How a request for one step ended.
 enum class StepAnswer {
   answered,     // the flag is gone: the files hold the new step
-  timed_out,    // the flag was still there after the timeout
+  timed_out,    // the flag was still there after the timeout, nothing else changed
+  flag_left,    // the message file changed, but the flag was still there after the timeout
   interrupted,  // a stop signal arrived
   child_ended,  // the simulation we started has ended
   failed,       // the flag could not be created
 };
 
 // Creates the flag in dir and waits until it is gone, at most timeout. The
-// watch must be on dir and set up before this call. When child is given, its
-// output is drained into child_output and its end is noticed within about
-// 0.2 s. turnaround_us is the time from creating the flag to seeing it gone;
-// error says what failed for StepAnswer::failed.
+// watch must be on dir and set up before this call. while_waiting (when
+// given) runs at least every 0.2 s while waiting and once more when the flag
+// is gone: the caller reads its child's output there. When child is given,
+// its end is noticed within about 0.2 s. turnaround_us is the time from
+// creating the flag to seeing it gone; error says what failed for
+// StepAnswer::failed.
 StepAnswer request_step(const DirectoryWatch& watch, const std::string& dir,
                         std::chrono::milliseconds timeout, ChildProcess* child,
-                        std::string& child_output, double& turnaround_us, std::string& error);
+                        const std::function<void()>& while_waiting, double& turnaround_us,
+                        std::string& error);
 
 // Reads and checks the files of one step: both parse, and the model time has
 // advanced past previous_time_h (pass -infinity for the first step). Returns

@@ -9,9 +9,19 @@
 //   k.csv     the temperature file's content (else a valid profile)
 //   k.nocsv   no temperature file at all
 //   k.msg     the message file's content (else the model time k h)
+//   k.err     a line to write to standard error at this step
+//   k.keepflag  from this step on, the flag is not deleted (as when the
+//             directory does not let us): the content goes to standard
+//             error at every step, and the next step follows at once
 // It stops after the step whose time reaches 72 h and waits for end of input.
+//
+// Should it be ended by SIGTERM after its parent has gone (the kernel's
+// parent-death signal, not a viewer that ended it), it leaves a file
+// "orphaned" in the script directory, so that a test can tell the two apart.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,6 +45,19 @@ std::string slurp(const std::string& path) {
   return text.str();
 }
 
+pid_t parent = 0;
+const char* orphan_marker = nullptr;
+
+void on_sigterm(int) {
+  if (::getppid() != parent) {
+    const int fd = ::open(orphan_marker, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  ::_exit(143);
+}
+
 std::string valid_profile(int step) {
   std::ostringstream out;
   for (int i = 1; i <= 14; ++i) {
@@ -52,9 +75,15 @@ int main() {
     return 2;
   }
   const std::string script = dir_env;
+  const std::string marker = script + "/orphaned";
+  parent = ::getppid();
+  orphan_marker = marker.c_str();
+  std::signal(SIGTERM, on_sigterm);
   std::ofstream(script + "/pid") << ::getpid() << '\n';
 
   const DirectoryWatch watch(".", Watching::arrivals);
+  std::string keep_flag_complaint;
+  bool keep_flag = false;
   for (int step = 1;; ++step) {
     wait_for_flag(watch, flag_file);
     const std::string base = script + "/" + std::to_string(step);
@@ -75,7 +104,18 @@ int main() {
     write_result_file(message_file,
                       exists(base + ".msg") ? slurp(base + ".msg") : std::to_string(step));
     std::cout << "t = " << step << '\n' << std::flush;
-    delete_flag(flag_file);
+    if (exists(base + ".err")) {
+      std::cerr << slurp(base + ".err") << std::flush;
+    }
+    if (exists(base + ".keepflag")) {
+      keep_flag = true;
+      keep_flag_complaint = slurp(base + ".keepflag");
+    }
+    if (keep_flag) {
+      std::cerr << keep_flag_complaint << std::flush;
+    } else {
+      delete_flag(flag_file);
+    }
     if (step >= 72) {
       break;
     }

@@ -126,7 +126,11 @@ pid_t FakeProcessGuard::pid() const {
 
 bool FakeProcessGuard::gone() const {
   const pid_t fake = pid();
-  return fake > 0 && ::kill(fake, 0) != 0 && errno == ESRCH;
+  return fake > 0 && ::kill(fake, 0) != 0 && errno == ESRCH && !orphaned();
+}
+
+bool FakeProcessGuard::orphaned() const {
+  return fs::exists(pid_file.parent_path() / "orphaned");
 }
 
 TempDir::TempDir() {
@@ -151,4 +155,50 @@ std::string read_file(const fs::path& path) {
 
 void write_file(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+namespace {
+
+// The state letter and parent id from /proc/<pid>/stat; false when the
+// process does not exist.
+bool process_state(pid_t pid, char& state, pid_t& parent) {
+  const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+  // "pid (name) S ppid ...": the name may hold anything, so start after its ')'.
+  const auto name_end = stat.rfind(')');
+  if (name_end == std::string::npos) {
+    return false;
+  }
+  std::istringstream fields(stat.substr(name_end + 1));
+  long parent_id = 0;
+  if (!(fields >> state >> parent_id)) {
+    return false;
+  }
+  parent = static_cast<pid_t>(parent_id);
+  return true;
+}
+
+}  // namespace
+
+std::vector<pid_t> children_of(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    char state = 0;
+    pid_t parent = 0;
+    const auto id = static_cast<pid_t>(std::stol(name));
+    if (process_state(id, state, parent) && parent == pid) {
+      children.push_back(id);
+    }
+  }
+  return children;
+}
+
+bool process_is_running(pid_t pid) {
+  char state = 0;
+  pid_t parent = 0;
+  return process_state(pid, state, parent) && state != 'Z' && state != 'X';
 }

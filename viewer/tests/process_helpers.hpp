@@ -40,8 +40,10 @@ ProgramResult run_program(const std::vector<std::string>& argv, const std::files
 
 // A fake (simulation or gnuplot) that soilview started for a test, found
 // through the pid file the fake writes. Its parent is soilview, which must
-// end and reap it: once soilview has exited the fake must not exist at all
-// (had soilview not ended it, it would still run, now a child of init).
+// end and reap it: once soilview has exited the fake must not exist at all.
+// Had soilview not ended it, the kernel's parent-death signal would, but
+// only after soilview had gone: the fake simulation then leaves a file
+// "orphaned" beside its pid file, which gone() also looks for.
 // Whatever the test's outcome, the fake is killed when the guard goes, so
 // that nothing leaks.
 struct FakeProcessGuard {
@@ -51,8 +53,11 @@ struct FakeProcessGuard {
   FakeProcessGuard& operator=(const FakeProcessGuard&) = delete;
   // The fake's process id, or -1 while it has not written its pid file.
   pid_t pid() const;
-  // True when the fake has started and no process with its id is left.
+  // True when the fake has started, no process with its id is left and it
+  // was not ended by its parent's death.
   bool gone() const;
+  // True when the fake simulation was ended by its parent's death.
+  bool orphaned() const;
 
   std::filesystem::path pid_file;
   std::filesystem::path program;
@@ -73,3 +78,10 @@ std::string read_file(const std::filesystem::path& path);
 
 // Writes text into a file, replacing it.
 void write_file(const std::filesystem::path& path, const std::string& text);
+
+// The ids of the processes whose parent is pid.
+std::vector<pid_t> children_of(pid_t pid);
+
+// True while a process with this id exists and has not ended (a zombie,
+// ended but not yet reaped, counts as ended).
+bool process_is_running(pid_t pid);

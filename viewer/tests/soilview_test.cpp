@@ -226,6 +226,10 @@ TEST(Attach, GivesUpClearlyWhenNobodyAnswers) {
   const auto result = run_program(
       {soilview, "--attach", tmp.path.string(), "--no-live", "--timeout", "0.3"}, tmp.path);
   EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("soilview: waiting for soiltemp in " + tmp.path.string() +
+                            " to answer Ready.flg (timeout 0.3 s)...\n"),
+            std::string::npos)
+      << result.err;
   EXPECT_NE(result.err.find("no answer from a simulation in " + tmp.path.string() + " for 0.3 s"),
             std::string::npos)
       << result.err;
@@ -246,8 +250,36 @@ TEST(Attach, AStopSignalTakesBackTheUnansweredRequest) {
   const auto result = finish_program(viewer, 20s);
   ASSERT_TRUE(result.finished);
   EXPECT_EQ(result.signal, SIGTERM);
-  EXPECT_EQ(result.err, "soilview: stopped by SIGTERM\n");
+  EXPECT_EQ(result.err, "soilview: waiting for soiltemp in " + tmp.path.string() +
+                            " to answer Ready.flg (timeout 30 s)...\n"
+                            "soilview: stopped by SIGTERM\n");
   EXPECT_FALSE(fs::exists(tmp.path / flag_file));
+}
+
+TEST(Attach, TellsAnAnswerWhoseFlagStayedFromNoAnswer) {
+  const TempDir tmp;
+  const fs::path script = tmp.path / "script";
+  fs::create_directory(script);
+  // As a soiltemp that may not delete the viewer's flag: it writes every
+  // step's files and races on, since the flag is still there.
+  write_file(script / "1.keepflag", "fake: Ready.flg: cannot delete: Permission denied\n");
+  const FakeProcessGuard guard(script / "pid", fake_soiltemp);
+  const auto fake =
+      start_program({fake_soiltemp}, tmp.path, {"FAKE_SCRIPT_DIR=" + script.string()});
+  const auto result = run_program(
+      {soilview, "--attach", tmp.path.string(), "--no-live", "--timeout", "2"}, tmp.path);
+  const auto fake_result = finish_program(fake, 20s);
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find("soilview: the simulation in " + tmp.path.string() +
+                            " answered (Plotwatch.msg changed) but did not delete Ready.flg "
+                            "within 2 s: "),
+            std::string::npos)
+      << result.err;
+  EXPECT_NE(result.err.find("check the permissions of " + tmp.path.string()), std::string::npos)
+      << result.err;
+  EXPECT_EQ(result.err.find("no answer"), std::string::npos) << result.err;
+  EXPECT_FALSE(fs::exists(tmp.path / flag_file));
+  EXPECT_TRUE(fake_result.finished);
 }
 
 // ---- A simulation that misbehaves -----------------------------------------
@@ -344,6 +376,82 @@ TEST(FakeSimulation, ASimulationThatDiesIsReportedWithItsStatus) {
       << result.err;
   EXPECT_NE(result.err.find("its last output: \"t = 3\""), std::string::npos) << result.err;
   EXPECT_TRUE(fake.gone());
+}
+
+TEST(FakeSimulation, ItsStandardErrorIsShownOnceCountedAndQuotedWhenItFails) {
+  const std::string complaint = "fake: Ready.flg: cannot delete: Permission denied";
+  {
+    SCOPED_TRACE("a run that ends well");
+    const TempDir tmp;
+    const fs::path script = tmp.path / "script";
+    fs::create_directory(script);
+    write_file(script / "3.err", "fake: odd\n");
+    write_file(script / "4.err", "fake: other\n");
+    write_file(script / "5.err", "fake: odd\n");
+    const FakeProcessGuard fake(script / "pid", fake_soiltemp);
+    const auto result = run_program({soilview, "--no-live", "--dir", "run", "--sim", fake_soiltemp},
+                                    tmp.path, {"FAKE_SCRIPT_DIR=" + script.string()});
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    // Each distinct line once, as it came; the summary counts the repeats.
+    EXPECT_EQ(result.err, "fake: odd\nfake: other\n");
+    EXPECT_NE(result.out.find("fake_soiltemp said: fake: odd (2 times)\n"
+                              "fake_soiltemp said: fake: other\n"),
+              std::string::npos)
+        << result.out;
+    EXPECT_TRUE(fake.gone());
+  }
+  {
+    SCOPED_TRACE("a simulation that cannot delete the flag");
+    const TempDir tmp;
+    const fs::path script = tmp.path / "script";
+    fs::create_directory(script);
+    write_file(script / "1.keepflag", complaint + "\n");
+    const FakeProcessGuard fake(script / "pid", fake_soiltemp);
+    const auto result = run_program(
+        {soilview, "--no-live", "--dir", "run", "--sim", fake_soiltemp, "--timeout", "2"}, tmp.path,
+        {"FAKE_SCRIPT_DIR=" + script.string()});
+    EXPECT_EQ(result.exit_code, 1);
+    // It raced through all 72 steps, complaining at each: shown once, then
+    // quoted with its count in the reason for giving up.
+    EXPECT_EQ(result.err, complaint + "\nsoilview: " + fake_soiltemp +
+                              " answered step 1 (Plotwatch.msg changed) but did not delete "
+                              "Ready.flg within 2 s; fake_soiltemp said: \"" +
+                              complaint + "\" (72 times)\n");
+    EXPECT_TRUE(fake.gone());
+  }
+}
+
+TEST(Launch, KillingTheViewerEndsItsSimulation) {
+  const TempDir tmp;
+  // Paced, so that it is still running when it is killed.
+  const auto viewer =
+      start_program({soilview, "--no-live", "--fps", "20", "--dir", "run"}, tmp.path);
+  pid_t sim = -1;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (sim < 0 || !fs::exists(tmp.path / "run" / message_file)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "soilview never started soiltemp";
+    std::this_thread::sleep_for(5ms);
+    const auto children = children_of(viewer.pid);
+    if (!children.empty()) {
+      sim = children.front();
+    }
+  }
+  std::error_code error;
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(sim) + "/exe", error),
+            fs::canonical(soiltemp));
+  ::kill(viewer.pid, SIGKILL);
+  const auto result = finish_program(viewer, 20s);
+  ASSERT_EQ(result.signal, SIGKILL);
+  // Bounded: it must be gone within a second (a zombie has ended too).
+  const auto gone_by = std::chrono::steady_clock::now() + 1s;
+  while (process_is_running(sim) && std::chrono::steady_clock::now() < gone_by) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const bool left_running = process_is_running(sim);
+  if (left_running) {
+    ::kill(sim, SIGKILL);
+  }
+  EXPECT_FALSE(left_running) << "soiltemp " << sim << " outlived its viewer";
 }
 
 TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
