@@ -1,0 +1,31 @@
+# The Debian package: `cmake --build --preset release --target package`
+# writes soiltemp_<version>_<arch>.deb into the build directory, holding the
+# three programs and their manual pages under /usr.
+set(SOILTEMP_PACKAGE_MAINTAINER "soiltemp maintainers <soiltemp@example.org>"
+    CACHE STRING "Maintainer field of the Debian package")
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME soiltemp)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "daily temperature wave in a soil column, with a live viewer and a lab")
+set(CPACK_PACKAGE_DESCRIPTION
+    "soiltemp simulates how the daily swing of the surface temperature moves
+down into a 30 cm soil column, step by step, in turns with a plotting
+program through three files. soilview plays that plotting side: it starts
+the simulation, draws every step in the terminal and writes a report with
+gnuplot. soillab runs any soil and any scheme in memory and makes a
+stability map and a convergence study.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SOILTEMP_PACKAGE_MAINTAINER})
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# gnuplot draws every chart; the libraries the programs link come from
+# dpkg-shlibdeps (package dpkg-dev), with the versions they need.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "gnuplot-nox | gnuplot")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+include(CPack)
