@@ -16,9 +16,14 @@ struct TerminalSize {
 // The size of the terminal on fd; 80×24 when it cannot be asked.
 TerminalSize terminal_size(int fd);
 
-// gnuplot commands for one frame: a status line, then the chart, starting at
-// the top left corner of the screen and filling it without scrolling. With
-// clear_first the screen is cleared before, as after a change of size.
+// gnuplot commands set once for every frame: labels and margins.
+std::string live_setup_commands();
+
+// gnuplot commands for one frame: a status line with the colour legend, the
+// title with the model's day and hour, then the chart (axes from the step's
+// own rows), starting at the top left corner of the screen and filling
+// size.rows lines without scrolling. With clear_first the screen is cleared
+// before, as after a change of size.
 std::string live_frame_commands(const StepRecord& step, TerminalSize size, int expected_steps,
                                 bool clear_first);
 

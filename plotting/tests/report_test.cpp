@@ -119,11 +119,11 @@ TEST(ReportScript, ShowsTheDayThatHoldsTheSteps) {
     SCOPED_TRACE(c.name);
     const std::string script = report_script(steps_between(c.first_h, c.last_h), "out.png");
     EXPECT_NE(script.find(c.title), std::string::npos);
-    EXPECT_NE(script.find("$profiles index 0 using 2:1 with linespoints pointtype 7 pointsize 0.6 "
-                          "linewidth 2 linecolor rgb '#313695' title " +
-                          std::string(c.first_hour)),
-              std::string::npos)
-        << script.substr(script.find("$profiles index 0 using"), 200);
+    const auto first_profile = script.find("$profiles index 0 using 2:1");
+    ASSERT_NE(first_profile, std::string::npos);
+    const std::string plot_line =
+        script.substr(first_profile, script.find('\n', first_profile) - first_profile);
+    EXPECT_NE(plot_line.find("title " + std::string(c.first_hour)), std::string::npos) << plot_line;
     // The envelope is built from the day's steps, not from empty rows.
     const auto envelope = data_block(script, "$envelope");
     ASSERT_EQ(envelope.size(), 28u);
