@@ -270,6 +270,68 @@ TEST(ImplicitStep, OneNodeFoldsBothBoundariesIntoTheSameRow) {
   EXPECT_EQ(T[2], 19.0);
 }
 
+// The textbook order fills the rows with the old boundary values and folds in
+// the new ones. Worked by hand for the run's first step, with the values at
+// t = 0 (T[0] 21.555, T[1] 18.815, T[2] 17.360) and the new T[0] 23.216:
+// D[1] = −0.9·21.555 − 1.2·18.815 − 0.9·17.360 − 2.1·23.216 = −106.35,
+// where soiltemp's order (new T[0] in both parts) gives −107.85.
+TEST(ImplicitStep, TextbookBoundaryUsesOldValuesInTheOldTimePart) {
+  set_time(0.0);
+  std::vector<double> start(N + 2), Ta(N + 2);
+  get_analytical_solution(start.data(), N + 1);
+  set_time(dt);
+  get_analytical_solution(Ta.data(), N + 1);
+  EXPECT_NEAR(start[0], 21.555, 0.001);
+  EXPECT_NEAR(Ta[0], 23.216, 0.001);
+
+  std::vector<double> textbook = start;
+  clear_system();
+  advance_numerical_solution(textbook.data(), Ta.data(), N, dt, Cv, lambda, theta,
+                             BoundaryTreatment::textbook);
+  EXPECT_NEAR(D[1], -106.35, 0.01);
+  const double k = lambda / (dz * dz);
+  const double c = Cv / dt;
+  EXPECT_NEAR(D[1],
+              -(1 - theta) * k * start[0] + (2 * (1 - theta) * k - c) * start[1] -
+                  (1 - theta) * k * start[2] - theta * k * Ta[0],
+              1e-12);
+  EXPECT_EQ(textbook[0], Ta[0]);
+  EXPECT_EQ(textbook[N + 1], Ta[N + 1]);
+
+  // soiltemp's order stays the default, to the last bit.
+  std::vector<double> by_default = start;
+  std::vector<double> soiltemp = start;
+  clear_system();
+  advance_numerical_solution(by_default.data(), Ta.data(), N, dt, Cv, lambda, theta);
+  EXPECT_NEAR(D[1], -107.85, 0.01);
+  clear_system();
+  advance_numerical_solution(soiltemp.data(), Ta.data(), N, dt, Cv, lambda, theta,
+                             BoundaryTreatment::soiltemp);
+  EXPECT_EQ(by_default, soiltemp);
+  EXPECT_NE(textbook[1], soiltemp[1]);
+}
+
+// With one node both rows are row 1: the old values 7 and 13 in the old-time
+// part, the new 17 and 19 folded in.
+TEST(ImplicitStep, TextbookBoundaryOnOneNode) {
+  clear_system();
+  double T[3] = {7.0, 11.0, 13.0};
+  const double Ta[3] = {17.0, nan, 19.0};
+  const double step = 0.5;
+  const double k = lambda / (dz * dz);
+  const double c = Cv / step;
+
+  advance_numerical_solution(T, Ta, 1, step, Cv, lambda, theta, BoundaryTreatment::textbook);
+
+  const double filled =
+      -(1 - theta) * k * 7.0 + (2 * (1 - theta) * k - c) * 11.0 - (1 - theta) * k * 13.0;
+  const double folded = filled - theta * k * 17.0 - theta * k * 19.0;
+  EXPECT_NEAR(D[1], folded, 1e-12);
+  EXPECT_NEAR(T[1], folded / (-2 * theta * k - c), 1e-12);
+  EXPECT_EQ(T[0], 17.0);
+  EXPECT_EQ(T[2], 19.0);
+}
+
 // Over three days the scheme follows the closed form closely at every node
 // that is handed over.
 TEST(ImplicitStep, WholeRunStaysCloseToTheClosedForm) {
