@@ -7,7 +7,7 @@
 
 #include "commands.hpp"
 #include "convergence.hpp"
-#include "stability.hpp"
+#include "lab_case.hpp"
 #include "study_output.hpp"
 
 namespace {
@@ -48,9 +48,9 @@ int run_convergence(const ConvergenceOptions& options) {
   std::cout << convergence_table(series);
   for (const double theta : thetas) {
     // Both studies run up to mesh ratio 1; below θ = 1/2 that may be beyond the limit.
-    if (!is_stable_in_theory(theta, 1.0)) {
-      std::cout << "note: θ = " << short_number(theta)
-                << " is stable in theory only up to r = " << short_number(stability_limit(theta))
+    if (!stable_in_theory(theta, 1.0)) {
+      std::cout << "note: θ = " << short_number(theta) << " is stable in theory only up to r = "
+                << short_number(stable_mesh_ratio_limit(theta))
                 << "; the levels above it blow up, and their orders mean nothing\n";
     }
   }

@@ -27,17 +27,6 @@ std::vector<double> stability_mesh_ratios(int count) {
   return ratios;
 }
 
-double stability_limit(double theta) {
-  if (theta >= 0.5) {
-    return std::numeric_limits<double>::infinity();
-  }
-  return 1.0 / (2.0 * (1.0 - 2.0 * theta));
-}
-
-bool is_stable_in_theory(double theta, double mesh_ratio) {
-  return theta >= 0.5 || mesh_ratio <= stability_limit(theta);
-}
-
 double largest_amplification(double theta, double mesh_ratio, int N) {
   double largest = 0;
   for (int k = 1; k <= N; ++k) {
@@ -64,7 +53,7 @@ StabilityCell run_stability_cell(double theta, double mesh_ratio) {
   cell.mesh_ratio = mesh_ratio;
   const RunDifference diff = run_case(lab_case);
   cell.max_difference_C = diff.max_abs_C;
-  cell.stable_in_theory = is_stable_in_theory(theta, mesh_ratio);
+  cell.stable_in_theory = stable_in_theory(theta, mesh_ratio);
   cell.steps = diff.steps;
   cell.growth_in_theory = std::pow(largest_amplification(theta, mesh_ratio, case_setup(lab_case).N),
                                    static_cast<double>(diff.steps));

@@ -12,7 +12,7 @@ struct StabilityCell {
   double theta = 0;             // weight of the new time level, 0 … 1
   double mesh_ratio = 0;        // r = kappa·dt/dz²
   double max_difference_C = 0;  // largest |numerical − closed form| (°C); inf or nan when blown up
-  bool stable_in_theory = false;  // θ ≥ 1/2, or r at or below the limit
+  bool stable_in_theory = false;  // θ ≥ 1/2, or r at or below the limit (stable_in_theory)
   long long steps = 0;            // steps of the run
   double growth_in_theory = 0;    // largest_amplification to the power steps: the run's growth
 };
@@ -23,12 +23,6 @@ std::vector<double> stability_thetas(int count);
 // Mesh ratios of the map: count values evenly spaced in log r from 0.1 to 10
 // (count ≥ 2; an odd count includes r = 1 exactly).
 std::vector<double> stability_mesh_ratios(int count);
-
-// Largest stable mesh ratio of the θ-scheme, 1/(2·(1 − 2θ)); infinite for θ ≥ 1/2.
-double stability_limit(double theta);
-
-// True when the θ-scheme damps every Fourier mode: θ ≥ 1/2 or r ≤ 1/(2·(1 − 2θ)).
-bool is_stable_in_theory(double theta, double mesh_ratio);
 
 // A largest difference (°C) above which a run counts as blown up: the
 // surface's whole daily range, Tmax − Tmin. No stable run comes near it.

@@ -9,9 +9,10 @@
 
 namespace {
 
-// Cells on both sides of the limit r = 1/(2·(1 − 2θ)), on it, and on the
-// implicit side where every ratio is stable.
-TEST(Stability, TheoryClassifiesCellsByTheLimit) {
+// The modes of the standard grid (15 nodes, fixed ends) grow exactly where the
+// limit r = 1/(2·(1 − 2θ)) says, up to the finest mode's shortfall of 1 % on
+// the limit itself.
+TEST(Stability, GridModesGrowBeyondTheLimit) {
   struct Cell {
     double theta;
     double mesh_ratio;
@@ -21,35 +22,32 @@ TEST(Stability, TheoryClassifiesCellsByTheLimit) {
                        Cell{0.25, 1.0, true}, Cell{0.25, 1.05, false}, Cell{0.4, 2.5, true},
                        Cell{0.4, 2.6, false}, Cell{0.45, 10.0, false}, Cell{0.5, 10.0, true},
                        Cell{0.7, 1.0, true}, Cell{1.0, 1000.0, true}}) {
-    EXPECT_EQ(is_stable_in_theory(c.theta, c.mesh_ratio), c.stable)
-        << "θ " << c.theta << " r " << c.mesh_ratio;
-    // The grid's own modes agree away from the limit (on it, the finest mode
-    // of 15 nodes is still damped a little).
     EXPECT_EQ(largest_amplification(c.theta, c.mesh_ratio, 15) <= 1.0, c.stable)
         << "θ " << c.theta << " r " << c.mesh_ratio;
   }
-  EXPECT_EQ(stability_limit(0.0), 0.5);
-  EXPECT_TRUE(std::isinf(stability_limit(0.5)));
 }
 
-// Real runs: the explicit side blows up past the limit, the implicit side and
-// soiltemp's own case do not.
-TEST(Stability, RunsBlowUpWhereTheoryPredicts) {
+// Cells of the map, classified and run: past the limit the explicit side blows
+// up, the implicit side and soiltemp's own case do not.
+TEST(Stability, CellsBlowUpWhereTheoryPredicts) {
   struct Probe {
     double theta;
     double mesh_ratio;
+    bool stable_in_theory;
     bool blows_up;
   };
-  for (const Probe p : {Probe{0.0, 0.4, false}, Probe{0.0, 1.0, true}, Probe{0.25, 2.0, true},
-                        Probe{0.5, 10.0, false}, Probe{1.0, 10.0, false}}) {
+  for (const Probe p : {Probe{0.0, 0.4, true, false}, Probe{0.0, 1.0, false, true},
+                        Probe{0.25, 2.0, false, true}, Probe{0.4, 2.0, true, false},
+                        Probe{0.5, 10.0, true, false}, Probe{1.0, 10.0, true, false}}) {
     const StabilityCell cell = run_stability_cell(p.theta, p.mesh_ratio);
+    EXPECT_EQ(cell.stable_in_theory, p.stable_in_theory)
+        << "θ " << p.theta << " r " << p.mesh_ratio;
     EXPECT_EQ(has_blown_up(cell.max_difference_C), p.blows_up)
         << "θ " << p.theta << " r " << p.mesh_ratio << ": " << cell.max_difference_C << " °C";
   }
   const StabilityCell standard = run_stability_cell(0.7, 1.0);
   EXPECT_NEAR(standard.max_difference_C, 0.446, 0.001);
   EXPECT_EQ(standard.steps, full_run_steps());
-  EXPECT_TRUE(standard.stable_in_theory);
   dz = standard_dz;
 }
 
