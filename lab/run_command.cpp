@@ -1,13 +1,137 @@
+// soillab run: one case of the model, any soil, grid, weight and boundary
+// treatment, with soilview's report.
+#include <chrono>
 #include <iostream>
+#include <memory>
 
 #include "commands.hpp"
+#include "exchange_files.hpp"
+#include "gnuplot_pipe.hpp"
+#include "report.hpp"
+#include "report_files.hpp"
+#include "run_directory.hpp"
+#include "run_options.hpp"
+#include "run_report.hpp"
+
+namespace {
+
+// gnuplot draws the largest report in a few seconds; this only stops a hang.
+constexpr std::chrono::milliseconds gnuplot_timeout{120000};
+
+std::string soil_label(const RunOptions& options, const LabCase& c) {
+  if (!options.soil.empty()) {
+    std::string label = options.soil;
+    if (options.capacity_given) {
+      label += ", --capacity given";
+    }
+    if (options.conductivity_given) {
+      label += ", --conductivity given";
+    }
+    return label;
+  }
+  const LabCase standard;
+  return c.capacity == standard.capacity && c.conductivity == standard.conductivity ? "reference"
+                                                                                    : "custom";
+}
+
+int run_run_command(const RunOptions& options) {
+  const LabCase lab_case = resolve_case(options);
+  if (const std::string problem = check_case(lab_case); !problem.empty()) {
+    std::cerr << "soillab: " << problem << '\n';
+    return 2;
+  }
+  std::string dir;
+  if (const std::string error = make_run_directory(options.dir, dir); !error.empty()) {
+    std::cerr << "soillab: " << error << '\n';
+    return 1;
+  }
+  std::cout << "run directory: " << dir << '\n';
+
+  const CaseSetup setup = case_setup(lab_case);
+  RunOutcome outcome;
+  outcome.soil_label = soil_label(options, lab_case);
+  outcome.stride = record_stride(setup.steps, setup.N - 1);
+  std::vector<StepRecord> records;
+  const auto record = [&](const StepView& view) {
+    outcome.final_time_h = view.time_h;
+    if (outcome.overflow_step > 0 || view.N < 2 ||
+        !is_recorded(view.step, outcome.stride, setup.steps)) {
+      return;
+    }
+    StepRecord step = step_record(view);
+    // Past an overflow every value is inf or nan: nothing to draw or keep.
+    if (!record_is_finite(step)) {
+      outcome.overflow_step = view.step;
+      outcome.overflow_time_h = view.time_h;
+      return;
+    }
+    outcome.recorded_rows += static_cast<long long>(step.rows.size());
+    records.push_back(std::move(step));
+  };
+  outcome.difference = run_case(lab_case, record);
+  outcome.recorded_steps = static_cast<long long>(records.size());
+  std::cout << run_summary(lab_case, setup, outcome);
+
+  if (outcome.recorded_rows == 0) {
+    // Only the header: with N = 1 the one interior node is the deepest,
+    // which soiltemp's file (and so history.csv) leaves out.
+    if (const std::string error = write_whole_file(dir + "/history.csv", history_csv({}), 0666);
+        !error.empty()) {
+      std::cerr << "soillab: " << error << '\n';
+      return 1;
+    }
+    std::cout << "report: not drawn, history.csv has no rows"
+              << (setup.N < 2 ? " (N = 1: the only interior node is the deepest, which is not "
+                                "written)"
+                              : "")
+              << "\nfiles: " << dir << "/history.csv\n";
+    return 0;
+  }
+  std::string error = write_report_files(dir, records, false, gnuplot_timeout);
+  if (error.empty() && options.gif) {
+    // A script of its own, so that the animation can be bounded on its own.
+    error = write_whole_file(dir + "/profile.gp",
+                             animation_script(animation_frames(records), "profile.gif"), 0666);
+    if (error.empty()) {
+      error = run_gnuplot_script(dir, "profile.gp", gnuplot_timeout);
+      error = error.empty() ? error : dir + "/profile.gp: " + error;
+    }
+  }
+  if (!error.empty()) {
+    if (!gnuplot_is_available()) {
+      error = dir + "/report.png: not drawn: " + gnuplot_missing_message();
+    }
+    std::cerr << "soillab: " << error << '\n';
+    return 1;
+  }
+  std::cout << "files: " << dir << "/report.png, " << dir << "/history.csv, " << dir
+            << "/report.gp";
+  if (options.gif) {
+    std::cout << ", " << dir << "/profile.gif, " << dir << "/profile.gp";
+  }
+  std::cout << '\n';
+  return 0;
+}
+
+}  // namespace
 
 LabCommand add_run_command(CLI::App& app) {
+  auto options = std::make_shared<RunOptions>();
   LabCommand command;
-  command.command = app.add_subcommand("run", "not built yet");
-  command.run = [] {
-    std::cerr << "soillab: run is not built yet\n";
-    return 1;
+  command.command = app.add_subcommand(
+      "run", "one run of any case, soiltemp's by default: report.png, history.csv, report.gp");
+  command.command->footer(
+      "--soil sets the capacity and conductivity from the built-in table; --capacity and "
+      "--conductivity given explicitly override it.\nhistory.csv and the report hold every "
+      "step while the run has at most " +
+      std::to_string(max_recorded_steps) + " steps and " + std::to_string(max_recorded_rows) +
+      " rows (nodes 1 to N-1 per step); a longer run keeps one step in k, the smallest k that "
+      "fits, and the last step, and says so.");
+  add_run_options(*command.command, *options);
+  CLI::App* sub = command.command;
+  command.run = [options, sub] {
+    capture_given(*sub, *options);
+    return run_run_command(*options);
   };
   return command;
 }
