@@ -77,9 +77,7 @@ std::string describe_extras(const CLI::App& app, const CLI::App* command) {
   return {};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run_soillab(int argc, char** argv) {
   CLI::App app{"soillab: the soil temperature model, asked \"what if\"", "soillab"};
   // Words nobody asked for are collected and reported in one line below,
   // with the command they were meant for.
@@ -114,4 +112,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   return chosen->run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_soillab(argc, argv);
+  } catch (const std::exception& e) {
+    // Out of memory and the like: still one line and a failure status.
+    std::cerr << "soillab: " << e.what() << '\n';
+    return 1;
+  }
 }

@@ -9,21 +9,23 @@
 
 namespace {
 
-// 1 W/(m·K) = 3600 J/(h·m·K) = 36 J/(cm·h·K). Heat capacities need no
-// conversion: 1 MJ/(m³·K) = 1 J/(cm³·K).
-constexpr double j_cm_h_k_per_w_m_k = 36.0;
-
-// Sand, clay (both 40 % pore space) and peat (80 %), dry and saturated:
-// heat capacity in MJ/(m³·K) and conductivity in W/(m·K) as the textbook
-// table gives them (the README names it).
+// Sand, clay (both 40 % pore space) and peat (80 %), dry and saturated, from
+// the textbook table the README names. Heat capacities need no conversion
+// (1 MJ/(m³·K) = 1 J/(cm³·K)); conductivities in W/(m·K) are multiplied by
+// 36 (1 W/(m·K) = 3600 J/(h·m·K) = 36 J/(cm·h·K)), written out here so that
+// the table shows 10.8 rather than 0.30·36 = 10.799999999999999.
 struct TableRow {
   const char* name;
-  double capacity_mj_m3k;
-  double conductivity_w_mk;
+  double capacity;      // J/(cm³·K)
+  double conductivity;  // J/(cm·h·K)
 };
 constexpr TableRow textbook_soils[] = {
-    {"sand-dry", 1.28, 0.30},       {"sand-saturated", 2.96, 2.20}, {"clay-dry", 1.42, 0.25},
-    {"clay-saturated", 3.10, 1.58}, {"peat-dry", 0.58, 0.06},       {"peat-saturated", 4.02, 0.50},
+    {"sand-dry", 1.28, 10.8},         // 0.30 W/(m·K)
+    {"sand-saturated", 2.96, 79.2},   // 2.20 W/(m·K)
+    {"clay-dry", 1.42, 9.0},          // 0.25 W/(m·K)
+    {"clay-saturated", 3.10, 56.88},  // 1.58 W/(m·K)
+    {"peat-dry", 0.58, 2.16},         // 0.06 W/(m·K)
+    {"peat-saturated", 4.02, 18.0},   // 0.50 W/(m·K)
 };
 
 // The depth the pictures reach (cm): below it even the deepest-reaching
@@ -37,7 +39,7 @@ constexpr double surface_amplitude_C = (Tmax - Tmin) * 0.5;
 std::vector<Soil> make_soils() {
   std::vector<Soil> soils = {{"reference", run_constants::Cv, run_constants::lambda}};
   for (const TableRow& row : textbook_soils) {
-    soils.push_back({row.name, row.capacity_mj_m3k, row.conductivity_w_mk * j_cm_h_k_per_w_m_k});
+    soils.push_back({row.name, row.capacity, row.conductivity});
   }
   return soils;
 }

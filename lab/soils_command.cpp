@@ -24,15 +24,16 @@ int run_soils_command(const std::string& requested_dir) {
   std::cout << "run directory: " << dir << '\n';
   const std::vector<Soil>& soils = built_in_soils();
   std::cout << soils_table(soils);
-  for (const auto& [name, text] :
-       {std::pair<std::string, std::string>{"soils.csv", soils_csv(soils)},
-        {"soils.gp", soils_script(soils, "soils.png")}}) {
-    if (const std::string error = write_whole_file(dir + "/" + name, text, 0666); !error.empty()) {
-      std::cerr << "soillab: " << error << '\n';
-      return 1;
-    }
+  std::string error = write_whole_file(dir + "/soils.csv", soils_csv(soils), 0666);
+  if (error.empty()) {
+    error = write_whole_file(dir + "/soils.gp", soils_script(soils, "soils.png"), 0666);
   }
-  if (std::string error = run_gnuplot_script(dir, "soils.gp", gnuplot_timeout); !error.empty()) {
+  if (!error.empty()) {
+    std::cerr << "soillab: " << error << '\n';
+    return 1;
+  }
+  error = run_gnuplot_script(dir, "soils.gp", gnuplot_timeout);
+  if (!error.empty()) {
     error = gnuplot_is_available() ? dir + "/soils.gp: " + error
                                    : dir + "/soils.png: not drawn: " + gnuplot_missing_message();
     std::cerr << "soillab: " << error << '\n';
