@@ -54,19 +54,10 @@ int run_run_command(const RunOptions& options) {
   std::vector<StepRecord> records;
   const auto record = [&](const StepView& view) {
     outcome.final_time_h = view.time_h;
-    if (outcome.overflow_step > 0 || view.N < 2 ||
-        !is_recorded(view.step, outcome.stride, setup.steps)) {
-      return;
+    if (view.N >= 2 && is_recorded(view.step, outcome.stride, setup.steps)) {
+      records.push_back(step_record(view));
+      outcome.recorded_rows += static_cast<long long>(records.back().rows.size());
     }
-    StepRecord step = step_record(view);
-    // Past an overflow every value is inf or nan: nothing to draw or keep.
-    if (!record_is_finite(step)) {
-      outcome.overflow_step = view.step;
-      outcome.overflow_time_h = view.time_h;
-      return;
-    }
-    outcome.recorded_rows += static_cast<long long>(step.rows.size());
-    records.push_back(std::move(step));
   };
   outcome.difference = run_case(lab_case, record);
   outcome.recorded_steps = static_cast<long long>(records.size());
@@ -87,16 +78,7 @@ int run_run_command(const RunOptions& options) {
               << "\nfiles: " << dir << "/history.csv\n";
     return 0;
   }
-  std::string error = write_report_files(dir, records, false, gnuplot_timeout);
-  if (error.empty() && options.gif) {
-    // A script of its own, so that the animation can be bounded on its own.
-    error = write_whole_file(dir + "/profile.gp",
-                             animation_script(animation_frames(records), "profile.gif"), 0666);
-    if (error.empty()) {
-      error = run_gnuplot_script(dir, "profile.gp", gnuplot_timeout);
-      error = error.empty() ? error : dir + "/profile.gp: " + error;
-    }
-  }
+  std::string error = write_report_files(dir, records, options.gif, gnuplot_timeout);
   if (!error.empty()) {
     if (!gnuplot_is_available()) {
       error = dir + "/report.png: not drawn: " + gnuplot_missing_message();
@@ -107,7 +89,7 @@ int run_run_command(const RunOptions& options) {
   std::cout << "files: " << dir << "/report.png, " << dir << "/history.csv, " << dir
             << "/report.gp";
   if (options.gif) {
-    std::cout << ", " << dir << "/profile.gif, " << dir << "/profile.gp";
+    std::cout << ", " << dir << "/profile.gif";
   }
   std::cout << '\n';
   return 0;
@@ -122,11 +104,11 @@ LabCommand add_run_command(CLI::App& app) {
       "run", "one run of any case, soiltemp's by default: report.png, history.csv, report.gp");
   command.command->footer(
       "--soil sets the capacity and conductivity from the built-in table; --capacity and "
-      "--conductivity given explicitly override it.\nhistory.csv and the report hold every "
-      "step while the run has at most " +
-      std::to_string(max_recorded_steps) + " steps and " + std::to_string(max_recorded_rows) +
-      " rows (nodes 1 to N-1 per step); a longer run keeps one step in k, the smallest k that "
-      "fits, and the last step, and says so.");
+      "--conductivity given explicitly override it.\nhistory.csv (nodes 1 to N-1, as soiltemp "
+      "writes them) holds every step while that makes at most " +
+      std::to_string(max_recorded_rows) +
+      " rows; a longer run keeps one step in k, the smallest k that fits, and the last step, "
+      "and says so. The report is drawn from the same steps.");
   add_run_options(*command.command, *options);
   CLI::App* sub = command.command;
   command.run = [options, sub] {

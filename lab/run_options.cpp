@@ -140,8 +140,7 @@ void add_run_options(CLI::App& command, RunOptions& options) {
       ->capture_default_str()
       ->check(one_of({"soiltemp", "textbook"}, "a boundary treatment"));
   add_dir_option(command, options.dir);
-  command.add_flag("--gif", options.gif,
-                   "also draw profile.gif, the profile over the run (at most 250 frames)");
+  command.add_flag("--gif", options.gif, "also draw profile.gif, the profile over the run");
 }
 
 void capture_given(const CLI::App& command, RunOptions& options) {

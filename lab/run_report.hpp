@@ -1,40 +1,28 @@
 // What soillab run keeps of a run and what it prints about it. A run may
-// take up to 10 million steps of 100 nodes, far too many rows to write or to
-// draw, so history.csv and the report hold every step only while the run is
-// small enough, and every k-th step beyond that.
+// take up to 10 million steps of 100 nodes, far too many rows to keep or to
+// write, so history.csv (and the report drawn from the same steps) holds
+// every step only while the run is small enough, and every k-th step beyond.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "lab_case.hpp"
 #include "step_record.hpp"
 
-// Most rows history.csv may hold (about 10 MB of text).
+// Most rows history.csv may hold (about 13 MB of text).
 inline constexpr long long max_recorded_rows = 200'000;
-// Most steps history.csv and the report may hold.
-inline constexpr long long max_recorded_steps = 5'000;
 
-// Most frames of profile.gif: gnuplot takes about 15 ms a frame.
-inline constexpr long long max_animation_frames = 250;
-
-// The k of "every k-th step": 1 when all steps × rows_per_step rows fit both
-// limits, else the smallest k with which they do.
+// The k of "every k-th step": 1 when all steps × rows_per_step rows fit
+// max_recorded_rows, else the smallest k with which they do, the last step
+// included.
 long long record_stride(long long steps, int rows_per_step);
 
 // True for the steps kept with stride k: 1, 1 + k, 1 + 2·k, … and the last.
 bool is_recorded(long long step, long long stride, long long last_step);
 
-// The frames of profile.gif: every recorded step while they fit
-// max_animation_frames, else one in m (the smallest m that fits) and the last.
-std::vector<StepRecord> animation_frames(const std::vector<StepRecord>& records);
-
 // The written nodes 1 … N−1 of a step, as soiltemp writes them: node N, the
 // deepest, is left out. Reads the model's global dz for the depths.
 StepRecord step_record(const StepView& view);
-
-// True when every value of the record is finite.
-bool record_is_finite(const StepRecord& record);
 
 // What the run's summary tells besides the case itself.
 struct RunOutcome {
@@ -44,8 +32,6 @@ struct RunOutcome {
   long long stride = 1;          // every stride-th step recorded
   long long recorded_steps = 0;  // steps in history.csv
   long long recorded_rows = 0;   // rows in history.csv
-  long long overflow_step = 0;   // first step with a value that is not finite, or 0
-  double overflow_time_h = 0;    // its model time (h)
 };
 
 // The summary lines soillab run prints before it names its files.
