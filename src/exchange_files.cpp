@@ -7,15 +7,39 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <iostream>
 #include <iterator>
 
 #include "soil_model.hpp"
 
 namespace {
 
+// Writes all of text to fd; returns 0, or the reason it could not.
+int write_all(int fd, const std::string& text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = ::write(fd, data, left);
+    if (written < 0 && errno == EINTR) {
+      continue;
+    }
+    if (written <= 0) {
+      return written < 0 ? errno : EIO;
+    }
+    data += written;
+    left -= static_cast<std::size_t>(written);
+  }
+  return 0;
+}
+
+// One line on standard error, in one write so that it arrives whole. A
+// failure is left at that: an error stream that is closed or broken must not
+// hold up the run, and the next line is tried afresh.
+void print_error_line(const std::string& message) {
+  write_all(STDERR_FILENO, "soiltemp: " + message + '\n');
+}
+
 void report(const char* path, const char* what, int error) {
-  std::cerr << "soiltemp: " << path << ": cannot " << what << ": " << std::strerror(error) << '\n';
+  print_error_line(std::string(path) + ": cannot " + what + ": " + std::strerror(error));
 }
 
 // Appends value as the standard stream writes it by default: general
@@ -57,20 +81,9 @@ std::string write_whole_file(const std::string& path, const std::string& text, u
   if (fd < 0) {
     return path + ": cannot create: " + std::strerror(errno);
   }
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      const int error = written < 0 ? errno : EIO;
-      ::close(fd);
-      return path + ": cannot write: " + std::strerror(error);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
+  if (const int error = write_all(fd, text); error != 0) {
+    ::close(fd);
+    return path + ": cannot write: " + std::strerror(error);
   }
   // Close errors matter too: on network file systems they can be the first
   // sign that the data never arrived.
@@ -83,7 +96,7 @@ std::string write_whole_file(const std::string& path, const std::string& text, u
 bool write_result_file(const char* path, const std::string& text) {
   const std::string error = write_whole_file(path, text, 0664);
   if (!error.empty()) {
-    std::cerr << "soiltemp: " << error << '\n';
+    print_error_line(error);
   }
   return error.empty();
 }

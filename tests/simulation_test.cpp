@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -47,6 +48,7 @@ struct TempDir {
 
 // The simulation as a child process: its standard output and error are
 // collected; its standard input is a pipe, or a terminal the test provides.
+// prepare, when given, runs in the child just before the program starts.
 struct Simulation {
   pid_t pid = -1;
   int input = -1;   // write end of its standard input (pipe case)
@@ -56,7 +58,7 @@ struct Simulation {
   std::string err;
   int status = -1;
 
-  Simulation(const fs::path& dir, int terminal = -1) {
+  Simulation(const fs::path& dir, int terminal = -1, void (*prepare)() = nullptr) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     EXPECT_EQ(pipe2(in_pipe, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
@@ -67,7 +69,10 @@ struct Simulation {
       dup2(out_pipe[1], STDOUT_FILENO);
       dup2(err_pipe[1], STDERR_FILENO);
       umask(0);  // so that the files show the program's own permission bits
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);  // a test that ends it by SIGQUIT leaves no core
       if (chdir(dir.c_str()) != 0) _exit(126);
+      if (prepare != nullptr) prepare();
       execl(SOILTEMP_PATH, "soiltemp", static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -95,8 +100,14 @@ struct Simulation {
   void collect() {
     char buffer[4096];
     ssize_t n;
-    while ((n = read(output, buffer, sizeof buffer)) > 0) out.append(buffer, n);
-    while ((n = read(errors, buffer, sizeof buffer)) > 0) err.append(buffer, n);
+    while (output >= 0 && (n = read(output, buffer, sizeof buffer)) > 0) out.append(buffer, n);
+    while (errors >= 0 && (n = read(errors, buffer, sizeof buffer)) > 0) err.append(buffer, n);
+  }
+
+  // Closes the test's end of a pipe the child writes to: nobody reads it any more.
+  static void stop_reading(int& fd) {
+    close(fd);
+    fd = -1;
   }
 
   bool wait_for_output(const std::string& text, std::chrono::milliseconds limit) {
@@ -121,6 +132,24 @@ struct Simulation {
       collect();
       if (waitpid(pid, &status, WNOHANG) == pid) {
         collect();
+        return true;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    return false;
+  }
+
+  // True when the child has stopped within the limit; stop_signal is then set.
+  bool wait_for_stop(std::chrono::milliseconds limit, int& stop_signal) {
+    const auto deadline = clock_type::now() + limit;
+    while (clock_type::now() < deadline) {
+      int now = 0;
+      if (waitpid(pid, &now, WNOHANG | WUNTRACED) == pid) {
+        if (!WIFSTOPPED(now)) {
+          status = now;  // ended instead
+          return false;
+        }
+        stop_signal = WSTOPSIG(now);
         return true;
       }
       std::this_thread::sleep_for(2ms);
@@ -303,6 +332,61 @@ TEST(Simulation, UnwritableResultFileIsReportedAndTheRunGoesOn) {
   }
 }
 
+// A console that is closed, or a pipe whose reader has gone, costs the run
+// nothing: with a result file failing too (an error line every step), all
+// steps are handed over, what still reaches the console is unchanged, and the
+// run ends as usual.
+TEST(Simulation, ClosedOrBrokenConsoleLosesNoStep) {
+  enum class Console { read, unread, closed };
+  struct Case {
+    Console out;
+    Console err;
+    const char* name;
+    void (*prepare)();  // closes what is closed, in the child
+  };
+  for (const Case c : {
+           Case{Console::read, Console::unread, "standard error unread", nullptr},
+           Case{Console::unread, Console::read, "standard output unread", nullptr},
+           Case{Console::unread, Console::unread, "both unread", nullptr},
+           Case{Console::read, Console::closed, "standard error closed",
+                [] { close(STDERR_FILENO); }},
+           Case{Console::closed, Console::read, "standard output closed",
+                [] { close(STDOUT_FILENO); }},
+           Case{Console::closed, Console::closed, "both closed",
+                [] {
+                  close(STDOUT_FILENO);
+                  close(STDERR_FILENO);
+                }},
+       }) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir / "Soil Temperature.csv");
+    Simulation sim(dir.path, -1, c.prepare);
+    if (c.out == Console::unread) Simulation::stop_reading(sim.output);
+    if (c.err == Console::unread) Simulation::stop_reading(sim.errors);
+    for (int step = 1; step <= steps_per_run; ++step) {
+      create_flag(dir);
+      ASSERT_TRUE(wait_until_gone(dir / "Ready.flg", 10s)) << "step " << step;
+      EXPECT_EQ("t = " + read_file(dir / "Plotwatch.msg"), time_line(step));
+    }
+    sim.close_input();
+    ASSERT_TRUE(sim.wait_for_exit(5s));
+    EXPECT_TRUE(WIFEXITED(sim.status) && WEXITSTATUS(sim.status) == 0);
+    EXPECT_TRUE(fs::is_directory(dir / "Soil Temperature.csv"));
+    if (c.out == Console::read) {
+      std::string expected;
+      for (int step = 1; step <= steps_per_run; ++step) expected += time_line(step) + "\n";
+      EXPECT_EQ(sim.out, expected + "Press any key to exit.\n");
+    }
+    if (c.err == Console::read) {
+      EXPECT_EQ(
+          lines_of(sim.err),
+          std::vector<std::string>(
+              steps_per_run, "soiltemp: Soil Temperature.csv: cannot create: Is a directory"));
+    }
+  }
+}
+
 // ---- The final key press on a terminal -------------------------------------
 
 struct Terminal {
@@ -351,7 +435,7 @@ TEST(KeyPress, OneKeyOnATerminalEndsTheRunAndRestoresIt) {
 }
 
 TEST(KeyPress, SignalWhileWaitingRestoresTheTerminalAndEndsByTheSignal) {
-  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal_number);
     TempDir dir;
     fs::create_directory(dir / "Ready.flg");
@@ -365,6 +449,64 @@ TEST(KeyPress, SignalWhileWaitingRestoresTheTerminalAndEndsByTheSignal) {
     EXPECT_TRUE(WIFSIGNALED(sim.status) && WTERMSIG(sim.status) == signal_number);
     EXPECT_TRUE(same_settings(terminal.settings(), before));
   }
+}
+
+// Ctrl-Z (or a stop for reading or setting the terminal from the
+// background) gives the terminal back before the stop; on SIGCONT, as after
+// `fg`, the key settings return and one key still ends the run. A stop the
+// program cannot catch (SIGSTOP), after which the shell restores its own
+// settings, is followed by the key settings as well.
+TEST(KeyPress, StopAndContinueRestoreTheTerminalAndKeepWaiting) {
+  for (const int stop_signal : {SIGTSTP, SIGTTIN, SIGTTOU, SIGSTOP}) {
+    SCOPED_TRACE(stop_signal);
+    TempDir dir;
+    fs::create_directory(dir / "Ready.flg");
+    Terminal terminal;
+    const termios before = terminal.settings();
+    // Its own process group, whose parent (the test) is outside it in the
+    // same session: a group without such a parent (orphaned) never stops.
+    Simulation sim(dir.path, terminal.slave, [] { setpgid(0, 0); });
+    ASSERT_TRUE(sim.wait_for_output("Press any key to exit.\n", 20s));
+    ASSERT_TRUE(terminal.wait_for_line_mode(false, 2s));
+    kill(sim.pid, stop_signal);
+    int stopped_by = 0;
+    ASSERT_TRUE(sim.wait_for_stop(5s, stopped_by));
+    EXPECT_EQ(stopped_by, stop_signal);
+    if (stop_signal == SIGSTOP) {
+      tcsetattr(terminal.slave, TCSANOW, &before);  // as the shell does
+    }
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+
+    kill(sim.pid, SIGCONT);
+    ASSERT_TRUE(terminal.wait_for_line_mode(false, 2s));
+    EXPECT_EQ(terminal.settings().c_lflag & ECHO, 0u);
+    EXPECT_FALSE(sim.wait_for_exit(100ms)) << "the wait must go on until the key";
+    ASSERT_EQ(write(terminal.master, "x", 1), 1);
+    ASSERT_TRUE(sim.wait_for_exit(5s));
+    EXPECT_TRUE(WIFEXITED(sim.status) && WEXITSTATUS(sim.status) == 0);
+    EXPECT_TRUE(same_settings(terminal.settings(), before));
+  }
+}
+
+// Where a stop cannot happen (a process group with no parent outside it in
+// its session ignores Ctrl-Z), the wait goes straight on with the key settings.
+TEST(KeyPress, CtrlZThatCannotStopKeepsWaitingWithTheKeySettings) {
+  TempDir dir;
+  fs::create_directory(dir / "Ready.flg");
+  Terminal terminal;
+  const termios before = terminal.settings();
+  Simulation sim(dir.path, terminal.slave, [] { setsid(); });
+  ASSERT_TRUE(sim.wait_for_output("Press any key to exit.\n", 20s));
+  ASSERT_TRUE(terminal.wait_for_line_mode(false, 2s));
+  kill(sim.pid, SIGTSTP);
+  int stopped_by = 0;
+  EXPECT_FALSE(sim.wait_for_stop(200ms, stopped_by)) << "stopped by " << stopped_by;
+  EXPECT_TRUE(terminal.wait_for_line_mode(false, 2s));
+  EXPECT_EQ(terminal.settings().c_lflag & ECHO, 0u);
+  ASSERT_EQ(write(terminal.master, "x", 1), 1);
+  ASSERT_TRUE(sim.wait_for_exit(5s));
+  EXPECT_TRUE(WIFEXITED(sim.status) && WEXITSTATUS(sim.status) == 0);
+  EXPECT_TRUE(same_settings(terminal.settings(), before));
 }
 
 }  // namespace
