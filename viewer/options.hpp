@@ -18,8 +18,9 @@ struct Options {
 // Steps per second when none is given: the three days in about 10 s.
 inline constexpr double default_fps = 13;
 
-// Parses argv; an empty string on success, else the one-line complaint.
+// Parses argv (with CLI11); an empty string on success, else the one-line
+// complaint, which names the option and what it accepts.
 std::string parse_options(int argc, const char* const* argv, Options& options);
 
-// The text --help prints.
+// The text --help prints: usage, what soilview does, every option.
 std::string usage_text();
