@@ -197,6 +197,39 @@ TEST(Launch, RefusesASimulationItCannotStartBeforeMakingARun) {
   }
 }
 
+TEST(Launch, KillingTheViewerEndsItsSimulation) {
+  const TempDir tmp;
+  // Paced, so that it is still running when it is killed.
+  const auto viewer =
+      start_program({soilview, "--no-live", "--fps", "20", "--dir", "run"}, tmp.path);
+  pid_t sim = -1;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (sim < 0 || !fs::exists(tmp.path / "run" / message_file)) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "soilview never started soiltemp";
+    std::this_thread::sleep_for(5ms);
+    const auto children = children_of(viewer.pid);
+    if (!children.empty()) {
+      sim = children.front();
+    }
+  }
+  std::error_code error;
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(sim) + "/exe", error),
+            fs::canonical(soiltemp));
+  ::kill(viewer.pid, SIGKILL);
+  const auto result = finish_program(viewer, 20s);
+  ASSERT_EQ(result.signal, SIGKILL);
+  // Bounded: it must be gone within a second (a zombie has ended too).
+  const auto gone_by = std::chrono::steady_clock::now() + 1s;
+  while (process_is_running(sim) && std::chrono::steady_clock::now() < gone_by) {
+    std::this_thread::sleep_for(5ms);
+  }
+  const bool left_running = process_is_running(sim);
+  if (left_running) {
+    ::kill(sim, SIGKILL);
+  }
+  EXPECT_FALSE(left_running) << "soiltemp " << sim << " outlived its viewer";
+}
+
 TEST(Attach, TakesTurnsWithASimulationStartedByHand) {
   const TempDir tmp;
   ChildProcess sim;
@@ -419,39 +452,6 @@ TEST(FakeSimulation, ItsStandardErrorIsShownOnceCountedAndQuotedWhenItFails) {
                               complaint + "\" (72 times)\n");
     EXPECT_TRUE(fake.gone());
   }
-}
-
-TEST(Launch, KillingTheViewerEndsItsSimulation) {
-  const TempDir tmp;
-  // Paced, so that it is still running when it is killed.
-  const auto viewer =
-      start_program({soilview, "--no-live", "--fps", "20", "--dir", "run"}, tmp.path);
-  pid_t sim = -1;
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (sim < 0 || !fs::exists(tmp.path / "run" / message_file)) {
-    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "soilview never started soiltemp";
-    std::this_thread::sleep_for(5ms);
-    const auto children = children_of(viewer.pid);
-    if (!children.empty()) {
-      sim = children.front();
-    }
-  }
-  std::error_code error;
-  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(sim) + "/exe", error),
-            fs::canonical(soiltemp));
-  ::kill(viewer.pid, SIGKILL);
-  const auto result = finish_program(viewer, 20s);
-  ASSERT_EQ(result.signal, SIGKILL);
-  // Bounded: it must be gone within a second (a zombie has ended too).
-  const auto gone_by = std::chrono::steady_clock::now() + 1s;
-  while (process_is_running(sim) && std::chrono::steady_clock::now() < gone_by) {
-    std::this_thread::sleep_for(5ms);
-  }
-  const bool left_running = process_is_running(sim);
-  if (left_running) {
-    ::kill(sim, SIGKILL);
-  }
-  EXPECT_FALSE(left_running) << "soiltemp " << sim << " outlived its viewer";
 }
 
 TEST(FakeSimulation, AStopSignalEndsViewerAndSimulation) {
