@@ -191,7 +191,7 @@ bool draw_frame(Run& run) {
   if (shown == 0) {
     return draw_live_frame(run.live_view, run.steps.back(), full_run_steps());
   }
-  // One more row: a blank one between chart and lines.
+  // One row more than the lines: the terminal's last row stays free.
   const TerminalSize chart{screen.columns, screen.rows - shown - 1};
   // A smaller frame would leave parts of the larger one standing.
   const bool resized = chart.columns != run.live_view.drawn_size.columns ||
