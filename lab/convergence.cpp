@@ -207,12 +207,14 @@ std::string convergence_table(const std::vector<ConvergenceSeries>& series) {
       }
       for (std::size_t k = 0; k < s.levels.size(); ++k) {
         const ConvergenceLevel& level = s.levels[k];
-        out += padded(k == 0 ? boundary_name(s.boundary) : "", 10, true) +
-               padded(k == 0 ? number_text(s.theta) : "", 5, true) +
-               padded(time ? fixed(level.dt_h, 5) : number_text(level.dz_cm), 10, false) +
-               padded(scientific(level.max_difference_C), 17, false) +
-               padded(k == 0 ? "-" : fixed(level.observed_order, 2), 8, false) +
-               padded(k == 0 ? "" : std::to_string(s.expected_order), 8, false) + "\n";
+        std::string line =
+            padded(k == 0 ? boundary_name(s.boundary) : "", 10, true) +
+            padded(k == 0 ? number_text(s.theta) : "", 5, true) +
+            padded(time ? fixed(level.dt_h, 5) : number_text(level.dz_cm), 10, false) +
+            padded(scientific(level.max_difference_C), 17, false) +
+            padded(k == 0 ? "-" : fixed(level.observed_order, 2), 8, false) +
+            padded(k == 0 ? "" : std::to_string(s.expected_order), 8, false);
+        out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
       }
     }
     if (header && time) {

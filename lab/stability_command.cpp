@@ -45,8 +45,8 @@ int run_stability(const std::string& requested_dir) {
 
   const StabilitySummary summary = summarize_stability(cells);
   std::cout << "stability map: " << map_thetas << " weights θ from 0 to 1 × " << map_mesh_ratios
-            << " mesh ratios r from 0.1 to 10 (logarithmic), " << summary.cells
-            << " three-day runs of the standard soil, soiltemp's boundary order\n";
+            << " mesh ratios r from 0.1 to 10, " << summary.cells
+            << " three-day runs with soiltemp's boundary order\n";
   std::cout << "blew up (largest difference above " << short_number(blown_up_difference_C)
             << " °C, inf or nan): " << summary.blown_up << " runs; unstable in theory ("
             << "θ < 0.5 and r > 1/(2·(1 − 2θ))): " << summary.unstable_in_theory << " cells\n";
