@@ -1,5 +1,4 @@
-#include <charconv>
-#include <cmath>
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -8,6 +7,7 @@
 #include "commands.hpp"
 #include "convergence.hpp"
 #include "lab_case.hpp"
+#include "run_options.hpp"
 #include "study_output.hpp"
 
 namespace {
@@ -17,25 +17,18 @@ struct ConvergenceOptions {
   std::string dir;
 };
 
-// Each value of --theta: a plain number from 0 to 1 (no nan, no inf).
-std::string check_weight(std::string& text) {
-  double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-      value < 0 || value > 1) {
-    return "'" + text + "' is not a number from 0 to 1 (a list: 0.5,0.7,1)";
-  }
-  return {};
-}
-
 int run_convergence(const ConvergenceOptions& options) {
   std::string dir;
-  if (const int status = prepare_study(options.dir, dir); status != 0) {
-    return status;
+  if (!prepare_study(options.dir, dir)) {
+    return 1;
   }
-  std::vector<double> thetas = options.thetas;
-  for (double& theta : thetas) {
-    theta += 0.0;  // "-0" is 0: print it so
+  std::vector<double> thetas;
+  for (const double given : options.thetas) {
+    const double theta = given + 0.0;  // "-0" is 0: print it so
+    // A weight given twice would be studied and drawn twice.
+    if (std::find(thetas.begin(), thetas.end(), theta) == thetas.end()) {
+      thetas.push_back(theta);
+    }
   }
   const auto series = run_convergence_study(thetas);
   const StudyFiles files{"convergence.csv", convergence_csv(series), "convergence.gp",
@@ -65,12 +58,13 @@ LabCommand add_convergence_command(CLI::App& app) {
   LabCommand command;
   command.command = app.add_subcommand(
       "convergence", "observed orders in time and space, for both boundary treatments");
-  command.command->add_option("--theta", options->thetas, "weights of the new time level, 0 to 1")
+  command.command
+      ->add_option("--theta", options->thetas,
+                   "weights of the new time level, each from 0 to 1 [default: 0.5,0.7,1]")
+      ->type_name("LIST")
       ->delimiter(',')
-      ->check(CLI::Validator(check_weight, "LIST"))
-      ->default_str("0.5,0.7,1");
-  command.command->add_option("--dir", options->dir,
-                              "run directory, new or empty (default: runs/<date-time>/)");
+      ->check(number_from_to(0.0, 1.0));
+  add_dir_option(*command.command, options->dir);
   command.run = [options] { return run_convergence(*options); };
   return command;
 }

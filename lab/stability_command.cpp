@@ -3,6 +3,7 @@
 #include <string>
 
 #include "commands.hpp"
+#include "run_options.hpp"
 #include "stability.hpp"
 #include "study_output.hpp"
 
@@ -28,8 +29,8 @@ std::string growth_text(const StabilityCell& cell) {
 
 int run_stability(const std::string& requested_dir) {
   std::string dir;
-  if (const int status = prepare_study(requested_dir, dir); status != 0) {
-    return status;
+  if (!prepare_study(requested_dir, dir)) {
+    return 1;
   }
   const auto thetas = stability_thetas(map_thetas);
   const auto ratios = stability_mesh_ratios(map_mesh_ratios);
@@ -71,8 +72,7 @@ LabCommand add_stability_command(CLI::App& app) {
   LabCommand command;
   command.command = app.add_subcommand(
       "stability", "map the largest difference over weight theta and mesh ratio r");
-  command.command->add_option("--dir", *dir,
-                              "run directory, new or empty (default: runs/<date-time>/)");
+  add_dir_option(*command.command, *dir);
   command.run = [dir] { return run_stability(*dir); };
   return command;
 }

@@ -8,19 +8,13 @@
 #include "gnuplot_pipe.hpp"
 #include "run_directory.hpp"
 
-int prepare_study(const std::string& requested, std::string& dir) {
-  // Before anything is written: without gnuplot there would be no picture.
-  if (!gnuplot_is_available()) {
-    std::cerr << "soillab: " << gnuplot_missing_message() << '\n';
-    return 1;
-  }
+bool prepare_study(const std::string& requested, std::string& dir) {
   if (std::string error = make_run_directory(requested, dir); !error.empty()) {
-    // A --dir that is not new or empty is the caller's input; the default
-    // runs/ directory failing is the machine's.
-    std::cerr << "soillab: " << (requested.empty() ? "" : "--dir ") << error << '\n';
-    return requested.empty() ? 1 : 2;
+    std::cerr << "soillab: " << error << '\n';
+    return false;
   }
-  return 0;
+  std::cout << "run directory: " << dir << '\n';
+  return true;
 }
 
 std::string write_study_files(const std::string& dir, const StudyFiles& files) {
@@ -36,7 +30,8 @@ std::string write_study_files(const std::string& dir, const StudyFiles& files) {
   if (std::string error =
           run_gnuplot_script(dir, files.script_name, std::chrono::milliseconds{60'000});
       !error.empty()) {
-    return dir + "/" + files.png_name + ": " + error;
+    return dir + "/" + files.png_name +
+           ": not drawn: " + (gnuplot_is_available() ? error : gnuplot_missing_message());
   }
   return {};
 }

@@ -16,12 +16,12 @@ struct StudyFiles {
 // value with `digits` significant digits for the console (printf's %g): 0.446, 1e+20, inf.
 std::string short_number(double value, int digits = 3);
 
-// Checks that gnuplot is there, then makes the run directory (requested, or
-// runs/<date-time>/ when empty) and stores its path in dir. Returns the exit
-// status so far: 0 to go on; 2 when the --dir given cannot be used, 1 for
-// any other failure, each after one line on standard error.
-int prepare_study(const std::string& requested, std::string& dir);
+// Makes the run directory (requested, or a new runs/<date-time>/ when empty),
+// stores its path in dir and says where it is. Returns false after one line
+// on standard error when it cannot be made.
+bool prepare_study(const std::string& requested, std::string& dir);
 
 // Writes the CSV and the script into dir and runs gnuplot there (at most
-// 60 s). Returns "" or one line naming the file and what went wrong.
+// 60 s). Returns "" or one line naming the file and what went wrong; without
+// gnuplot the data and the script are still written.
 std::string write_study_files(const std::string& dir, const StudyFiles& files);
