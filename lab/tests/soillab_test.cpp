@@ -235,6 +235,10 @@ TEST(BadInput, RefusedWithOneLineAndNothingWritten) {
       {{"run", "--dir", ""}, "--dir"},
       {{"run", "--theta", "2", "--dir", "wanted"}, "--theta"},
       {{"soils", "--dir", "wanted", "more"}, "more"},
+      {{"stability", "--theta", "0.5"}, "--theta"},
+      {{"convergence", "--theta", "0.5,1.5", "--dir", "wanted"}, "--theta"},
+      {{"convergence", "--theta", "0.5,nan"}, "--theta"},
+      {{"convergence", "--theta"}, "--theta"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv = {soillab};
@@ -267,6 +271,12 @@ TEST(Failure, MissingGnuplotOrAnUnusableDirectory) {
   const Case cases[] = {
       {{"run", "--dir", "out"}, {"PATH=/nonexistent"}, "out/report.png: not drawn: gnuplot"},
       {{"soils", "--dir", "out"}, {"PATH=/nonexistent"}, "out/soils.png: not drawn: gnuplot"},
+      {{"stability", "--dir", "out"},
+       {"PATH=/nonexistent"},
+       "out/stability.png: not drawn: gnuplot"},
+      {{"convergence", "--dir", "out"},
+       {"PATH=/nonexistent"},
+       "out/convergence.png: not drawn: gnuplot"},
       {{"run", "--dir", "plain-file/out"}, {}, "plain-file/out: cannot create directory"},
   };
   for (const Case& c : cases) {
