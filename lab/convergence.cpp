@@ -120,7 +120,7 @@ ConvergenceSeries time_convergence(double theta, BoundaryTreatment boundary, int
     ConvergenceLevel level;
     level.dz_cm = lab_case.dz;
     level.dt_h = case_setup(lab_case).dt;
-    // Halving the factor halves dt exactly: it is a power of two.
+    // Scaling by a power of two is exact: this level's dt is dt/2^k to the last bit.
     lab_case.dt_factor = std::ldexp(run_constants::dtFactor, -k);
     RunProfiles fine = run_profiles(lab_case);
     level.max_difference_C = largest_difference_at_shared_steps(coarse, fine);

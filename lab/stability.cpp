@@ -135,7 +135,7 @@ std::string stability_script(const std::vector<double>& thetas,
        ") ? 1.0 / (2 * (1 - 2 * x)) : 1/0\n";
   s += "set samples 1000\n";
   // Every cell first in the blown-up colour; the finite ones then on top
-  // (inf and nan in the file are not numbers to gnuplot, so they stay dark).
+  // (inf, nan and huge values fail $3 <= cap, so they stay dark).
   s += "set style fill solid 1.0 noborder\n";
   s += "set label 1 'soiltemp: {/Symbol q} = 0.7, r = 1' at first 0.72, first 1.25 front "
        "textcolor rgb 'black'\n";
