@@ -31,11 +31,12 @@ constexpr std::size_t max_time_samples = 1500;
 constexpr std::size_t max_animation_frames = 500;
 
 // One colour per 3-hour slot of the day, 00:00 first, going round the hue
-// circle: neighbouring times, 21:00 and 00:00 included, never look alike.
+// circle: neighbouring times, 21:00 and 00:00 included, never look alike
+// (any two lie at least 39 apart in CIELAB, ΔE*76).
 const char* const profile_colours[profiles_per_day] = {
     "#1f4e9c",  // 00:00 blue
-    "#7b3fa8",  // 03:00 violet
-    "#c2188b",  // 06:00 magenta
+    "#9b45c2",  // 03:00 violet
+    "#d01c8b",  // 06:00 magenta
     "#d7191c",  // 09:00 red
     "#f07f00",  // 12:00 orange
     "#a68a00",  // 15:00 ochre
