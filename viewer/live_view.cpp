@@ -65,8 +65,10 @@ std::string status_line(int step, int expected_steps, int width) {
     const std::size_t length =
         form.before.size() + numerical.size() + 2 + closed_form.size() + form.after.size();
     if (length <= static_cast<std::size_t>(width) || form.before.empty()) {
-      return form.before + "\\033[1;31m" + numerical + "\\033[0m  \\033[1;34m" + closed_form +
-             "\\033[0m" + form.after;
+      std::string line = form.before;
+      line.append("\\033[1;31m").append(numerical).append("\\033[0m  ");
+      line.append("\\033[1;34m").append(closed_form).append("\\033[0m");
+      return line.append(form.after);
     }
   }
   return {};
