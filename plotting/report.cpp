@@ -503,7 +503,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   const std::string tics = time_tics(map_time.high - map_time.low);
 
   gp << "set multiplot title 'Soil temperature run: " << step_count
-     << (step_count == 1 ? " step" : " steps") << " to t = " << fixed(final_h, 2) << " h' font ',14'\n";
+     << (step_count == 1 ? " step" : " steps") << " to t = " << fixed(final_h, 2)
+     << " h' font ',14'\n";
 
   // ---- Panel 1 ------------------------------------------------------------
   const std::string day_name = day_and_hour(day_start);
@@ -558,9 +559,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
      << "set xlabel 'model time (h)'\nset ylabel 'temperature (°C)'\nset format x '% h'\n"
      << "set xrange [" << number_text(series_time.low) << ":" << number_text(series_time.high)
      << "]\n"
-     << tics
-     << "set yrange [" << number_text(temperature.low) << ":" << number_text(temperature.high)
-     << "]\n"
+     << tics << "set yrange [" << number_text(temperature.low) << ":"
+     << number_text(temperature.high) << "]\n"
      << "set key outside right top title 'depth'\n"
      << "plot ";
   if (shown_rows.empty()) {
