@@ -63,19 +63,17 @@ int run_run_command(const RunOptions& options) {
   outcome.recorded_steps = static_cast<long long>(records.size());
   std::cout << run_summary(lab_case, setup, outcome);
 
-  if (outcome.recorded_rows == 0) {
-    // Only the header: with N = 1 the one interior node is the deepest,
-    // which soiltemp's file (and so history.csv) leaves out.
+  if (setup.N < 2) {
+    // With N = 1 the one interior node is the deepest, which soiltemp's file
+    // (and so history.csv) leaves out: only the header, and nothing to draw.
     if (const std::string error = write_whole_file(dir + "/history.csv", history_csv({}), 0666);
         !error.empty()) {
       std::cerr << "soillab: " << error << '\n';
       return 1;
     }
-    std::cout << "report: not drawn, history.csv has no rows"
-              << (setup.N < 2 ? " (N = 1: the only interior node is the deepest, which is not "
-                                "written)"
-                              : "")
-              << "\nfiles: " << dir << "/history.csv\n";
+    std::cout << "report: not drawn: with N = 1 the only interior node is the deepest, which "
+                 "history.csv leaves out\n"
+              << "files: " << dir << "/history.csv\n";
     return 0;
   }
   std::string error = write_report_files(dir, records, options.gif, gnuplot_timeout);

@@ -12,8 +12,8 @@ namespace {
 bool read_finite_number(const std::string& text, double& value) {
   const char* first = text.data();
   const char* last = first + text.size();
-  // from_chars takes no plus sign, but people write one.
-  if (first != last && *first == '+') {
+  // from_chars takes no plus sign, but people write one (and not "+-1").
+  if (first != last && *first == '+' && first + 1 != last && first[1] != '-') {
     ++first;
   }
   const auto result = std::from_chars(first, last, value);
@@ -73,10 +73,14 @@ CLI::Validator one_of(const std::vector<std::string>& names, const std::string& 
 }
 
 std::string accepted_by(const CLI::Option& option) {
-  // get_validator is not const in this CLI11; looking does not change it.
+  // get_validator is not const in this CLI11 (looking does not change it),
+  // and it throws for an option without a check.
   auto& changeable = const_cast<CLI::Option&>(option);
-  const CLI::Validator* check = changeable.get_validator(0);
-  return check == nullptr ? std::string() : check->get_name();
+  try {
+    return changeable.get_validator(0)->get_name();
+  } catch (const CLI::OptionNotFound&) {
+    return {};
+  }
 }
 
 void add_dir_option(CLI::App& command, std::string& dir) {

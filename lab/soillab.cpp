@@ -23,11 +23,11 @@ std::string command_list(const CLI::App& app) {
   return list;
 }
 
-// The option of that name in any command, or nullptr.
+// The option of that name in the command being parsed, or nullptr.
 const CLI::Option* find_option(const CLI::App& app, const std::string& name) {
   for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; })) {
-    if (const CLI::Option* option = command->get_option_no_throw(name); option != nullptr) {
-      return option;
+    if (command->parsed()) {
+      return command->get_option_no_throw(name);
     }
   }
   return nullptr;
@@ -40,14 +40,13 @@ std::string describe_parse_error(const CLI::App& app, const CLI::ParseError& err
     // CLI11 says "--theta: 1 required NUMBER missing" or "--theta: At Most 1
     // required but received 2".
     const std::string name = text.substr(0, text.find(": "));
-    const CLI::Option* option = find_option(app, name);
-    const std::string accepts = option != nullptr ? accepted_by(*option) : "";
-    if (!accepts.empty()) {
-      text = name +
-             (text.find("missing") != std::string::npos ? ": missing value; give "
-                                                        : ": given more than once; give "
-                                                          "it once, as ") +
-             accepts;
+    if (const CLI::Option* option = find_option(app, name); option != nullptr) {
+      // What the option's check accepts, else what its help says it is.
+      const bool missing = text.find("missing") != std::string::npos;
+      const std::string accepts = accepted_by(*option);
+      text = name + (missing ? ": missing value" : ": given more than once") +
+             (accepts.empty() ? " (" + option->get_description() + ")"
+                              : (missing ? "; give " : "; give it once, as ") + accepts);
     }
   }
   for (char& c : text) {
