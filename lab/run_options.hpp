@@ -18,7 +18,7 @@ CLI::Validator number_from_to(double low, double high);
 // Accepts a finite number above 0.
 CLI::Validator number_above_zero();
 
-// Accepts one of names; what for names the list in its message ("a soil").
+// Accepts one of names; what says what they are in the message ("a built-in soil").
 CLI::Validator one_of(const std::vector<std::string>& names, const std::string& what);
 
 // What an option accepts, as its check names it; "" when it has no check.
