@@ -6,12 +6,11 @@
 
 #include "commands.hpp"
 #include "exchange_files.hpp"
-#include "gnuplot_pipe.hpp"
 #include "report.hpp"
 #include "report_files.hpp"
-#include "run_directory.hpp"
 #include "run_options.hpp"
 #include "run_report.hpp"
+#include "study_output.hpp"
 
 namespace {
 
@@ -41,11 +40,9 @@ int run_run_command(const RunOptions& options) {
     return 2;
   }
   std::string dir;
-  if (const std::string error = make_run_directory(options.dir, dir); !error.empty()) {
-    std::cerr << "soillab: " << error << '\n';
+  if (!prepare_study(options.dir, dir)) {
     return 1;
   }
-  std::cout << "run directory: " << dir << '\n';
 
   const CaseSetup setup = case_setup(lab_case);
   RunOutcome outcome;
@@ -76,11 +73,8 @@ int run_run_command(const RunOptions& options) {
               << "files: " << dir << "/history.csv\n";
     return 0;
   }
-  std::string error = write_report_files(dir, records, options.gif, gnuplot_timeout);
-  if (!error.empty()) {
-    if (!gnuplot_is_available()) {
-      error = dir + "/report.png: not drawn: " + gnuplot_missing_message();
-    }
+  if (const std::string error = write_report_files(dir, records, options.gif, gnuplot_timeout);
+      !error.empty()) {
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }

@@ -1,41 +1,25 @@
 // soillab soils: the built-in soils of --soil, as a table, soils.csv and
 // soils.png.
-#include <chrono>
 #include <iostream>
 #include <memory>
 
 #include "commands.hpp"
-#include "exchange_files.hpp"
-#include "gnuplot_pipe.hpp"
-#include "run_directory.hpp"
 #include "run_options.hpp"
 #include "soils.hpp"
+#include "study_output.hpp"
 
 namespace {
 
-constexpr std::chrono::milliseconds gnuplot_timeout{60000};
-
 int run_soils_command(const std::string& requested_dir) {
   std::string dir;
-  if (const std::string error = make_run_directory(requested_dir, dir); !error.empty()) {
-    std::cerr << "soillab: " << error << '\n';
+  if (!prepare_study(requested_dir, dir)) {
     return 1;
   }
-  std::cout << "run directory: " << dir << '\n';
   const std::vector<Soil>& soils = built_in_soils();
   std::cout << soils_table(soils);
-  std::string error = write_whole_file(dir + "/soils.csv", soils_csv(soils), 0666);
-  if (error.empty()) {
-    error = write_whole_file(dir + "/soils.gp", soils_script(soils, "soils.png"), 0666);
-  }
-  if (!error.empty()) {
-    std::cerr << "soillab: " << error << '\n';
-    return 1;
-  }
-  error = run_gnuplot_script(dir, "soils.gp", gnuplot_timeout);
-  if (!error.empty()) {
-    error = gnuplot_is_available() ? dir + "/soils.gp: " + error
-                                   : dir + "/soils.png: not drawn: " + gnuplot_missing_message();
+  const StudyFiles files{"soils.csv", soils_csv(soils), "soils.gp",
+                         soils_script(soils, "soils.png"), "soils.png"};
+  if (const std::string error = write_study_files(dir, files); !error.empty()) {
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }
