@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,16 +19,6 @@ namespace {
 
 const std::string soillab = SOILLAB_PROGRAM;
 const std::string soilview = SOILVIEW_PROGRAM;
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, separator)) {
-    parts.push_back(part);
-  }
-  return parts;
-}
 
 // A number as soiltemp writes it: six significant digits.
 std::string six_digits(const std::string& field) {

@@ -202,3 +202,13 @@ bool process_is_running(pid_t pid) {
   pid_t parent = 0;
   return process_state(pid, state, parent) && state != 'Z' && state != 'X';
 }
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  std::string part;
+  while (std::getline(in, part, separator)) {
+    parts.push_back(part);
+  }
+  return parts;
+}

@@ -76,6 +76,9 @@ struct TempDir {
 // The whole content of a file ("" when it cannot be read).
 std::string read_file(const std::filesystem::path& path);
 
+// The pieces of text between separators (no empty piece after a final one).
+std::vector<std::string> split(const std::string& text, char separator);
+
 // Writes text into a file, replacing it.
 void write_file(const std::filesystem::path& path, const std::string& text);
 

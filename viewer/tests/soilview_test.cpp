@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,16 +56,6 @@ std::vector<ExpectedStep> expected_run() {
       return steps;
     }
   }
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, separator)) {
-    parts.push_back(part);
-  }
-  return parts;
 }
 
 double as_double(const std::string& text) {
