@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "golden_file.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -213,15 +215,24 @@ double check_csv(const std::string& text, int step) {
 // ---- The protocol ---------------------------------------------------------
 
 TEST(Simulation, FullRunHandsOverEveryStep) {
+  // The files of steps 1 and 128, byte for byte as first made.
+  const GoldenSections golden = read_golden_file(SOILTEMP_GOLDEN_FILE);
+  ASSERT_FALSE(golden.empty()) << SOILTEMP_GOLDEN_FILE;
   TempDir dir;
   Simulation sim(dir.path);
   double largest = 0;
   for (int step = 1; step <= steps_per_run; ++step) {
     create_flag(dir);
     ASSERT_TRUE(wait_until_gone(dir / "Ready.flg", 10s)) << "step " << step;
-    largest = std::max(largest, check_csv(read_file(dir / "Soil Temperature.csv"), step));
+    const std::string csv = read_file(dir / "Soil Temperature.csv");
+    largest = std::max(largest, check_csv(csv, step));
     const std::string time = read_file(dir / "Plotwatch.msg");
     EXPECT_EQ("t = " + time, time_line(step));  // no line feed after the time
+    const std::string pinned = "step " + std::to_string(step);
+    if (golden.contains(pinned + " Soil Temperature.csv")) {
+      EXPECT_EQ(csv, golden_text(golden.at(pinned + " Soil Temperature.csv"))) << pinned;
+      EXPECT_EQ(time, golden.at(pinned + " Plotwatch.msg").at(0)) << pinned;
+    }
   }
   EXPECT_NEAR(largest, 0.45, 0.03);
   EXPECT_EQ(fs::status(dir / "Soil Temperature.csv").permissions() & fs::perms::all,
