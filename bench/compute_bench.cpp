@@ -10,8 +10,8 @@
 #include <array>
 #include <string>
 
-#include "exchange_files.hpp"
-#include "soil_model.hpp"
+#include "exchange/exchange_files.hpp"
+#include "model/soil_model.hpp"
 
 namespace {
 

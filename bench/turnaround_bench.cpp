@@ -32,9 +32,9 @@
 #include <thread>
 #include <vector>
 
-#include "exchange_files.hpp"
-#include "flag_wait.hpp"
-#include "soil_model.hpp"
+#include "exchange/exchange_files.hpp"
+#include "exchange/flag_wait.hpp"
+#include "model/soil_model.hpp"
 
 namespace {
 

@@ -1,0 +1,36 @@
+# soil_library(NAME SOURCES... [PUBLIC deps...] [PRIVATE deps...]): one
+# module's static library, with src/ as its include root and the project's
+# flags. soil_program(NAME SOURCE LIBS...): a thin executable written to
+# bin/ in the build directory and installed into bin/.
+function(soil_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;PUBLIC;PRIVATE")
+  add_library(${name} STATIC ${arg_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE} project_options)
+endfunction()
+
+function(soil_program name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE ${ARGN} project_options)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+endfunction()
+
+# soil_test(NAME SOURCES... [LIBS libs...] [PROGRAMS targets...]
+#           [DEFINITIONS defs...] [TIMEOUT seconds]): a GoogleTest executable
+# linked with the test support library, its tests registered with ctest.
+# PROGRAMS are built before it (end-to-end tests run them).
+function(soil_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "SOURCES;LIBS;PROGRAMS;DEFINITIONS")
+  add_executable(${name} ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBS} test_support GTest::gtest_main project_options)
+  target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+  if(arg_PROGRAMS)
+    add_dependencies(${name} ${arg_PROGRAMS})
+  endif()
+  if(arg_TIMEOUT)
+    gtest_discover_tests(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  else()
+    gtest_discover_tests(${name})
+  endif()
+endfunction()

@@ -1,0 +1,339 @@
+#include "lab/convergence.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "lab/lab_case.hpp"
+#include "plotting/report.hpp"
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// The interior values T[1 … N] after every step of a run, step by step.
+struct RunProfiles {
+  int N = 0;
+  long long steps = 0;
+  std::vector<double> values;  // step j (from 1) at [(j − 1)·N, j·N)
+};
+
+RunProfiles run_profiles(const LabCase& lab_case) {
+  RunProfiles profiles;
+  run_case(lab_case, [&profiles](const StepView& view) {
+    profiles.N = view.N;
+    ++profiles.steps;
+    profiles.values.insert(profiles.values.end(), view.T + 1, view.T + 1 + view.N);
+  });
+  return profiles;
+}
+
+// The larger of two differences, where nan (a blown-up run) wins.
+double larger(double a, double b) {
+  return std::isnan(a) || b > a || std::isnan(b) ? b : a;
+}
+
+// Largest difference between a run and one with half its time step, at the
+// times both reach: coarse step j is fine step 2j. The end test (step until
+// the time is no longer below the end) may give the fine run one step more
+// than twice the coarse run's, or one fewer, so only the shared steps count.
+double largest_difference_at_shared_steps(const RunProfiles& coarse, const RunProfiles& fine) {
+  const long long shared = std::min(coarse.steps, fine.steps / 2);
+  const auto n = static_cast<std::size_t>(coarse.N);
+  double largest = 0;
+  for (long long j = 1; j <= shared; ++j) {
+    const double* c = coarse.values.data() + static_cast<std::size_t>(j - 1) * n;
+    const double* f = fine.values.data() + static_cast<std::size_t>(2 * j - 1) * n;
+    for (std::size_t i = 0; i < n; ++i) {
+      largest = larger(largest, std::fabs(c[i] - f[i]));
+    }
+  }
+  return largest;
+}
+
+// observed_order of each level from the one before it.
+void set_observed_orders(std::vector<ConvergenceLevel>& levels) {
+  for (std::size_t k = 0; k < levels.size(); ++k) {
+    levels[k].observed_order =
+        k == 0 ? nan : std::log2(levels[k - 1].max_difference_C / levels[k].max_difference_C);
+  }
+}
+
+std::string fixed(double value, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string scientific(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.3e", value);
+  return text;
+}
+
+// A step size for a tic label: 3 significant digits.
+std::string short_step(double value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.3g", value);
+  return text;
+}
+
+std::string padded(const std::string& text, std::size_t width, bool left) {
+  // Width in characters, for "θ" and "°" too: count the bytes that start one.
+  const auto characters = static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char b) { return (b & 0xC0) != 0x80; }));
+  const std::string fill(width > characters ? width - characters : 0, ' ');
+  return left ? text + fill : fill + text;
+}
+
+}  // namespace
+
+std::string refined_step_name(RefinedStep study) {
+  return study == RefinedStep::time ? "time" : "space";
+}
+
+std::string boundary_name(BoundaryTreatment boundary) {
+  return boundary == BoundaryTreatment::soiltemp ? "soiltemp" : "textbook";
+}
+
+int expected_time_order(double theta, BoundaryTreatment boundary) {
+  return boundary == BoundaryTreatment::textbook && theta == 0.5 ? 2 : 1;
+}
+
+int expected_space_order(double /*theta*/, BoundaryTreatment /*boundary*/) {
+  return 2;
+}
+
+ConvergenceSeries time_convergence(double theta, BoundaryTreatment boundary, int halvings) {
+  ConvergenceSeries series;
+  series.study = RefinedStep::time;
+  series.boundary = boundary;
+  series.theta = theta;
+  series.expected_order = expected_time_order(theta, boundary);
+
+  LabCase lab_case;
+  lab_case.theta = theta;
+  lab_case.boundary = boundary;
+  RunProfiles coarse = run_profiles(lab_case);
+  for (int k = 1; k <= halvings; ++k) {
+    ConvergenceLevel level;
+    level.dz_cm = lab_case.dz;
+    level.dt_h = case_setup(lab_case).dt;
+    // Scaling by a power of two is exact: this level's dt is dt/2^k to the last bit.
+    lab_case.dt_factor = std::ldexp(run_constants::dtFactor, -k);
+    RunProfiles fine = run_profiles(lab_case);
+    level.max_difference_C = largest_difference_at_shared_steps(coarse, fine);
+    series.levels.push_back(level);
+    coarse = std::move(fine);
+  }
+  set_observed_orders(series.levels);
+  return series;
+}
+
+ConvergenceSeries space_convergence(double theta, BoundaryTreatment boundary,
+                                    const std::vector<double>& spacings) {
+  ConvergenceSeries series;
+  series.study = RefinedStep::space;
+  series.boundary = boundary;
+  series.theta = theta;
+  series.expected_order = expected_space_order(theta, boundary);
+  for (const double spacing : spacings) {
+    LabCase lab_case;
+    lab_case.theta = theta;
+    lab_case.boundary = boundary;
+    lab_case.dz = spacing;
+    lab_case.dt_factor = 2.0;  // mesh ratio 1: dt = dz²/kappa
+    ConvergenceLevel level;
+    level.dz_cm = spacing;
+    level.dt_h = case_setup(lab_case).dt;
+    level.max_difference_C = run_case(lab_case).max_abs_C;
+    series.levels.push_back(level);
+  }
+  set_observed_orders(series.levels);
+  return series;
+}
+
+std::vector<ConvergenceSeries> run_convergence_study(const std::vector<double>& thetas) {
+  std::vector<ConvergenceSeries> all;
+  for (const RefinedStep study : {RefinedStep::time, RefinedStep::space}) {
+    for (const BoundaryTreatment boundary :
+         {BoundaryTreatment::soiltemp, BoundaryTreatment::textbook}) {
+      for (const double theta : thetas) {
+        all.push_back(study == RefinedStep::time
+                          ? time_convergence(theta, boundary, time_study_halvings)
+                          : space_convergence(theta, boundary, space_study_spacings));
+      }
+    }
+  }
+  // The model's grid as soiltemp has it, whatever the last run used.
+  dz = standard_dz;
+  return all;
+}
+
+std::string convergence_csv(const std::vector<ConvergenceSeries>& series) {
+  std::string out = "study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order\n";
+  for (const auto& s : series) {
+    const std::string prefix =
+        refined_step_name(s.study) + "," + boundary_name(s.boundary) + "," + number_text(s.theta);
+    for (std::size_t k = 0; k < s.levels.size(); ++k) {
+      const ConvergenceLevel& level = s.levels[k];
+      out += prefix + "," + number_text(level.dz_cm) + "," + number_text(level.dt_h) + "," +
+             number_text(level.max_difference_C) + "," +
+             (k == 0 ? std::string{} : number_text(level.observed_order)) + "\n";
+    }
+  }
+  return out;
+}
+
+std::string convergence_table(const std::vector<ConvergenceSeries>& series) {
+  std::string out;
+  for (const RefinedStep study : {RefinedStep::time, RefinedStep::space}) {
+    const bool time = study == RefinedStep::time;
+    bool header = false;
+    for (const auto& s : series) {
+      if (s.study != study) {
+        continue;
+      }
+      if (!header) {
+        out += time ? "time: dz = 2 cm, dt halved; largest difference between successive "
+                      "levels at their shared steps\n"
+                    : "space: mesh ratio 1, dz halved; largest |numerical - closed form|\n";
+        out += padded("boundary", 10, true) + padded("θ", 5, true) +
+               padded(time ? "dt (h)" : "dz (cm)", 10, false) +
+               padded("difference (°C)", 17, false) + padded("order", 8, false) +
+               padded("theory", 8, false) + "\n";
+        header = true;
+      }
+      for (std::size_t k = 0; k < s.levels.size(); ++k) {
+        const ConvergenceLevel& level = s.levels[k];
+        std::string line =
+            padded(k == 0 ? boundary_name(s.boundary) : "", 10, true) +
+            padded(k == 0 ? number_text(s.theta) : "", 5, true) +
+            padded(time ? fixed(level.dt_h, 5) : number_text(level.dz_cm), 10, false) +
+            padded(scientific(level.max_difference_C), 17, false) +
+            padded(k == 0 ? "-" : fixed(level.observed_order, 2), 8, false) +
+            padded(k == 0 ? "" : std::to_string(s.expected_order), 8, false);
+        out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+      }
+    }
+    if (header && time) {
+      out += "\n";
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// The reference lines of one panel start at the coarsest step: slope 1 above
+// the largest difference there, slope 2 below the smallest, so that each runs
+// beside the series instead of through them.
+struct Reference {
+  double above = 0;           // where slope 1 starts (°C)
+  double below = 0;           // where slope 2 starts (°C)
+  std::vector<double> steps;  // the step sizes of the levels, coarsest first
+};
+
+Reference reference_for(const std::vector<ConvergenceSeries>& series, RefinedStep study) {
+  Reference ref;
+  double largest = 0;
+  double smallest = std::numeric_limits<double>::infinity();
+  for (const auto& s : series) {
+    if (s.study != study || s.levels.empty()) {
+      continue;
+    }
+    if (ref.steps.empty()) {
+      for (const auto& level : s.levels) {
+        ref.steps.push_back(study == RefinedStep::time ? level.dt_h : level.dz_cm);
+      }
+    }
+    const double first = s.levels.front().max_difference_C;
+    if (std::isfinite(first) && first > 0) {
+      largest = std::fmax(largest, first);
+      smallest = std::fmin(smallest, first);
+    }
+  }
+  ref.above = largest > 0 ? 2 * largest : 1.0;
+  ref.below = std::isfinite(smallest) ? smallest / 2 : 0.1;
+  return ref;
+}
+
+// The plot clause of one series, read from the CSV: only its own rows get a
+// defined x, the others are left out.
+std::string series_plot(const ConvergenceSeries& one, const std::string& csv_name, int colour) {
+  const bool time = one.study == RefinedStep::time;
+  const bool soiltemp = one.boundary == BoundaryTreatment::soiltemp;
+  const std::string boundary = boundary_name(one.boundary);
+  const std::string theta = number_text(one.theta);
+  return ", \\\n     '" + csv_name + "' skip 1 using (strcol(1) eq '" +
+         refined_step_name(one.study) + "' && strcol(2) eq '" + boundary + "' && $3 == " + theta +
+         (time ? " ? $5" : " ? $4") + " : 1/0):6 with linespoints linewidth 2 linecolor " +
+         std::to_string(colour) +
+         (soiltemp ? " dashtype 2 pointtype 6" : " dashtype 1 pointtype 7") +
+         " title '{/Symbol q} = " + theta + ", " + boundary + "'";
+}
+
+std::string panel(const std::vector<ConvergenceSeries>& series, RefinedStep study,
+                  const std::string& csv_name) {
+  const bool time = study == RefinedStep::time;
+  const Reference ref = reference_for(series, study);
+  std::string s;
+  s += time ? "set title 'Time: dz = 2 cm, dt halved (difference between successive levels)'\n"
+            : "set title 'Space: mesh ratio 1, dz halved (difference to the closed form)'\n";
+  s += time ? "set xlabel 'time step dt (h)'\n" : "set xlabel 'node spacing dz (cm)'\n";
+  if (!ref.steps.empty()) {
+    s += "set xrange [" + number_text(ref.steps.back() / 1.5) + ":" +
+         number_text(ref.steps.front() * 1.5) + "]\n";
+    std::string tics;
+    for (const double step : ref.steps) {
+      tics += (tics.empty() ? "" : ", ") + std::string("'") + short_step(step) + "' " +
+              number_text(step);
+    }
+    s += "set xtics (" + tics + ")\n";
+  }
+  s += "h0 = " + number_text(ref.steps.empty() ? 1.0 : ref.steps.front()) + "\n";
+  s += "plot " + number_text(ref.above) +
+       " * (x / h0) with lines dashtype 2 linewidth 2 linecolor rgb 'gray40' title 'slope 1', \\\n";
+  s += "     " + number_text(ref.below) +
+       " * (x / h0)**2 with lines dashtype 3 linewidth 2 linecolor rgb 'gray40' title 'slope 2'";
+  std::vector<double> seen;
+  for (const auto& one : series) {
+    if (one.study != study) {
+      continue;
+    }
+    // One colour per weight; soiltemp's treatment dashed with open points.
+    auto where = std::find(seen.begin(), seen.end(), one.theta);
+    if (where == seen.end()) {
+      seen.push_back(one.theta);
+      where = seen.end() - 1;
+    }
+    const int colour = static_cast<int>(where - seen.begin()) + 1;
+    s += series_plot(one, csv_name, colour);
+  }
+  s += "\n";
+  return s;
+}
+
+}  // namespace
+
+std::string convergence_script(const std::vector<ConvergenceSeries>& series,
+                               const std::string& csv_name, const std::string& png_name) {
+  std::string s;
+  s += "# The convergence study: redraw with  gnuplot " + png_name.substr(0, png_name.rfind('.')) +
+       ".gp\n";
+  s += "set terminal pngcairo size 1400,620 font 'sans,11'\n";
+  s += "set output '" + png_name + "'\n";
+  s += "set datafile separator ','\n";
+  s += "set logscale xy\n";
+  s += "set format y '10^{%L}'\n";
+  s += "set ylabel 'largest difference (°C)'\n";
+  s += "set grid\n";
+  s += "set key bottom right\n";
+  s += "set samples 200\n";
+  s += "set multiplot layout 1,2\n";
+  s += panel(series, RefinedStep::time, csv_name);
+  s += panel(series, RefinedStep::space, csv_name);
+  s += "unset multiplot\n";
+  return s;
+}

@@ -1,0 +1,70 @@
+#include <algorithm>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lab/commands.hpp"
+#include "lab/convergence.hpp"
+#include "lab/lab_case.hpp"
+#include "lab/run_options.hpp"
+#include "lab/study_output.hpp"
+
+namespace {
+
+struct ConvergenceOptions {
+  std::vector<double> thetas = default_convergence_thetas;
+  std::string dir;
+};
+
+int run_convergence(const ConvergenceOptions& options) {
+  std::string dir;
+  if (!prepare_study(options.dir, dir)) {
+    return 1;
+  }
+  std::vector<double> thetas;
+  for (const double given : options.thetas) {
+    const double theta = given + 0.0;  // "-0" is 0: print it so
+    // A weight given twice would be studied and drawn twice.
+    if (std::find(thetas.begin(), thetas.end(), theta) == thetas.end()) {
+      thetas.push_back(theta);
+    }
+  }
+  const auto series = run_convergence_study(thetas);
+  const StudyFiles files{"convergence.csv", convergence_csv(series), "convergence.gp",
+                         convergence_script(series, "convergence.csv", "convergence.png"),
+                         "convergence.png"};
+  if (std::string error = write_study_files(dir, files); !error.empty()) {
+    std::cerr << "soillab: " << error << '\n';
+    return 1;
+  }
+  std::cout << convergence_table(series);
+  for (const double theta : thetas) {
+    // Both studies run up to mesh ratio 1; below θ = 1/2 that may be beyond the limit.
+    if (!stable_in_theory(theta, 1.0)) {
+      std::cout << "note: θ = " << short_number(theta) << " is stable in theory only up to r = "
+                << short_number(stable_mesh_ratio_limit(theta))
+                << "; the levels above it blow up, and their orders mean nothing\n";
+    }
+  }
+  std::cout << "files: " << dir << "/convergence.csv, " << dir << "/convergence.png\n";
+  return 0;
+}
+
+}  // namespace
+
+LabCommand add_convergence_command(CLI::App& app) {
+  auto options = std::make_shared<ConvergenceOptions>();
+  LabCommand command;
+  command.command = app.add_subcommand(
+      "convergence", "observed orders in time and space, for both boundary treatments");
+  command.command
+      ->add_option("--theta", options->thetas,
+                   "weights of the new time level, each from 0 to 1 [default: 0.5,0.7,1]")
+      ->type_name("LIST")
+      ->delimiter(',')
+      ->check(number_from_to(0.0, 1.0));
+  add_dir_option(*command.command, options->dir);
+  command.run = [options] { return run_convergence(*options); };
+  return command;
+}

@@ -1,0 +1,126 @@
+#include "lab/lab_case.hpp"
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+CaseSetup case_setup(const LabCase& c) {
+  CaseSetup s;
+  s.kappa = thermal_diffusivity(c.conductivity, c.capacity);
+  s.N = node_count(c.depth, c.dz);
+  s.dt = time_step(c.dz, c.dt_factor, s.kappa);
+  s.mesh_ratio = s.kappa * s.dt / (c.dz * c.dz);
+  s.zd = damping_depth(s.kappa, omega);
+  s.tend = 24.0 * c.days;
+  // The same additions as the run, so that the count is exact; stop counting
+  // past the limit rather than loop for ages on a hopeless case.
+  double time = 0.0;
+  do {
+    time = time + s.dt;
+    ++s.steps;
+  } while (time < s.tend && s.steps <= max_lab_steps);
+  return s;
+}
+
+double stable_mesh_ratio_limit(double theta) {
+  if (theta >= 0.5) {
+    return std::numeric_limits<double>::infinity();
+  }
+  return 1.0 / (2.0 * (1.0 - 2.0 * theta));
+}
+
+bool stable_in_theory(double theta, double mesh_ratio) {
+  return theta >= 0.5 || mesh_ratio <= stable_mesh_ratio_limit(theta);
+}
+
+namespace {
+
+// A number as the messages show it: six significant digits, like the summary.
+std::string shown(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+}  // namespace
+
+std::string check_case(const LabCase& c) {
+  const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+  const auto not_above_zero = [](const char* option, double v) {
+    return std::string(option) + ": " + shown(v) + " is not a number above 0";
+  };
+  if (!positive(c.capacity)) {
+    return not_above_zero("--capacity", c.capacity);
+  }
+  if (!positive(c.conductivity)) {
+    return not_above_zero("--conductivity", c.conductivity);
+  }
+  if (!(std::isfinite(c.theta) && c.theta >= 0 && c.theta <= 1)) {
+    return "--theta: " + shown(c.theta) + " is not a number from 0 to 1";
+  }
+  if (!positive(c.dt_factor)) {
+    return not_above_zero("--dt-factor", c.dt_factor);
+  }
+  if (!positive(c.dz)) {
+    return not_above_zero("--dz", c.dz);
+  }
+  if (!positive(c.depth)) {
+    return not_above_zero("--depth", c.depth);
+  }
+  if (!positive(c.days)) {
+    return not_above_zero("--days", c.days);
+  }
+  const double nodes = std::trunc(c.depth / c.dz);
+  if (!(nodes >= 1 && nodes <= max_nodes)) {
+    return "--depth / --dz: " + shown(c.depth) + " cm / " + shown(c.dz) + " cm gives " +
+           shown(nodes) + " interior nodes; it must give 1 to " + std::to_string(max_nodes);
+  }
+  const double kappa = thermal_diffusivity(c.conductivity, c.capacity);
+  const double dt = time_step(c.dz, c.dt_factor, kappa);
+  const double zd_cm = damping_depth(kappa, omega);
+  if (!(positive(kappa) && positive(dt) && positive(zd_cm))) {
+    return "--conductivity / --capacity: " + shown(c.conductivity) + " / " + shown(c.capacity) +
+           " gives a diffusivity of " + shown(kappa) + " cm²/h, too extreme to step";
+  }
+  if (case_setup(c).steps > max_lab_steps) {
+    return "--days / --dt-factor: the run would take about " + shown(24.0 * c.days / dt) +
+           " steps of " + shown(dt) + " h, more than " + std::to_string(max_lab_steps) +
+           "; use a larger --dt-factor or fewer --days";
+  }
+  return {};
+}
+
+RunDifference run_case(const LabCase& c, const std::function<void(const StepView&)>& on_step) {
+  const CaseSetup s = case_setup(c);
+  dz = c.dz;
+  zd = s.zd;
+  t = 0.0;
+  const int N = s.N;
+
+  std::vector<double> T(N + 2);
+  std::vector<double> Ta(N + 2);
+  get_analytical_solution(T.data(), N + 1);
+
+  RunDifference diff;
+  do {
+    t = t + s.dt;
+    get_analytical_solution(Ta.data(), N + 1);
+    advance_numerical_solution(T.data(), Ta.data(), N, s.dt, c.capacity, c.conductivity, c.theta,
+                               c.boundary);
+    ++diff.steps;
+    for (int i = 1; i <= N; ++i) {
+      const double d = std::fabs(T[i] - Ta[i]);
+      // A nan (a blown-up run) wins over every number, so that it is seen.
+      if (d > diff.max_abs_C || (std::isnan(d) && !std::isnan(diff.max_abs_C))) {
+        diff.max_abs_C = d;
+        diff.depth_cm = node_depth(i);
+        diff.time_h = t;
+      }
+    }
+    if (on_step) {
+      on_step(StepView{diff.steps, t, N, T.data(), Ta.data()});
+    }
+  } while (t < s.tend);
+  return diff;
+}

@@ -1,0 +1,78 @@
+#include "lab/run_report.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "model/soil_model.hpp"
+
+long long record_stride(long long steps, int rows_per_step) {
+  if (rows_per_step <= 0) {
+    return 1;
+  }
+  const auto kept_rows = [&](long long stride) {
+    // Steps 1, 1 + stride, … and the last when it is not among them.
+    const long long kept = (steps - 1) / stride + 1 + ((steps - 1) % stride != 0 ? 1 : 0);
+    return kept * rows_per_step;
+  };
+  long long stride =
+      std::max(1LL, (steps * rows_per_step + max_recorded_rows - 1) / max_recorded_rows);
+  while (kept_rows(stride) > max_recorded_rows) {
+    ++stride;
+  }
+  return stride;
+}
+
+bool is_recorded(long long step, long long stride, long long last_step) {
+  return (step - 1) % stride == 0 || step == last_step;
+}
+
+StepRecord step_record(const StepView& view) {
+  StepRecord record;
+  record.step = static_cast<int>(view.step);
+  record.time_h = view.time_h;
+  record.rows.reserve(static_cast<std::size_t>(std::max(0, view.N - 1)));
+  for (int i = 1; i <= view.N - 1; ++i) {
+    record.rows.push_back({node_depth(i), view.T[i], view.Ta[i]});
+  }
+  return record;
+}
+
+std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& outcome) {
+  const RunDifference& d = outcome.difference;
+  std::ostringstream out;
+  out << "soil: " << outcome.soil_label << " (capacity " << c.capacity
+      << " J/(cm³·K), conductivity " << c.conductivity << " J/(cm·h·K))\n"
+      << "diffusivity κ: " << s.kappa << " cm²/h; damping depth zd: " << s.zd << " cm\n"
+      << "grid: N = " << s.N << " interior nodes, dz = " << c.dz << " cm, column " << c.depth
+      << " cm\n"
+      << "time step dt: " << s.dt << " h; mesh ratio r = κ·dt/dz²: " << s.mesh_ratio << '\n'
+      << "scheme: θ = " << c.theta << ", "
+      << (c.boundary == BoundaryTreatment::textbook ? "textbook" : "soiltemp")
+      << " boundary treatment\n"
+      << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
+  out << "largest |numerical - closed form| over every interior node: ";
+  if (std::isfinite(d.max_abs_C)) {
+    out << d.max_abs_C << " °C at " << d.depth_cm << " cm, t = " << d.time_h << " h\n";
+  } else {
+    out << d.max_abs_C << ": the numbers overflowed, the scheme blew up (first " << d.max_abs_C
+        << " at " << d.depth_cm << " cm, t = " << d.time_h << " h)\n";
+  }
+  const double limit = stable_mesh_ratio_limit(c.theta);
+  out << "stable in theory: ";
+  if (c.theta >= 0.5) {
+    out << "yes: θ >= 0.5 is stable for every r\n";
+  } else {
+    out << (stable_in_theory(c.theta, s.mesh_ratio) ? "yes: " : "no: ") << "θ = " << c.theta
+        << " needs r <= 1/(2·(1 - 2θ)) = " << limit << ", and r = " << s.mesh_ratio << '\n';
+  }
+  out << "history.csv: ";
+  if (outcome.stride == 1) {
+    out << "every step, ";
+  } else {
+    out << "one step in " << outcome.stride << " and the last (every step would give "
+        << d.steps * (s.N - 1) << " rows, more than " << max_recorded_rows << "), ";
+  }
+  out << outcome.recorded_steps << " steps, " << outcome.recorded_rows << " rows\n";
+  return out.str();
+}

@@ -1,0 +1,38 @@
+// What soillab run keeps of a run and what it prints about it. A run may
+// take up to 10 million steps of 100 nodes, far too many rows to keep or to
+// write, so history.csv (and the report drawn from the same steps) holds
+// every step only while the run is small enough, and every k-th step beyond.
+#pragma once
+
+#include <string>
+
+#include "lab/lab_case.hpp"
+#include "plotting/step_record.hpp"
+
+// Most rows history.csv may hold (about 13 MB of text).
+inline constexpr long long max_recorded_rows = 200'000;
+
+// The k of "every k-th step": 1 when all steps × rows_per_step rows fit
+// max_recorded_rows, else the smallest k with which they do, the last step
+// included.
+long long record_stride(long long steps, int rows_per_step);
+
+// True for the steps kept with stride k: 1, 1 + k, 1 + 2·k, … and the last.
+bool is_recorded(long long step, long long stride, long long last_step);
+
+// The written nodes 1 … N−1 of a step, as soiltemp writes them: node N, the
+// deepest, is left out. Reads the model's global dz for the depths.
+StepRecord step_record(const StepView& view);
+
+// What the run's summary tells besides the case itself.
+struct RunOutcome {
+  std::string soil_label;        // "reference", "sand-dry", "sand-dry, --capacity given", "custom"
+  RunDifference difference;      // the largest difference over every interior node
+  double final_time_h = 0;       // model time after the last step (h)
+  long long stride = 1;          // every stride-th step recorded
+  long long recorded_steps = 0;  // steps in history.csv
+  long long recorded_rows = 0;   // rows in history.csv
+};
+
+// The summary lines soillab run prints before it names its files.
+std::string run_summary(const LabCase& lab_case, const CaseSetup& setup, const RunOutcome& outcome);

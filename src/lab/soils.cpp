@@ -1,0 +1,198 @@
+#include "lab/soils.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "model/soil_model.hpp"
+#include "plotting/report.hpp"
+
+namespace {
+
+// Sand, clay (both 40 % pore space) and peat (80 %), dry and saturated, from
+// the textbook table the README names. Heat capacities need no conversion
+// (1 MJ/(m³·K) = 1 J/(cm³·K)); conductivities in W/(m·K) are multiplied by
+// 36 (1 W/(m·K) = 3600 J/(h·m·K) = 36 J/(cm·h·K)), written out here so that
+// the table shows 10.8 rather than 0.30·36 = 10.799999999999999.
+struct TableRow {
+  const char* name;
+  double capacity;      // J/(cm³·K)
+  double conductivity;  // J/(cm·h·K)
+};
+constexpr TableRow textbook_soils[] = {
+    {"sand-dry", 1.28, 10.8},         // 0.30 W/(m·K)
+    {"sand-saturated", 2.96, 79.2},   // 2.20 W/(m·K)
+    {"clay-dry", 1.42, 9.0},          // 0.25 W/(m·K)
+    {"clay-saturated", 3.10, 56.88},  // 1.58 W/(m·K)
+    {"peat-dry", 0.58, 2.16},         // 0.06 W/(m·K)
+    {"peat-saturated", 4.02, 18.0},   // 0.50 W/(m·K)
+};
+
+// The depth the pictures reach (cm): below it even the deepest-reaching
+// soil's swing is under a tenth of a degree.
+constexpr double chart_depth_cm = 60.0;
+constexpr double chart_step_cm = 0.5;
+// Where soils.csv reads the wave (cm).
+constexpr double table_depth_cm = 10.0;
+constexpr double surface_amplitude_C = (Tmax - Tmin) * 0.5;
+
+std::vector<Soil> make_soils() {
+  std::vector<Soil> soils = {{"reference", run_constants::Cv, run_constants::lambda}};
+  for (const TableRow& row : textbook_soils) {
+    soils.push_back({row.name, row.capacity, row.conductivity});
+  }
+  return soils;
+}
+
+std::string fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// text padded with spaces to width characters (UTF-8 aware), on the left
+// when right_align.
+std::string padded(const std::string& text, std::size_t width, bool right_align) {
+  std::size_t characters = 0;
+  for (const char byte : text) {
+    characters += (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U ? 1 : 0;
+  }
+  const std::string fill(width > characters ? width - characters : 0, ' ');
+  return right_align ? fill + text : text + fill;
+}
+
+// Line colour by soil kind; dry soils are drawn dashed, saturated ones solid.
+const char* soil_colour(const std::string& name) {
+  if (name.rfind("sand", 0) == 0) {
+    return "#e08214";
+  }
+  if (name.rfind("clay", 0) == 0) {
+    return "#b2182b";
+  }
+  if (name.rfind("peat", 0) == 0) {
+    return "#1b7837";
+  }
+  return "#000000";
+}
+
+}  // namespace
+
+const std::vector<Soil>& built_in_soils() {
+  static const std::vector<Soil> soils = make_soils();
+  return soils;
+}
+
+const Soil* find_soil(const std::string& name) {
+  for (const Soil& soil : built_in_soils()) {
+    if (soil.name == name) {
+      return &soil;
+    }
+  }
+  return nullptr;
+}
+
+std::string soil_names() {
+  std::string names;
+  for (const Soil& soil : built_in_soils()) {
+    names += (names.empty() ? "" : ", ") + soil.name;
+  }
+  return names;
+}
+
+SoilWave soil_wave(const Soil& soil) {
+  SoilWave wave;
+  wave.diffusivity = thermal_diffusivity(soil.conductivity, soil.capacity);
+  wave.zd = damping_depth(wave.diffusivity, omega);
+  wave.amplitude_10 = surface_amplitude_C * std::exp(-table_depth_cm / wave.zd);
+  wave.lag_10 = (table_depth_cm / wave.zd) / omega;
+  return wave;
+}
+
+std::string soils_csv(const std::vector<Soil>& soils) {
+  std::string out =
+      "name,capacity_J_cm3K,conductivity_J_cmhK,diffusivity_cm2_h,damping_depth_cm,"
+      "amplitude_10cm_C,lag_10cm_h\n";
+  for (const Soil& soil : soils) {
+    const SoilWave wave = soil_wave(soil);
+    out += soil.name + "," + number_text(soil.capacity) + "," + number_text(soil.conductivity) +
+           "," + number_text(wave.diffusivity) + "," + number_text(wave.zd) + "," +
+           number_text(wave.amplitude_10) + "," + number_text(wave.lag_10) + "\n";
+  }
+  return out;
+}
+
+std::string soils_script(const std::vector<Soil>& soils, const std::string& png_name) {
+  std::ostringstream gp;
+  gp << "set encoding utf8\n"
+     << "set terminal pngcairo size 1400,700 font 'DejaVu Sans,11'\n"
+     << "set output '" << png_name << "'\n";
+  // One block per soil: depth (cm), swing about the mean (°C), delay (h).
+  gp << "$wave << EOD\n";
+  const int points = static_cast<int>(chart_depth_cm / chart_step_cm);
+  for (const Soil& soil : soils) {
+    const double zd_cm = soil_wave(soil).zd;
+    for (int k = 0; k <= points; ++k) {
+      const double z = k * chart_step_cm;
+      gp << number_text(z) << ' ' << number_text(surface_amplitude_C * std::exp(-z / zd_cm)) << ' '
+         << number_text((z / zd_cm) / omega) << '\n';
+    }
+    gp << "\n\n";
+  }
+  gp << "EOD\n";
+
+  const auto curves = [&](int column) {
+    std::string plot = "plot ";
+    for (std::size_t k = 0; k < soils.size(); ++k) {
+      const std::string& name = soils[k].name;
+      const bool dry = name.find("-dry") != std::string::npos;
+      plot += (k > 0 ? ",\\\n  " : "") + std::string("$wave index ") + std::to_string(k) +
+              " using " + std::to_string(column) + ":1 with lines linewidth " +
+              (name == "reference" ? "3" : "2") + " dashtype " + (dry ? "2" : "1") +
+              " linecolor rgb '" + soil_colour(name) + "' title '" + name + "'";
+    }
+    return plot + "\n";
+  };
+  gp << "set multiplot layout 1,2 title 'How the daily swing fades and lags with depth in each "
+        "soil (closed form, surface swing ±10 °C, period 24 h)' font ',13'\n"
+     << "set ylabel 'depth (cm)'\nset yrange [" << number_text(chart_depth_cm) << ":0]\n"
+     << "set grid\nset key bottom right\n"
+     << "set arrow 1 from graph 0, first " << number_text(table_depth_cm) << " to graph 1, first "
+     << number_text(table_depth_cm) << " nohead dashtype 3 linecolor rgb '#808080'\n";
+  gp << "set title 'Daily swing about the mean: 10·exp(−z/zd)'\n"
+     << "set xlabel 'swing (°C)'\nset xrange [0:" << number_text(surface_amplitude_C) << "]\n"
+     << curves(2);
+  gp << "set title 'Delay of the wave behind the surface: (z/zd)/ω'\n"
+     << "set xlabel 'delay (h)'\nset xrange [0:*]\nset key top right\n"
+     << curves(3);
+  gp << "unset multiplot\nset output\n";
+  return gp.str();
+}
+
+std::string soils_table(const std::vector<Soil>& soils) {
+  const std::size_t widths[] = {16, 11, 14, 13, 15, 16, 14};
+  const char* const header[] = {"soil",          "capacity",       "conductivity", "diffusivity",
+                                "damping depth", "swing at 10 cm", "lag at 10 cm"};
+  const char* const units[] = {"", "J/(cm³·K)", "J/(cm·h·K)", "cm²/h", "cm", "± °C", "h"};
+  std::string out;
+  for (const auto* line : {header, units}) {
+    for (std::size_t k = 0; k < std::size(widths); ++k) {
+      out += padded(line[k], widths[k], k > 0);
+    }
+    out += '\n';
+  }
+  for (const Soil& soil : soils) {
+    const SoilWave wave = soil_wave(soil);
+    const std::string cells[] = {soil.name,
+                                 fixed(soil.capacity, 2),
+                                 fixed(soil.conductivity, 2),
+                                 fixed(wave.diffusivity, 2),
+                                 fixed(wave.zd, 2),
+                                 fixed(wave.amplitude_10, 2),
+                                 fixed(wave.lag_10, 2)};
+    for (std::size_t k = 0; k < std::size(widths); ++k) {
+      out += padded(cells[k], widths[k], k > 0);
+    }
+    out += '\n';
+  }
+  return out;
+}

@@ -1,0 +1,170 @@
+#include "lab/stability.hpp"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "lab/lab_case.hpp"
+#include "plotting/report.hpp"
+
+std::vector<double> stability_thetas(int count) {
+  std::vector<double> thetas;
+  thetas.reserve(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    // k/(count − 1) rather than a running sum, so that 0.7 is the literal 0.7.
+    thetas.push_back(static_cast<double>(k) / (count - 1));
+  }
+  return thetas;
+}
+
+std::vector<double> stability_mesh_ratios(int count) {
+  std::vector<double> ratios;
+  ratios.reserve(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    const double exponent = -1.0 + 2.0 * static_cast<double>(k) / (count - 1);
+    ratios.push_back(std::pow(10.0, exponent));
+  }
+  return ratios;
+}
+
+double largest_amplification(double theta, double mesh_ratio, int N) {
+  double largest = 0;
+  for (int k = 1; k <= N; ++k) {
+    const double sine = std::sin(k * std::numbers::pi / (2.0 * (N + 1)));
+    const double s = sine * sine;
+    const double factor =
+        std::fabs(1 - 4 * (1 - theta) * mesh_ratio * s) / (1 + 4 * theta * mesh_ratio * s);
+    largest = std::fmax(largest, factor);
+  }
+  return largest;
+}
+
+bool has_blown_up(double max_difference_C) {
+  return !(max_difference_C <= blown_up_difference_C);
+}
+
+StabilityCell run_stability_cell(double theta, double mesh_ratio) {
+  LabCase lab_case;
+  lab_case.theta = theta;
+  // dt = dz²·factor/(2·kappa), so r = kappa·dt/dz² = factor/2.
+  lab_case.dt_factor = 2.0 * mesh_ratio;
+  StabilityCell cell;
+  cell.theta = theta;
+  cell.mesh_ratio = mesh_ratio;
+  const RunDifference diff = run_case(lab_case);
+  cell.max_difference_C = diff.max_abs_C;
+  cell.stable_in_theory = stable_in_theory(theta, mesh_ratio);
+  cell.steps = diff.steps;
+  cell.growth_in_theory = std::pow(largest_amplification(theta, mesh_ratio, case_setup(lab_case).N),
+                                   static_cast<double>(diff.steps));
+  return cell;
+}
+
+std::vector<StabilityCell> run_stability_map(const std::vector<double>& thetas,
+                                             const std::vector<double>& mesh_ratios) {
+  std::vector<StabilityCell> cells;
+  cells.reserve(thetas.size() * mesh_ratios.size());
+  for (const double theta : thetas) {
+    for (const double ratio : mesh_ratios) {
+      cells.push_back(run_stability_cell(theta, ratio));
+    }
+  }
+  return cells;
+}
+
+std::string stability_csv(const std::vector<StabilityCell>& cells) {
+  std::string out = "theta,mesh_ratio,max_difference_C,stable_in_theory\n";
+  for (const auto& cell : cells) {
+    out += number_text(cell.theta) + "," + number_text(cell.mesh_ratio) + "," +
+           number_text(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1" : "0") + "\n";
+  }
+  return out;
+}
+
+namespace {
+
+// Half the spacing of evenly spaced values (0 for fewer than two).
+double half_step(const std::vector<double>& values) {
+  return values.size() < 2 ? 0.0 : (values[1] - values[0]) / 2;
+}
+
+// Square root of the ratio of geometrically spaced values (1 for fewer than two).
+double half_ratio(const std::vector<double>& values) {
+  return values.size() < 2 ? 1.0 : std::sqrt(values[1] / values[0]);
+}
+
+}  // namespace
+
+std::string stability_script(const std::vector<double>& thetas,
+                             const std::vector<double>& mesh_ratios, const std::string& csv_name,
+                             const std::string& png_name) {
+  const std::string cap = number_text(blown_up_difference_C);
+  const double dtheta = half_step(thetas);
+  const double ratio_step = half_ratio(mesh_ratios);
+  const double theta_low = thetas.empty() ? 0.0 : thetas.front() - dtheta;
+  const double theta_high = thetas.empty() ? 1.0 : thetas.back() + dtheta;
+  const double r_low = mesh_ratios.empty() ? 0.1 : mesh_ratios.front() / ratio_step;
+  const double r_high = mesh_ratios.empty() ? 10.0 : mesh_ratios.back() * ratio_step;
+  std::string s;
+  s += "# The stability map: redraw with  gnuplot " + png_name.substr(0, png_name.rfind('.')) +
+       ".gp\n";
+  s += "set terminal pngcairo size 1000,720 font 'sans,11'\n";
+  s += "set output '" + png_name + "'\n";
+  s += "set datafile separator ','\n";
+  s += "set title 'Largest |numerical - closed form| over three days, standard soil, "
+       "soiltemp boundary order'\n";
+  s += "set xlabel 'weight of the new time level {/Symbol q}'\n";
+  s += "set ylabel 'mesh ratio r = {/Symbol k} dt / dz^2'\n";
+  s += "set xrange [" + number_text(theta_low) + ":" + number_text(theta_high) + "]\n";
+  s += "set yrange [" + number_text(r_low) + ":" + number_text(r_high) + "]\n";
+  s += "set logscale y\n";
+  s += "set logscale cb\n";
+  s += "cb_low = 0.01\n";
+  s += "set cbrange [cb_low:" + cap + "]\n";
+  s += "set cblabel 'largest difference (°C)'\n";
+  s += "set format cb '10^{%L}'\n";
+  s += "set palette defined (0 '#1a9850', 1 '#fee08b', 2 '#d73027')\n";
+  s += "set key inside top left opaque box\n";
+  s += "set tics out\n";
+  // Cells a hair wider than their spacing, so that no seam shows between them.
+  s += "dtheta = 1.06 * " + number_text(dtheta) + "\n";
+  s += "fr = " + number_text(ratio_step) + " ** 1.06\n";
+  s += "cap = " + cap + "\n";
+  // The limit of the explicit side, up to where it leaves the picture.
+  s += "limit(x) = x < 0.5 - 1.0 / (4 * " + number_text(r_high) +
+       ") ? 1.0 / (2 * (1 - 2 * x)) : 1/0\n";
+  s += "set samples 1000\n";
+  // Every cell first in the blown-up colour; the finite ones then on top
+  // (inf, nan and huge values fail $3 <= cap, so they stay dark).
+  s += "set style fill solid 1.0 noborder\n";
+  s += "set label 1 'soiltemp: {/Symbol q} = 0.7, r = 1' at first 0.72, first 1.25 front "
+       "textcolor rgb 'black'\n";
+  s += "plot '" + csv_name +
+       "' skip 1 using 1:2:($1 - dtheta):($1 + dtheta):($2 / fr):($2 * fr) "
+       "with boxxyerror fillcolor rgb '#3b0f3b' title 'blew up: > " +
+       cap + " °C, inf, nan', \\\n";
+  // A box whose colour is undefined is still drawn (in white): leave the
+  // blown-up cells out by their position instead.
+  s += "     '' skip 1 using 1:($3 <= cap ? $2 : 1/0):($1 - dtheta):($1 + dtheta):($2 / fr):"
+       "($2 * fr):($3 < cb_low ? cb_low : $3) with boxxyerror fillcolor palette notitle, \\\n";
+  s += "     limit(x) with lines linewidth 3 linecolor rgb 'black' "
+       "title 'limit in theory: r = 1/(2(1 - 2{/Symbol q}))', \\\n";
+  s += "     '+' using (0.7):(1.0) every ::0::0 with points pointtype 7 pointsize 2 "
+       "linecolor rgb 'black' notitle\n";
+  return s;
+}
+
+StabilitySummary summarize_stability(const std::vector<StabilityCell>& cells) {
+  StabilitySummary summary;
+  for (const auto& cell : cells) {
+    ++summary.cells;
+    const bool blown = has_blown_up(cell.max_difference_C);
+    summary.blown_up += blown ? 1 : 0;
+    summary.unstable_in_theory += cell.stable_in_theory ? 0 : 1;
+    if (blown == cell.stable_in_theory) {
+      ++summary.disagreements;
+      summary.disagreeing.push_back(cell);
+    }
+  }
+  return summary;
+}

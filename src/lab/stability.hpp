@@ -1,0 +1,70 @@
+// The stability map: the standard three-day run for every pair of weight θ
+// and mesh ratio r on a grid, beside the von Neumann limit of the θ-scheme.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/soil_model.hpp"
+
+// One cell of the map: one run of the standard soil.
+struct StabilityCell {
+  double theta = 0;             // weight of the new time level, 0 … 1
+  double mesh_ratio = 0;        // r = kappa·dt/dz²
+  double max_difference_C = 0;  // largest |numerical − closed form| (°C); inf or nan when blown up
+  bool stable_in_theory = false;  // θ ≥ 1/2, or r at or below the limit (stable_in_theory)
+  long long steps = 0;            // steps of the run
+  double growth_in_theory = 0;    // largest_amplification to the power steps: the run's growth
+};
+
+// Weights of the map: count values evenly from 0 to 1 (count ≥ 2).
+std::vector<double> stability_thetas(int count);
+
+// Mesh ratios of the map: count values evenly spaced in log r from 0.1 to 10
+// (count ≥ 2; an odd count includes r = 1 exactly).
+std::vector<double> stability_mesh_ratios(int count);
+
+// A largest difference (°C) above which a run counts as blown up: the
+// surface's whole daily range, Tmax − Tmin. No stable run comes near it.
+inline constexpr double blown_up_difference_C = Tmax - Tmin;
+
+// Largest factor by which one step multiplies a mode of the error on a grid
+// of N interior nodes with fixed ends: max over k = 1 … N of
+// |1 − 4(1−θ)·r·s| / (1 + 4θ·r·s), s = sin²(kπ/(2(N+1))). Above 1: unstable.
+double largest_amplification(double theta, double mesh_ratio, int N);
+
+// True when a run's largest difference shows it blew up: above
+// blown_up_difference_C, infinite or nan.
+bool has_blown_up(double max_difference_C);
+
+// Runs the standard soil for three days with soiltemp's boundary treatment at
+// weight theta and mesh ratio r (through the time step: dt-factor = 2·r).
+StabilityCell run_stability_cell(double theta, double mesh_ratio);
+
+// Every cell of thetas × mesh_ratios, theta varying slowest.
+std::vector<StabilityCell> run_stability_map(const std::vector<double>& thetas,
+                                             const std::vector<double>& mesh_ratios);
+
+// stability.csv: header theta,mesh_ratio,max_difference_C,stable_in_theory and
+// one row per cell; a blown-up run's difference reads inf or nan.
+std::string stability_csv(const std::vector<StabilityCell>& cells);
+
+// A gnuplot script that reads csv_name and draws png_name: the largest
+// difference over θ and r on logarithmic scales (blown-up cells in one dark
+// colour), the limit r = 1/(2·(1 − 2θ)) over it and soiltemp's case marked.
+// thetas and mesh_ratios are the map's axes, for the size of its cells.
+std::string stability_script(const std::vector<double>& thetas,
+                             const std::vector<double>& mesh_ratios, const std::string& csv_name,
+                             const std::string& png_name);
+
+// What the measurement says beside the theory.
+struct StabilitySummary {
+  int cells = 0;                           // runs
+  int blown_up = 0;                        // runs that blew up
+  int unstable_in_theory = 0;              // cells the theory calls unstable
+  int disagreements = 0;                   // cells where blowing up and the theory differ
+  std::vector<StabilityCell> disagreeing;  // those cells
+};
+
+// Compares every cell's outcome with the theory.
+StabilitySummary summarize_stability(const std::vector<StabilityCell>& cells);

@@ -1,0 +1,15 @@
+// What every soillab command does with its run directory: make it and say
+// where it is; the files themselves go through write_study_files.
+#pragma once
+
+#include <string>
+
+#include "plotting/report_files.hpp"
+
+// value with `digits` significant digits for the console (printf's %g): 0.446, 1e+20, inf.
+std::string short_number(double value, int digits = 3);
+
+// Makes the run directory (requested, or a new runs/<date-time>/ when empty),
+// stores its path in dir and says where it is. Returns false after one line
+// on standard error when it cannot be made.
+bool prepare_study(const std::string& requested, std::string& dir);

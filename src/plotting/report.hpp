@@ -1,0 +1,66 @@
+// What a run leaves behind: the table of every step, the summary printed at
+// the end, and the gnuplot scripts for report.png and profile.gif.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "plotting/step_record.hpp"
+
+// The figures printed at the end of a run.
+struct RunSummary {
+  int steps = 0;                    // steps answered
+  double final_time_h = 0;          // model time of the last step (h)
+  double max_abs_diff_C = 0;        // largest |numerical − closed form| (°C)
+  double max_diff_depth_cm = 0;     // depth where it occurred (cm)
+  double max_diff_time_h = 0;       // model time when it occurred (h)
+  double turnaround_median_us = 0;  // median turnaround (µs)
+  double turnaround_p90_us = 0;     // 90th percentile turnaround (µs)
+};
+
+// The value below which fraction (0 … 1) of values lie, by the nearest-rank
+// rule; 0 for no values.
+double nearest_rank_percentile(std::vector<double> values, double fraction);
+
+// Summary of the steps; all zero for none.
+RunSummary summarize_run(const std::vector<StepRecord>& steps);
+
+// The summary as console lines.
+std::string format_summary(const RunSummary& summary);
+
+// "day 2, 14:32" for a model time in hours from the start of day 1.
+std::string day_and_hour(double time_h);
+
+// Shortest text that reads back as the same double.
+std::string number_text(double value);
+
+// An axis's extent, low to high, in the axis's unit.
+struct AxisRange {
+  double low = 0;   // lower end
+  double high = 0;  // upper end
+};
+
+// Temperature axis (°C) holding every finite temperature of steps: the
+// surface's daily swing with 2 °C to spare when they fit in it, else their
+// own range with a margin.
+AxisRange temperature_axis(std::span<const StepRecord> steps);
+
+// Depth (cm) where the deepest written cell ends: the deepest row plus half
+// the rows' spacing, as cells are centred on their nodes; 1 without rows.
+double column_bottom_cm(const std::vector<ProfileRow>& rows);
+
+// history.csv: header step,time_h,depth_cm,numerical_C,closed_form_C, then
+// one row per step and depth.
+std::string history_csv(const std::vector<StepRecord>& steps);
+
+// A gnuplot script drawing the three-panel report into png_name (cairo PNG):
+// last-day profiles every 3 h with the day's range, temperature against time
+// at the written depths nearest 1, 5, 9 and 15 cm, and the numerical −
+// closed-form difference over depth and time. Axes follow the data; long
+// runs are thinned to a bounded number of time samples.
+std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name);
+
+// A gnuplot script animating the profile over the run into gif_name (at
+// most a few hundred frames: long runs show every k-th step).
+std::string animation_script(const std::vector<StepRecord>& steps, const std::string& gif_name);

@@ -1,0 +1,33 @@
+#include "plotting/report_files.hpp"
+
+#include "exchange/exchange_files.hpp"
+#include "plotting/gnuplot_pipe.hpp"
+#include "plotting/report.hpp"
+
+std::string write_study_files(const std::string& dir, const StudyFiles& files,
+                              std::chrono::milliseconds timeout) {
+  if (std::string error = write_whole_file(dir + "/" + files.csv_name, files.csv, 0666);
+      !error.empty()) {
+    return error;
+  }
+  // Kept beside the data: "gnuplot NAME.gp" in the run directory draws it again.
+  if (std::string error = write_whole_file(dir + "/" + files.script_name, files.script, 0666);
+      !error.empty()) {
+    return error;
+  }
+  if (std::string error = run_gnuplot_script(dir, files.script_name, timeout); !error.empty()) {
+    return dir + "/" + files.png_name +
+           ": not drawn: " + (gnuplot_is_available() ? error : gnuplot_missing_message());
+  }
+  return {};
+}
+
+std::string write_report_files(const std::string& dir, const std::vector<StepRecord>& steps,
+                               bool gif, std::chrono::milliseconds timeout) {
+  std::string script = report_script(steps, "report.png");
+  if (gif) {
+    script += animation_script(steps, "profile.gif");
+  }
+  return write_study_files(
+      dir, {"history.csv", history_csv(steps), "report.gp", script, "report.png"}, timeout);
+}

@@ -1,0 +1,82 @@
+#include "lab/stability.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "model/soil_model.hpp"
+
+namespace {
+
+// The modes of the standard grid (15 nodes, fixed ends) grow exactly where the
+// limit r = 1/(2·(1 − 2θ)) says, up to the finest mode's shortfall of 1 % on
+// the limit itself.
+TEST(Stability, GridModesGrowBeyondTheLimit) {
+  struct Cell {
+    double theta;
+    double mesh_ratio;
+    bool stable;
+  };
+  for (const Cell c : {Cell{0.0, 0.5, true}, Cell{0.0, 0.51, false}, Cell{0.0, 0.1, true},
+                       Cell{0.25, 1.0, true}, Cell{0.25, 1.05, false}, Cell{0.4, 2.5, true},
+                       Cell{0.4, 2.6, false}, Cell{0.45, 10.0, false}, Cell{0.5, 10.0, true},
+                       Cell{0.7, 1.0, true}, Cell{1.0, 1000.0, true}}) {
+    EXPECT_EQ(largest_amplification(c.theta, c.mesh_ratio, 15) <= 1.0, c.stable)
+        << "θ " << c.theta << " r " << c.mesh_ratio;
+  }
+}
+
+// Cells of the map, classified and run: past the limit the explicit side blows
+// up, the implicit side and soiltemp's own case do not.
+TEST(Stability, CellsBlowUpWhereTheoryPredicts) {
+  struct Probe {
+    double theta;
+    double mesh_ratio;
+    bool stable_in_theory;
+    bool blows_up;
+  };
+  for (const Probe p : {Probe{0.0, 0.4, true, false}, Probe{0.0, 1.0, false, true},
+                        Probe{0.25, 2.0, false, true}, Probe{0.4, 2.0, true, false},
+                        Probe{0.5, 10.0, true, false}, Probe{1.0, 10.0, true, false}}) {
+    const StabilityCell cell = run_stability_cell(p.theta, p.mesh_ratio);
+    EXPECT_EQ(cell.stable_in_theory, p.stable_in_theory)
+        << "θ " << p.theta << " r " << p.mesh_ratio;
+    EXPECT_EQ(has_blown_up(cell.max_difference_C), p.blows_up)
+        << "θ " << p.theta << " r " << p.mesh_ratio << ": " << cell.max_difference_C << " °C";
+  }
+  const StabilityCell standard = run_stability_cell(0.7, 1.0);
+  EXPECT_NEAR(standard.max_difference_C, 0.446, 0.001);
+  EXPECT_EQ(standard.steps, full_run_steps());
+  dz = standard_dz;
+}
+
+// The map's axes hold soiltemp's case exactly, so that its cell is its run.
+TEST(Stability, MapAxesHoldTheStandardCase) {
+  const auto thetas = stability_thetas(21);
+  const auto ratios = stability_mesh_ratios(25);
+  EXPECT_EQ(thetas.front(), 0.0);
+  EXPECT_EQ(thetas.back(), 1.0);
+  EXPECT_EQ(thetas[14], 0.7);
+  EXPECT_NEAR(ratios.front(), 0.1, 1e-15);
+  EXPECT_NEAR(ratios.back(), 10.0, 1e-13);
+  EXPECT_EQ(ratios[12], 1.0);
+}
+
+// A blown-up run keeps its row, with inf or nan as text.
+TEST(Stability, CsvKeepsBlownUpRows) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const std::string csv = stability_csv({StabilityCell{0.7, 1.0, 0.25, true, 128, 0.5},
+                                         StabilityCell{0.0, 10.0, inf, false, 13, 1e20},
+                                         StabilityCell{0.0, 8.0, nan, false, 16, 1e18}});
+  EXPECT_EQ(csv,
+            "theta,mesh_ratio,max_difference_C,stable_in_theory\n"
+            "0.7,1,0.25,1\n"
+            "0,10,inf,0\n"
+            "0,8,nan,0\n");
+  EXPECT_TRUE(has_blown_up(inf));
+  EXPECT_TRUE(has_blown_up(nan));
+}
+
+}  // namespace

@@ -1,0 +1,365 @@
+#include "plotting/report.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "exchange/exchange_files.hpp"
+#include "plotting/gnuplot_pipe.hpp"
+
+namespace {
+
+StepRecord step_with(int step, double time_h, std::vector<ProfileRow> rows, double turnaround_us) {
+  StepRecord record;
+  record.step = step;
+  record.time_h = time_h;
+  record.rows = std::move(rows);
+  record.turnaround_us = turnaround_us;
+  return record;
+}
+
+TEST(NearestRankPercentile, FollowsTheNearestRankRule) {
+  const std::vector<double> ten = {10, 1, 9, 2, 8, 3, 7, 4, 6, 5};
+  EXPECT_EQ(nearest_rank_percentile(ten, 0.5), 5);
+  EXPECT_EQ(nearest_rank_percentile(ten, 0.9), 9);
+  EXPECT_EQ(nearest_rank_percentile(ten, 1.0), 10);
+  EXPECT_EQ(nearest_rank_percentile(ten, 0.0), 1);
+  EXPECT_EQ(nearest_rank_percentile({42}, 0.9), 42);
+  EXPECT_EQ(nearest_rank_percentile({}, 0.5), 0);
+}
+
+TEST(SummarizeRun, FindsTheLargestDifferenceWhereverItsSignAndPlace) {
+  const std::vector<StepRecord> steps = {
+      step_with(1, 0.5, {{1, 20.0, 20.1}, {3, 19.0, 19.0}}, 300),
+      step_with(2, 1.0, {{1, 20.0, 20.0}, {3, 18.5, 19.0}}, 100),  // -0.5 at 3 cm
+      step_with(3, 1.5, {{1, 20.3, 20.0}, {3, 19.0, 19.0}}, 200),
+  };
+  const RunSummary summary = summarize_run(steps);
+  EXPECT_EQ(summary.steps, 3);
+  EXPECT_EQ(summary.final_time_h, 1.5);
+  EXPECT_DOUBLE_EQ(summary.max_abs_diff_C, 0.5);
+  EXPECT_EQ(summary.max_diff_depth_cm, 3);
+  EXPECT_EQ(summary.max_diff_time_h, 1.0);
+  EXPECT_EQ(summary.turnaround_median_us, 200);
+  EXPECT_EQ(summary.turnaround_p90_us, 300);
+}
+
+TEST(HistoryCsv, HasTheHeaderAndOneRowPerStepAndDepthInFullPrecision) {
+  const std::vector<StepRecord> steps = {
+      step_with(1, 0.566667, {{1, 20.338, 20.1059}, {3, 18.3738, 18.2902}}, 0),
+      step_with(2, 1.13333, {{1, 0.1 + 0.2, -3.5}, {3, 1e-7, 1e21}}, 0),
+  };
+  EXPECT_EQ(history_csv(steps),
+            "step,time_h,depth_cm,numerical_C,closed_form_C\n"
+            "1,0.566667,1,20.338,20.1059\n"
+            "1,0.566667,3,18.3738,18.2902\n"
+            "2,1.13333,1,0.30000000000000004,-3.5\n"
+            "2,1.13333,3,1e-07,1e+21\n");
+}
+
+TEST(DayAndHour, CountsDaysFromOneAndRoundsToTheMinute) {
+  EXPECT_EQ(day_and_hour(0), "day 1, 00:00");
+  EXPECT_EQ(day_and_hour(0.566667), "day 1, 00:34");
+  EXPECT_EQ(day_and_hour(23.999), "day 2, 00:00");
+  EXPECT_EQ(day_and_hour(38.5333), "day 2, 14:32");
+  EXPECT_EQ(day_and_hour(72.5333), "day 4, 00:32");
+  // Times no run reaches are not converted to integers that cannot hold them.
+  EXPECT_EQ(day_and_hour(1e300), "day ?");
+  EXPECT_EQ(day_and_hour(-1), "day ?");
+  EXPECT_EQ(day_and_hour(std::nan("")), "day ?");
+}
+
+TEST(ReportScript, NamesNoDayItCannotCount) {
+  const std::vector<StepRecord> steps = {step_with(1, 1e300, {{1, 20, 20}}, 0)};
+  EXPECT_NE(report_script(steps, "out.png").find("Profiles of day ?"), std::string::npos);
+}
+
+// Steps every half hour from first_h to last_h, 14 depths each.
+std::vector<StepRecord> steps_between(double first_h, double last_h) {
+  std::vector<StepRecord> steps;
+  const int count = static_cast<int>(std::lround((last_h - first_h) / 0.5)) + 1;
+  for (int k = 0; k < count; ++k) {
+    const double time = first_h + 0.5 * k;
+    std::vector<ProfileRow> rows;
+    for (int i = 1; i <= 14; ++i) {
+      rows.push_back({2.0 * i - 1, 20.0 + 0.1 * i, 20.0 - 0.1 * i});
+    }
+    steps.push_back(step_with(static_cast<int>(steps.size()) + 1, time, rows, 0));
+  }
+  return steps;
+}
+
+// The lines of the inline data block name in script.
+std::vector<std::string> data_block(const std::string& script, const std::string& name) {
+  std::vector<std::string> lines;
+  const auto start = script.find(name + " << EOD\n");
+  if (start == std::string::npos) {
+    return lines;
+  }
+  std::istringstream in(script.substr(start + name.size() + 8));
+  for (std::string line; std::getline(in, line) && line != "EOD";) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ReportScript, ShowsTheDayThatHoldsTheSteps) {
+  struct DayCase {
+    const char* name;
+    double first_h, last_h;
+    const char* title;       // the first panel's day
+    const char* first_hour;  // the label of its first profile
+  };
+  const DayCase cases[] = {
+      {"whole run", 0.5, 72.5, "Profiles of day 3 ", "'00:00'"},
+      {"joined during the last whole day", 60.0, 72.5, "Profiles of day 3 ", "'12:00'"},
+      {"joined after the last whole day", 72.5, 74.0, "Profiles of day 4 ", "'00:30'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = report_script(steps_between(c.first_h, c.last_h), "out.png");
+    EXPECT_NE(script.find(c.title), std::string::npos);
+    const auto first_profile = script.find("$profiles index 0 using 2:1");
+    ASSERT_NE(first_profile, std::string::npos);
+    const std::string plot_line =
+        script.substr(first_profile, script.find('\n', first_profile) - first_profile);
+    EXPECT_NE(plot_line.find("title " + std::string(c.first_hour)), std::string::npos) << plot_line;
+    // The envelope is built from the day's steps, not from empty rows.
+    const auto envelope = data_block(script, "$envelope");
+    ASSERT_EQ(envelope.size(), 28u);
+    for (const auto& line : envelope) {
+      EXPECT_NE(line.rfind("0 ", 0), 0u) << line;
+    }
+  }
+}
+
+TEST(ReportScript, DrawsThreePanelsFromTheRunsOwnData) {
+  std::vector<StepRecord> steps;
+  for (int k = 1; k <= 60; ++k) {
+    std::vector<ProfileRow> rows;
+    for (int i = 1; i <= 14; ++i) {
+      rows.push_back({2.0 * i - 1, 20.0 + 0.01 * k, 20.0});
+    }
+    steps.push_back(step_with(k, 0.5 * k, rows, 0));
+  }
+  const std::string script = report_script(steps, "out.png");
+  EXPECT_NE(script.find("set output 'out.png'"), std::string::npos);
+  EXPECT_NE(script.find("set multiplot"), std::string::npos);
+  std::size_t plots = 0;
+  for (std::size_t at = script.find("\nplot "); at != std::string::npos;
+       at = script.find("\nplot ", at + 1)) {
+    ++plots;
+  }
+  EXPECT_EQ(plots, 3u);
+  // The largest difference, 0.6 °C at the last step, sets a symmetric colour range.
+  EXPECT_NE(script.find("set cbrange [-0.6"), std::string::npos);
+}
+
+// count steps of dt_h over nodes written nodes dz_cm apart, the first half
+// a cell down: the daily wave, with the numerical side a little late.
+std::vector<StepRecord> wave_run(int count, double dt_h, int nodes, double dz_cm) {
+  constexpr double omega = 3.14 / 12, damping_cm = 7.35;
+  const auto wave = [](double z, double t) {
+    return 20 + 10 * std::exp(-z / damping_cm) * std::sin(omega * t - z / damping_cm);
+  };
+  std::vector<StepRecord> steps;
+  for (int k = 1; k <= count; ++k) {
+    const double time = k * dt_h;
+    std::vector<ProfileRow> rows;
+    for (int i = 1; i <= nodes; ++i) {
+      const double z = (i - 0.5) * dz_cm;
+      rows.push_back({z, wave(z, time - 0.2), wave(z, time)});
+    }
+    steps.push_back(step_with(k, time, rows, 0));
+  }
+  return steps;
+}
+
+// The commands of the panel whose title starts with title: from that line
+// to the end of its plot command.
+std::string panel(const std::string& script, const std::string& title) {
+  auto from = script.find("set title \"" + title);
+  if (from == std::string::npos) {
+    from = script.find("set title '" + title);
+  }
+  if (from == std::string::npos) {
+    return {};
+  }
+  auto end = script.find("\nplot ", from);
+  // A plot command goes on over lines that end in a backslash.
+  do {
+    end = script.find('\n', end + 1);
+  } while (end != std::string::npos && script[end - 1] == '\\');
+  return script.substr(from, end - from);
+}
+
+// Every title of the items of the plot command in text, in order.
+std::vector<std::string> item_titles(const std::string& text) {
+  std::vector<std::string> titles;
+  for (auto at = text.find(" title ", text.find("\nplot ")); at != std::string::npos;
+       at = text.find(" title ", at + 1)) {
+    const char quote = text[at + 7];
+    const auto close = text.find(quote, at + 8);
+    titles.push_back(text.substr(at + 8, close - at - 8));
+  }
+  return titles;
+}
+
+TEST(ReportScript, DepthAxesEndWhereTheDeepestCellEnds) {
+  struct Grid {
+    const char* name;
+    int nodes;
+    double dz_cm;
+    double bottom_cm;  // the deepest node plus half a cell
+  };
+  const Grid grids[] = {
+      {"soiltemp's grid", 14, 2.0, 28.0},
+      {"dz = 1 cm", 29, 1.0, 29.0},
+      {"dz = 0.5 cm, deeper", 100, 0.5, 50.0},
+      {"a single written depth", 1, 2.0, 2.0},
+  };
+  for (const auto& g : grids) {
+    SCOPED_TRACE(g.name);
+    const std::string script = report_script(wave_run(40, 0.5, g.nodes, g.dz_cm), "out.png");
+    const std::string range = "set yrange [" + number_text(g.bottom_cm) + ":0]";
+    EXPECT_NE(panel(script, "Profiles of").find(range), std::string::npos);
+    EXPECT_NE(panel(script, "Numerical minus").find(range), std::string::npos);
+    EXPECT_EQ(column_bottom_cm(wave_run(1, 0.5, g.nodes, g.dz_cm)[0].rows), g.bottom_cm);
+  }
+}
+
+TEST(ReportScript, SeriesShowTheWrittenDepthsNearestOneFiveNineAndFifteenCentimetres) {
+  struct Grid {
+    const char* name;
+    int nodes;
+    double dz_cm;
+    std::vector<std::string> titles;
+  };
+  const Grid grids[] = {
+      {"soiltemp's grid", 14, 2.0, {"1 cm", "5 cm", "9 cm", "15 cm"}},
+      // Nodes at 0.5, 1.5, …: each target lies between two; the shallower wins.
+      {"dz = 1 cm", 29, 1.0, {"0.5 cm", "4.5 cm", "8.5 cm", "14.5 cm"}},
+      // Labelled with the depth itself, not with (i - 0.5)·dz's last digits.
+      {"dz = 0.7 cm", 40, 0.7, {"1.05 cm", "5.25 cm", "8.75 cm", "15.05 cm"}},
+      {"a column of 3 written nodes", 3, 2.0, {"1 cm", "5 cm"}},
+      {"a single written depth", 1, 2.0, {"1 cm"}},
+  };
+  for (const auto& g : grids) {
+    SCOPED_TRACE(g.name);
+    const std::string script = report_script(wave_run(40, 0.5, g.nodes, g.dz_cm), "out.png");
+    EXPECT_EQ(item_titles(panel(script, "Temperature against time")), g.titles);
+  }
+}
+
+TEST(ReportScript, ProfilesOfTheDayHaveDistinctColoursAndTheRangeIsAProperKeyEntry) {
+  struct Run {
+    const char* name;
+    std::vector<StepRecord> steps;
+    std::size_t profiles;
+  };
+  const Run runs[] = {
+      {"soiltemp's run", wave_run(128, 17.0 / 30, 14, 2.0), 8},
+      // Steps of 5 h: the nearest step to each 3-hour mark, each drawn once.
+      {"steps of 5 h", wave_run(20, 5.0, 14, 2.0), 5},
+      {"steps of 7.5 h", wave_run(20, 7.5, 14, 2.0), 4},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    const std::string profiles = panel(report_script(run.steps, "out.png"), "Profiles of");
+    std::vector<std::string> colours;
+    for (auto at = profiles.find("using 2:1 with linespoints"); at != std::string::npos;
+         at = profiles.find("using 2:1 with linespoints", at + 1)) {
+      const auto colour = profiles.find("rgb '", at) + 5;
+      colours.push_back(profiles.substr(colour, profiles.find('\'', colour) - colour));
+    }
+    EXPECT_EQ(colours.size(), run.profiles);
+    EXPECT_EQ(std::set<std::string>(colours.begin(), colours.end()).size(), colours.size());
+
+    // The key lists the times of day first, then the range, named as such.
+    const std::vector<std::string> titles = item_titles(profiles);
+    ASSERT_EQ(titles.size(), run.profiles + 2);
+    for (std::size_t k = 0; k < run.profiles; ++k) {
+      EXPECT_EQ(titles[k].size(), 5u) << titles[k];
+      EXPECT_EQ(titles[k][2], ':') << titles[k];
+    }
+    EXPECT_EQ(titles[run.profiles], "day's range");
+    EXPECT_EQ(titles[run.profiles + 1], "closed-form range");
+  }
+}
+
+TEST(ReportScript, LongRunsAreThinnedWithoutLosingTheLargestDifference) {
+  // A year of steps of 0.2 h over 60 nodes, with one outlier.
+  std::vector<StepRecord> steps = wave_run(43800, 0.2, 60, 0.5);
+  steps[31415].rows[7].numerical_C += 3;
+  const double outlier = steps[31415].rows[7].numerical_C - steps[31415].rows[7].closed_form_C;
+
+  const std::string script = report_script(steps, "out.png");
+  EXPECT_LT(script.size(), 20'000'000u);
+  const auto columns = data_block(script, "$difference");
+  std::size_t column_count = 0;
+  for (const auto& line : columns) {
+    column_count += line.empty() ? 1 : 0;
+  }
+  EXPECT_GE(column_count, 1000u);
+  EXPECT_LE(column_count, 1500u);
+  // Per depth at most two rows per sample (its lowest and highest value).
+  EXPECT_LE(data_block(script, "$series").size(), 4 * (2 * 1500u + 2));
+  EXPECT_NE(script.find("set cbrange [" + number_text(-outlier) + ":" + number_text(outlier) + "]"),
+            std::string::npos);
+}
+
+TEST(TemperatureAxis, IsTheSurfaceSwingUnlessTheDataLeaveIt) {
+  const std::vector<StepRecord> inside = {step_with(1, 1, {{1, 11, 29}, {3, 20, 20}}, 0)};
+  EXPECT_EQ(temperature_axis(inside).low, 8);
+  EXPECT_EQ(temperature_axis(inside).high, 32);
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::vector<StepRecord> blown_up = {
+      step_with(1, 1, {{1, -500, 20}, {3, 1500, infinity}}, 0)};
+  const AxisRange axis = temperature_axis(blown_up);
+  EXPECT_LT(axis.low, -500);
+  EXPECT_GT(axis.high, 1500);
+  EXPECT_LT(axis.high - axis.low, 2 * 2000);
+}
+
+// gnuplot runs every script below to a picture without an error.
+TEST(ReportScript, GnuplotDrawsRunsOfOneStepOrOneDepth) {
+  if (!gnuplot_is_available()) {
+    GTEST_SKIP() << "gnuplot is not on PATH";
+  }
+  char dir_template[] = "/tmp/report_test_XXXXXX";
+  ASSERT_NE(::mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  std::vector<StepRecord> not_finite = wave_run(60, 0.5, 14, 2.0);
+  not_finite[50].rows[3].numerical_C = std::numeric_limits<double>::infinity();
+  not_finite[51].rows[4].numerical_C = std::nan("");
+  const struct {
+    const char* name;
+    std::vector<StepRecord> steps;
+  } runs[] = {
+      {"one step", wave_run(1, 17.0 / 30, 14, 2.0)},
+      {"one depth", wave_run(128, 17.0 / 30, 1, 2.0)},
+      {"one step at one depth", wave_run(1, 17.0 / 30, 1, 2.0)},
+      {"no written depth", wave_run(5, 17.0 / 30, 0, 2.0)},
+      {"values that are not finite", not_finite},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    std::filesystem::remove(dir + "/out.png");
+    ASSERT_EQ(write_whole_file(dir + "/report.gp", report_script(run.steps, "out.png"), 0666), "");
+    EXPECT_EQ(run_gnuplot_script(dir, "report.gp", std::chrono::seconds{60}), "");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/out.png"));
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
