@@ -9,38 +9,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "files/whole_file.hpp"
 #include "model/soil_model.hpp"
 
 namespace {
-
-// Writes all of text to fd; returns 0, or the reason it could not.
-int write_all(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return written < 0 ? errno : EIO;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return 0;
-}
-
-// One line on standard error, in one write so that it arrives whole. A
-// failure is left at that: an error stream that is closed or broken must not
-// hold up the run, and the next line is tried afresh.
-void print_error_line(const std::string& message) {
-  write_all(STDERR_FILENO, "soiltemp: " + message + '\n');
-}
-
-void report(const char* path, const char* what, int error) {
-  print_error_line(std::string(path) + ": cannot " + what + ": " + std::strerror(error));
-}
 
 // Appends value as the standard stream writes it by default: general
 // notation, six significant digits (printf's %g). to_chars is specified to
@@ -76,29 +48,8 @@ std::string format_model_time(double time) {
   return text;
 }
 
-std::string write_whole_file(const std::string& path, const std::string& text, unsigned mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
-  if (fd < 0) {
-    return path + ": cannot create: " + std::strerror(errno);
-  }
-  if (const int error = write_all(fd, text); error != 0) {
-    ::close(fd);
-    return path + ": cannot write: " + std::strerror(error);
-  }
-  // Close errors matter too: on network file systems they can be the first
-  // sign that the data never arrived.
-  if (::close(fd) != 0) {
-    return path + ": cannot close: " + std::strerror(errno);
-  }
-  return {};
-}
-
-bool write_result_file(const char* path, const std::string& text) {
-  const std::string error = write_whole_file(path, text, 0664);
-  if (!error.empty()) {
-    print_error_line(error);
-  }
-  return error.empty();
+std::string write_result_file(const char* path, const std::string& text) {
+  return write_whole_file(path, text, 0664);
 }
 
 bool flag_is_present(const char* path) {
@@ -110,8 +61,9 @@ bool flag_is_present(const char* path) {
   return true;
 }
 
-void delete_flag(const char* path) {
+std::string delete_flag(const char* path) {
   if (::unlink(path) != 0 && errno != ENOENT) {
-    report(path, "delete", errno);
+    return std::string(path) + ": cannot delete: " + std::strerror(errno);
   }
+  return {};
 }

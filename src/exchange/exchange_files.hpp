@@ -15,19 +15,14 @@ std::string format_temperature_csv(const double* T, const double* Ta, int N);
 // The model time (h) in the stream's default number format, with no line feed.
 std::string format_model_time(double time);
 
-// Creates or truncates path with the permission bits mode (less the umask)
-// and writes text into it. Returns "" on success, otherwise one line naming
-// the file and the reason: "<path>: cannot create|write|close: <reason>".
-std::string write_whole_file(const std::string& path, const std::string& text, unsigned mode);
-
 // Creates or truncates path with permission bits 0664 less the umask and
-// writes text into it. A failure to create, write or close the file gets one
-// line on standard error naming the file and the reason; returns success.
-bool write_result_file(const char* path, const std::string& text);
+// writes text into it. Returns "" or one line naming the file and the reason
+// ("<path>: cannot create|write|close: <reason>").
+std::string write_result_file(const char* path, const std::string& text);
 
 // True when path can be opened for reading; the file is closed again at once.
 bool flag_is_present(const char* path);
 
 // Deletes the flag. A flag that is already gone is fine; any other failure
-// gets one line on standard error.
-void delete_flag(const char* path);
+// returns one line naming the file and the reason, else "".
+std::string delete_flag(const char* path);

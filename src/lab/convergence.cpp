@@ -7,6 +7,8 @@
 
 #include "lab/lab_case.hpp"
 #include "plotting/report.hpp"
+#include "text/numbers.hpp"
+#include "text/width.hpp"
 
 namespace {
 
@@ -58,33 +60,6 @@ void set_observed_orders(std::vector<ConvergenceLevel>& levels) {
     levels[k].observed_order =
         k == 0 ? nan : std::log2(levels[k - 1].max_difference_C / levels[k].max_difference_C);
   }
-}
-
-std::string fixed(double value, int decimals) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-std::string scientific(double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.3e", value);
-  return text;
-}
-
-// A step size for a tic label: 3 significant digits.
-std::string short_step(double value) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%.3g", value);
-  return text;
-}
-
-std::string padded(const std::string& text, std::size_t width, bool left) {
-  // Width in characters, for "θ" and "°" too: count the bytes that start one.
-  const auto characters = static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char b) { return (b & 0xC0) != 0x80; }));
-  const std::string fill(width > characters ? width - characters : 0, ' ');
-  return left ? text + fill : fill + text;
 }
 
 }  // namespace
@@ -175,12 +150,12 @@ std::string convergence_csv(const std::vector<ConvergenceSeries>& series) {
   std::string out = "study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order\n";
   for (const auto& s : series) {
     const std::string prefix =
-        refined_step_name(s.study) + "," + boundary_name(s.boundary) + "," + number_text(s.theta);
+        refined_step_name(s.study) + "," + boundary_name(s.boundary) + "," + exact_number(s.theta);
     for (std::size_t k = 0; k < s.levels.size(); ++k) {
       const ConvergenceLevel& level = s.levels[k];
-      out += prefix + "," + number_text(level.dz_cm) + "," + number_text(level.dt_h) + "," +
-             number_text(level.max_difference_C) + "," +
-             (k == 0 ? std::string{} : number_text(level.observed_order)) + "\n";
+      out += prefix + "," + exact_number(level.dz_cm) + "," + exact_number(level.dt_h) + "," +
+             exact_number(level.max_difference_C) + "," +
+             (k == 0 ? std::string{} : exact_number(level.observed_order)) + "\n";
     }
   }
   return out;
@@ -199,21 +174,20 @@ std::string convergence_table(const std::vector<ConvergenceSeries>& series) {
         out += time ? "time: dz = 2 cm, dt halved; largest difference between successive "
                       "levels at their shared steps\n"
                     : "space: mesh ratio 1, dz halved; largest |numerical - closed form|\n";
-        out += padded("boundary", 10, true) + padded("θ", 5, true) +
-               padded(time ? "dt (h)" : "dz (cm)", 10, false) +
-               padded("difference (°C)", 17, false) + padded("order", 8, false) +
-               padded("theory", 8, false) + "\n";
+        out += pad_right("boundary", 10) + pad_right("θ", 5) +
+               pad_left(time ? "dt (h)" : "dz (cm)", 10) + pad_left("difference (°C)", 17) +
+               pad_left("order", 8) + pad_left("theory", 8) + "\n";
         header = true;
       }
       for (std::size_t k = 0; k < s.levels.size(); ++k) {
         const ConvergenceLevel& level = s.levels[k];
         std::string line =
-            padded(k == 0 ? boundary_name(s.boundary) : "", 10, true) +
-            padded(k == 0 ? number_text(s.theta) : "", 5, true) +
-            padded(time ? fixed(level.dt_h, 5) : number_text(level.dz_cm), 10, false) +
-            padded(scientific(level.max_difference_C), 17, false) +
-            padded(k == 0 ? "-" : fixed(level.observed_order, 2), 8, false) +
-            padded(k == 0 ? "" : std::to_string(s.expected_order), 8, false);
+            pad_right(k == 0 ? boundary_name(s.boundary) : "", 10) +
+            pad_right(k == 0 ? exact_number(s.theta) : "", 5) +
+            pad_left(time ? fixed_number(level.dt_h, 5) : exact_number(level.dz_cm), 10) +
+            pad_left(scientific_number(level.max_difference_C, 3), 17) +
+            pad_left(k == 0 ? "-" : fixed_number(level.observed_order, 2), 8) +
+            pad_left(k == 0 ? "" : std::to_string(s.expected_order), 8);
         out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
       }
     }
@@ -265,7 +239,7 @@ std::string series_plot(const ConvergenceSeries& one, const std::string& csv_nam
   const bool time = one.study == RefinedStep::time;
   const bool soiltemp = one.boundary == BoundaryTreatment::soiltemp;
   const std::string boundary = boundary_name(one.boundary);
-  const std::string theta = number_text(one.theta);
+  const std::string theta = exact_number(one.theta);
   return ", \\\n     '" + csv_name + "' skip 1 using (strcol(1) eq '" +
          refined_step_name(one.study) + "' && strcol(2) eq '" + boundary + "' && $3 == " + theta +
          (time ? " ? $5" : " ? $4") + " : 1/0):6 with linespoints linewidth 2 linecolor " +
@@ -283,19 +257,19 @@ std::string panel(const std::vector<ConvergenceSeries>& series, RefinedStep stud
             : "set title 'Space: mesh ratio 1, dz halved (difference to the closed form)'\n";
   s += time ? "set xlabel 'time step dt (h)'\n" : "set xlabel 'node spacing dz (cm)'\n";
   if (!ref.steps.empty()) {
-    s += "set xrange [" + number_text(ref.steps.back() / 1.5) + ":" +
-         number_text(ref.steps.front() * 1.5) + "]\n";
+    s += "set xrange [" + exact_number(ref.steps.back() / 1.5) + ":" +
+         exact_number(ref.steps.front() * 1.5) + "]\n";
     std::string tics;
     for (const double step : ref.steps) {
-      tics += (tics.empty() ? "" : ", ") + std::string("'") + short_step(step) + "' " +
-              number_text(step);
+      tics += (tics.empty() ? "" : ", ") + std::string("'") + short_number(step, 3) + "' " +
+              exact_number(step);
     }
     s += "set xtics (" + tics + ")\n";
   }
-  s += "h0 = " + number_text(ref.steps.empty() ? 1.0 : ref.steps.front()) + "\n";
-  s += "plot " + number_text(ref.above) +
+  s += "h0 = " + exact_number(ref.steps.empty() ? 1.0 : ref.steps.front()) + "\n";
+  s += "plot " + exact_number(ref.above) +
        " * (x / h0) with lines dashtype 2 linewidth 2 linecolor rgb 'gray40' title 'slope 1', \\\n";
-  s += "     " + number_text(ref.below) +
+  s += "     " + exact_number(ref.below) +
        " * (x / h0)**2 with lines dashtype 3 linewidth 2 linecolor rgb 'gray40' title 'slope 2'";
   std::vector<double> seen;
   for (const auto& one : series) {

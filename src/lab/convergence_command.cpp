@@ -9,6 +9,7 @@
 #include "lab/lab_case.hpp"
 #include "lab/run_options.hpp"
 #include "lab/study_output.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -42,8 +43,8 @@ int run_convergence(const ConvergenceOptions& options) {
   for (const double theta : thetas) {
     // Both studies run up to mesh ratio 1; below θ = 1/2 that may be beyond the limit.
     if (!stable_in_theory(theta, 1.0)) {
-      std::cout << "note: θ = " << short_number(theta) << " is stable in theory only up to r = "
-                << short_number(stable_mesh_ratio_limit(theta))
+      std::cout << "note: θ = " << short_number(theta, 3) << " is stable in theory only up to r = "
+                << short_number(stable_mesh_ratio_limit(theta), 3)
                 << "; the levels above it blow up, and their orders mean nothing\n";
     }
   }

@@ -1,4 +1,5 @@
 #include "lab/lab_case.hpp"
+#include "text/numbers.hpp"
 
 #include <cmath>
 #include <limits>
@@ -34,21 +35,10 @@ bool stable_in_theory(double theta, double mesh_ratio) {
   return theta >= 0.5 || mesh_ratio <= stable_mesh_ratio_limit(theta);
 }
 
-namespace {
-
-// A number as the messages show it: six significant digits, like the summary.
-std::string shown(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
-}  // namespace
-
 std::string check_case(const LabCase& c) {
   const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
   const auto not_above_zero = [](const char* option, double v) {
-    return std::string(option) + ": " + shown(v) + " is not a number above 0";
+    return std::string(option) + ": " + short_number(v) + " is not a number above 0";
   };
   if (!positive(c.capacity)) {
     return not_above_zero("--capacity", c.capacity);
@@ -57,7 +47,7 @@ std::string check_case(const LabCase& c) {
     return not_above_zero("--conductivity", c.conductivity);
   }
   if (!(std::isfinite(c.theta) && c.theta >= 0 && c.theta <= 1)) {
-    return "--theta: " + shown(c.theta) + " is not a number from 0 to 1";
+    return "--theta: " + short_number(c.theta) + " is not a number from 0 to 1";
   }
   if (!positive(c.dt_factor)) {
     return not_above_zero("--dt-factor", c.dt_factor);
@@ -73,19 +63,21 @@ std::string check_case(const LabCase& c) {
   }
   const double nodes = std::trunc(c.depth / c.dz);
   if (!(nodes >= 1 && nodes <= max_nodes)) {
-    return "--depth / --dz: " + shown(c.depth) + " cm / " + shown(c.dz) + " cm gives " +
-           shown(nodes) + " interior nodes; it must give 1 to " + std::to_string(max_nodes);
+    return "--depth / --dz: " + short_number(c.depth) + " cm / " + short_number(c.dz) +
+           " cm gives " + short_number(nodes) + " interior nodes; it must give 1 to " +
+           std::to_string(max_nodes);
   }
   const double kappa = thermal_diffusivity(c.conductivity, c.capacity);
   const double dt = time_step(c.dz, c.dt_factor, kappa);
   const double zd_cm = damping_depth(kappa, omega);
   if (!(positive(kappa) && positive(dt) && positive(zd_cm))) {
-    return "--conductivity / --capacity: " + shown(c.conductivity) + " / " + shown(c.capacity) +
-           " gives a diffusivity of " + shown(kappa) + " cm²/h, too extreme to step";
+    return "--conductivity / --capacity: " + short_number(c.conductivity) + " / " +
+           short_number(c.capacity) + " gives a diffusivity of " + short_number(kappa) +
+           " cm²/h, too extreme to step";
   }
   if (case_setup(c).steps > max_lab_steps) {
-    return "--days / --dt-factor: the run would take about " + shown(24.0 * c.days / dt) +
-           " steps of " + shown(dt) + " h, more than " + std::to_string(max_lab_steps) +
+    return "--days / --dt-factor: the run would take about " + short_number(24.0 * c.days / dt) +
+           " steps of " + short_number(dt) + " h, more than " + std::to_string(max_lab_steps) +
            "; use a larger --dt-factor or fewer --days";
   }
   return {};

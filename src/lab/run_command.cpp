@@ -4,7 +4,7 @@
 #include <iostream>
 #include <memory>
 
-#include "exchange/exchange_files.hpp"
+#include "files/whole_file.hpp"
 #include "lab/commands.hpp"
 #include "lab/run_options.hpp"
 #include "lab/run_report.hpp"

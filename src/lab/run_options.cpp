@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "lab/soils.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -34,16 +35,10 @@ CLI::Validator check_named(const std::string& accepts, Fits fits) {
       "", accepts);
 }
 
-std::string number_text_short(double value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
 }  // namespace
 
 CLI::Validator number_from_to(double low, double high) {
-  return check_named("a number from " + number_text_short(low) + " to " + number_text_short(high),
+  return check_named("a number from " + short_number(low) + " to " + short_number(high),
                      [low, high](const std::string& text) {
                        double value = 0;
                        return read_finite_number(text, value) && value >= low && value <= high;

@@ -6,6 +6,8 @@
 
 #include "model/soil_model.hpp"
 #include "plotting/report.hpp"
+#include "text/numbers.hpp"
+#include "text/width.hpp"
 
 namespace {
 
@@ -42,23 +44,6 @@ std::vector<Soil> make_soils() {
     soils.push_back({row.name, row.capacity, row.conductivity});
   }
   return soils;
-}
-
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
-// text padded with spaces to width characters (UTF-8 aware), on the left
-// when right_align.
-std::string padded(const std::string& text, std::size_t width, bool right_align) {
-  std::size_t characters = 0;
-  for (const char byte : text) {
-    characters += (static_cast<unsigned char>(byte) & 0xC0U) != 0x80U ? 1 : 0;
-  }
-  const std::string fill(width > characters ? width - characters : 0, ' ');
-  return right_align ? fill + text : text + fill;
 }
 
 // Line colour by soil kind; dry soils are drawn dashed, saturated ones solid.
@@ -114,9 +99,9 @@ std::string soils_csv(const std::vector<Soil>& soils) {
       "amplitude_10cm_C,lag_10cm_h\n";
   for (const Soil& soil : soils) {
     const SoilWave wave = soil_wave(soil);
-    out += soil.name + "," + number_text(soil.capacity) + "," + number_text(soil.conductivity) +
-           "," + number_text(wave.diffusivity) + "," + number_text(wave.zd) + "," +
-           number_text(wave.amplitude_10) + "," + number_text(wave.lag_10) + "\n";
+    out += soil.name + "," + exact_number(soil.capacity) + "," + exact_number(soil.conductivity) +
+           "," + exact_number(wave.diffusivity) + "," + exact_number(wave.zd) + "," +
+           exact_number(wave.amplitude_10) + "," + exact_number(wave.lag_10) + "\n";
   }
   return out;
 }
@@ -133,8 +118,8 @@ std::string soils_script(const std::vector<Soil>& soils, const std::string& png_
     const double zd_cm = soil_wave(soil).zd;
     for (int k = 0; k <= points; ++k) {
       const double z = k * chart_step_cm;
-      gp << number_text(z) << ' ' << number_text(surface_amplitude_C * std::exp(-z / zd_cm)) << ' '
-         << number_text((z / zd_cm) / omega) << '\n';
+      gp << exact_number(z) << ' ' << exact_number(surface_amplitude_C * std::exp(-z / zd_cm))
+         << ' ' << exact_number((z / zd_cm) / omega) << '\n';
     }
     gp << "\n\n";
   }
@@ -154,12 +139,12 @@ std::string soils_script(const std::vector<Soil>& soils, const std::string& png_
   };
   gp << "set multiplot layout 1,2 title 'How the daily swing fades and lags with depth in each "
         "soil (closed form, surface swing ±10 °C, period 24 h)' font ',13'\n"
-     << "set ylabel 'depth (cm)'\nset yrange [" << number_text(chart_depth_cm) << ":0]\n"
+     << "set ylabel 'depth (cm)'\nset yrange [" << exact_number(chart_depth_cm) << ":0]\n"
      << "set grid\nset key bottom right\n"
-     << "set arrow 1 from graph 0, first " << number_text(table_depth_cm) << " to graph 1, first "
-     << number_text(table_depth_cm) << " nohead dashtype 3 linecolor rgb '#808080'\n";
+     << "set arrow 1 from graph 0, first " << exact_number(table_depth_cm) << " to graph 1, first "
+     << exact_number(table_depth_cm) << " nohead dashtype 3 linecolor rgb '#808080'\n";
   gp << "set title 'Daily swing about the mean: 10·exp(−z/zd)'\n"
-     << "set xlabel 'swing (°C)'\nset xrange [0:" << number_text(surface_amplitude_C) << "]\n"
+     << "set xlabel 'swing (°C)'\nset xrange [0:" << exact_number(surface_amplitude_C) << "]\n"
      << curves(2);
   gp << "set title 'Delay of the wave behind the surface: (z/zd)/ω'\n"
      << "set xlabel 'delay (h)'\nset xrange [0:*]\nset key top right\n"
@@ -176,21 +161,21 @@ std::string soils_table(const std::vector<Soil>& soils) {
   std::string out;
   for (const auto* line : {header, units}) {
     for (std::size_t k = 0; k < std::size(widths); ++k) {
-      out += padded(line[k], widths[k], k > 0);
+      out += k > 0 ? pad_left(line[k], widths[k]) : pad_right(line[k], widths[k]);
     }
     out += '\n';
   }
   for (const Soil& soil : soils) {
     const SoilWave wave = soil_wave(soil);
     const std::string cells[] = {soil.name,
-                                 fixed(soil.capacity, 2),
-                                 fixed(soil.conductivity, 2),
-                                 fixed(wave.diffusivity, 2),
-                                 fixed(wave.zd, 2),
-                                 fixed(wave.amplitude_10, 2),
-                                 fixed(wave.lag_10, 2)};
+                                 fixed_number(soil.capacity, 2),
+                                 fixed_number(soil.conductivity, 2),
+                                 fixed_number(wave.diffusivity, 2),
+                                 fixed_number(wave.zd, 2),
+                                 fixed_number(wave.amplitude_10, 2),
+                                 fixed_number(wave.lag_10, 2)};
     for (std::size_t k = 0; k < std::size(widths); ++k) {
-      out += padded(cells[k], widths[k], k > 0);
+      out += k > 0 ? pad_left(cells[k], widths[k]) : pad_right(cells[k], widths[k]);
     }
     out += '\n';
   }

@@ -6,6 +6,7 @@
 
 #include "lab/lab_case.hpp"
 #include "plotting/report.hpp"
+#include "text/numbers.hpp"
 
 std::vector<double> stability_thetas(int count) {
   std::vector<double> thetas;
@@ -75,8 +76,8 @@ std::vector<StabilityCell> run_stability_map(const std::vector<double>& thetas,
 std::string stability_csv(const std::vector<StabilityCell>& cells) {
   std::string out = "theta,mesh_ratio,max_difference_C,stable_in_theory\n";
   for (const auto& cell : cells) {
-    out += number_text(cell.theta) + "," + number_text(cell.mesh_ratio) + "," +
-           number_text(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1" : "0") + "\n";
+    out += exact_number(cell.theta) + "," + exact_number(cell.mesh_ratio) + "," +
+           exact_number(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1" : "0") + "\n";
   }
   return out;
 }
@@ -98,7 +99,7 @@ double half_ratio(const std::vector<double>& values) {
 std::string stability_script(const std::vector<double>& thetas,
                              const std::vector<double>& mesh_ratios, const std::string& csv_name,
                              const std::string& png_name) {
-  const std::string cap = number_text(blown_up_difference_C);
+  const std::string cap = exact_number(blown_up_difference_C);
   const double dtheta = half_step(thetas);
   const double ratio_step = half_ratio(mesh_ratios);
   const double theta_low = thetas.empty() ? 0.0 : thetas.front() - dtheta;
@@ -115,8 +116,8 @@ std::string stability_script(const std::vector<double>& thetas,
        "soiltemp boundary order'\n";
   s += "set xlabel 'weight of the new time level {/Symbol q}'\n";
   s += "set ylabel 'mesh ratio r = {/Symbol k} dt / dz^2'\n";
-  s += "set xrange [" + number_text(theta_low) + ":" + number_text(theta_high) + "]\n";
-  s += "set yrange [" + number_text(r_low) + ":" + number_text(r_high) + "]\n";
+  s += "set xrange [" + exact_number(theta_low) + ":" + exact_number(theta_high) + "]\n";
+  s += "set yrange [" + exact_number(r_low) + ":" + exact_number(r_high) + "]\n";
   s += "set logscale y\n";
   s += "set logscale cb\n";
   s += "cb_low = 0.01\n";
@@ -127,11 +128,11 @@ std::string stability_script(const std::vector<double>& thetas,
   s += "set key inside top left opaque box\n";
   s += "set tics out\n";
   // Cells a hair wider than their spacing, so that no seam shows between them.
-  s += "dtheta = 1.06 * " + number_text(dtheta) + "\n";
-  s += "fr = " + number_text(ratio_step) + " ** 1.06\n";
+  s += "dtheta = 1.06 * " + exact_number(dtheta) + "\n";
+  s += "fr = " + exact_number(ratio_step) + " ** 1.06\n";
   s += "cap = " + cap + "\n";
   // The limit of the explicit side, up to where it leaves the picture.
-  s += "limit(x) = x < 0.5 - 1.0 / (4 * " + number_text(r_high) +
+  s += "limit(x) = x < 0.5 - 1.0 / (4 * " + exact_number(r_high) +
        ") ? 1.0 / (2 * (1 - 2 * x)) : 1/0\n";
   s += "set samples 1000\n";
   // Every cell first in the blown-up colour; the finite ones then on top

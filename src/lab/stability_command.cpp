@@ -6,6 +6,7 @@
 #include "lab/run_options.hpp"
 #include "lab/stability.hpp"
 #include "lab/study_output.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -15,15 +16,15 @@ constexpr int map_thetas = 21;
 constexpr int map_mesh_ratios = 25;
 
 std::string cell_text(const StabilityCell& cell) {
-  return "θ = " + short_number(cell.theta) + ", r = " + short_number(cell.mesh_ratio) +
-         ": largest difference " + short_number(cell.max_difference_C) + " °C, " +
+  return "θ = " + short_number(cell.theta, 3) + ", r = " + short_number(cell.mesh_ratio, 3) +
+         ": largest difference " + short_number(cell.max_difference_C, 3) + " °C, " +
          (cell.stable_in_theory ? "stable" : "unstable") + " in theory";
 }
 
 // Why a cell that is unstable in theory may still look tame after three days:
 // its fastest mode has not grown far enough yet.
 std::string growth_text(const StabilityCell& cell) {
-  return "; the fastest-growing mode grows " + short_number(cell.growth_in_theory) +
+  return "; the fastest-growing mode grows " + short_number(cell.growth_in_theory, 3) +
          "-fold in its " + std::to_string(cell.steps) + " steps";
 }
 
@@ -48,7 +49,7 @@ int run_stability(const std::string& requested_dir) {
   std::cout << "stability map: " << map_thetas << " weights θ from 0 to 1 × " << map_mesh_ratios
             << " mesh ratios r from 0.1 to 10, " << summary.cells
             << " three-day runs with soiltemp's boundary order\n";
-  std::cout << "blew up (largest difference above " << short_number(blown_up_difference_C)
+  std::cout << "blew up (largest difference above " << short_number(blown_up_difference_C, 3)
             << " °C, inf or nan): " << summary.blown_up << " runs; unstable in theory ("
             << "θ < 0.5 and r > 1/(2·(1 − 2θ))): " << summary.unstable_in_theory << " cells\n";
   if (summary.disagreements == 0) {

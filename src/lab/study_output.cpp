@@ -13,9 +13,3 @@ bool prepare_study(const std::string& requested, std::string& dir) {
   std::cout << "run directory: " << dir << '\n';
   return true;
 }
-
-std::string short_number(double value, int digits) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*g", digits, value);
-  return text;
-}

@@ -6,9 +6,6 @@
 
 #include "plotting/report_files.hpp"
 
-// value with `digits` significant digits for the console (printf's %g): 0.446, 1e+20, inf.
-std::string short_number(double value, int digits = 3);
-
 // Makes the run directory (requested, or a new runs/<date-time>/ when empty),
 // stores its path in dir and says where it is. Returns false after one line
 // on standard error when it cannot be made.

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "model/soil_model.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -45,15 +46,9 @@ const char* const profile_colours[profiles_per_day] = {
 };
 const char* const series_colours[] = {"#d73027", "#fc8d59", "#4575b4", "#1a9850"};
 
-std::string fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 // A value for gnuplot's data blocks: what is not finite is missing.
 std::string data_number(double value) {
-  return std::isfinite(value) ? number_text(value) : std::string("NaN");
+  return std::isfinite(value) ? exact_number(value) : std::string("NaN");
 }
 
 // A depth for a legend: a few digits, without the noise of (i − 0.5)·dz.
@@ -92,7 +87,7 @@ std::string time_tics(double span_h) {
       break;
     }
   }
-  return "set xtics " + number_text(tic_h) + "\n";
+  return "set xtics " + exact_number(tic_h) + "\n";
 }
 
 // How the steps are grouped for the series and the heat map: count bins of
@@ -155,10 +150,10 @@ std::string profile_axes(AxisRange temperature, double bottom_cm) {
   return "set xlabel 'temperature (°C)'\n"
          "set ylabel 'depth (cm)'\n"
          "set xrange [" +
-         number_text(temperature.low) + ":" + number_text(temperature.high) +
+         exact_number(temperature.low) + ":" + exact_number(temperature.high) +
          "]\n"
          "set yrange [" +
-         number_text(bottom_cm) +
+         exact_number(bottom_cm) +
          ":0]\n"
          "set grid\n"
          // Short tic labels: a run that blew up still gets readable ones.
@@ -207,8 +202,9 @@ std::string format_summary(const RunSummary& s) {
       << "final model time: " << s.final_time_h << " h (" << day_and_hour(s.final_time_h) << ")\n"
       << "largest |numerical - closed form|: " << s.max_abs_diff_C << " °C at "
       << s.max_diff_depth_cm << " cm, t = " << s.max_diff_time_h << " h\n"
-      << "turnaround (flag created to flag gone): median " << fixed(s.turnaround_median_us, 0)
-      << " µs, 90th percentile " << fixed(s.turnaround_p90_us, 0) << " µs\n";
+      << "turnaround (flag created to flag gone): median "
+      << fixed_number(s.turnaround_median_us, 0) << " µs, 90th percentile "
+      << fixed_number(s.turnaround_p90_us, 0) << " µs\n";
   return out.str();
 }
 
@@ -228,19 +224,13 @@ std::string day_and_hour(double time_h) {
   return text;
 }
 
-std::string number_text(double value) {
-  char text[64];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, result.ptr);
-}
-
 std::string history_csv(const std::vector<StepRecord>& steps) {
   std::string out = "step,time_h,depth_cm,numerical_C,closed_form_C\n";
   for (const auto& step : steps) {
-    const std::string prefix = std::to_string(step.step) + "," + number_text(step.time_h) + ",";
+    const std::string prefix = std::to_string(step.step) + "," + exact_number(step.time_h) + ",";
     for (const auto& row : step.rows) {
-      out += prefix + number_text(row.depth_cm) + "," + number_text(row.numerical_C) + "," +
-             number_text(row.closed_form_C) + "\n";
+      out += prefix + exact_number(row.depth_cm) + "," + exact_number(row.numerical_C) + "," +
+             exact_number(row.closed_form_C) + "\n";
     }
   }
   return out;
@@ -425,8 +415,9 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
       const auto numerical = extremes(&ProfileRow::numerical_C);
       const auto closed_form = extremes(&ProfileRow::closed_form_C);
       const auto point = [&](std::size_t s, double ProfileRow::*field) {
-        return s == end ? std::string("NaN NaN")
-                        : number_text(steps[s].time_h) + ' ' + number_text(steps[s].rows[i].*field);
+        return s == end
+                   ? std::string("NaN NaN")
+                   : exact_number(steps[s].time_h) + ' ' + exact_number(steps[s].rows[i].*field);
       };
       gp << point(numerical.first, &ProfileRow::numerical_C) << ' '
          << point(closed_form.first, &ProfileRow::closed_form_C) << '\n';
@@ -451,12 +442,12 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
     for (std::size_t i = 0; i < depth_count; ++i) {
       const double depth = last_rows[i].depth_cm;
       if (depth_count == 1) {
-        gp << number_text(time_h) << ' ' << data_number(depth - dz_cm / 4) << ' '
+        gp << exact_number(time_h) << ' ' << data_number(depth - dz_cm / 4) << ' '
            << data_number(column[i]) << '\n';
-        gp << number_text(time_h) << ' ' << data_number(depth + dz_cm / 4) << ' '
+        gp << exact_number(time_h) << ' ' << data_number(depth + dz_cm / 4) << ' '
            << data_number(column[i]) << '\n';
       } else {
-        gp << number_text(time_h) << ' ' << data_number(depth) << ' ' << data_number(column[i])
+        gp << exact_number(time_h) << ' ' << data_number(depth) << ' ' << data_number(column[i])
            << '\n';
       }
     }
@@ -503,7 +494,7 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   const std::string tics = time_tics(map_time.high - map_time.low);
 
   gp << "set multiplot title 'Soil temperature run: " << step_count
-     << (step_count == 1 ? " step" : " steps") << " to t = " << fixed(final_h, 2)
+     << (step_count == 1 ? " step" : " steps") << " to t = " << fixed_number(final_h, 2)
      << " h' font ',14'\n";
 
   // ---- Panel 1 ------------------------------------------------------------
@@ -557,10 +548,10 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   gp << "set origin 0.5,0.42\nset size 0.5,0.54\n"
      << "set title 'Temperature against time: solid numerical, dashed closed form'\n"
      << "set xlabel 'model time (h)'\nset ylabel 'temperature (°C)'\nset format x '% h'\n"
-     << "set xrange [" << number_text(series_time.low) << ":" << number_text(series_time.high)
+     << "set xrange [" << exact_number(series_time.low) << ":" << exact_number(series_time.high)
      << "]\n"
-     << tics << "set yrange [" << number_text(temperature.low) << ":"
-     << number_text(temperature.high) << "]\n"
+     << tics << "set yrange [" << exact_number(temperature.low) << ":"
+     << exact_number(temperature.high) << "]\n"
      << "set key outside right top title 'depth'\n"
      << "plot ";
   if (shown_rows.empty()) {
@@ -580,9 +571,9 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   gp << "set origin 0,0\nset size 1,0.42\n"
      << "set title 'Numerical minus closed form over depth and time'\n"
      << "set xlabel 'model time (h)'\nset ylabel 'depth (cm)'\n"
-     << "set xrange [" << number_text(map_time.low) << ":" << number_text(map_time.high) << "]\n"
-     << "set yrange [" << number_text(bottom_cm) << ":0]\n"
-     << "set cbrange [" << number_text(-largest) << ":" << number_text(largest) << "]\n"
+     << "set xrange [" << exact_number(map_time.low) << ":" << exact_number(map_time.high) << "]\n"
+     << "set yrange [" << exact_number(bottom_cm) << ":0]\n"
+     << "set cbrange [" << exact_number(-largest) << ":" << exact_number(largest) << "]\n"
      << "set cblabel 'numerical − closed form (°C)'\n"
      << "set palette defined (0 '#2166ac', 0.5 '#f7f7f7', 1 '#b2182b')\n"
      << "unset key\nunset grid\n"
@@ -618,7 +609,7 @@ std::string animation_script(const std::vector<StepRecord>& steps, const std::st
   gp << "EOD\n";
   for (std::size_t k = 0; k < frames.size(); ++k) {
     gp << "set title '" << day_and_hour(frames[k]->time_h)
-       << "  (t = " << fixed(frames[k]->time_h, 2) << " h)'\n"
+       << "  (t = " << fixed_number(frames[k]->time_h, 2) << " h)'\n"
        << "plot $steps index " << k
        << " using 2:1 with linespoints pointtype 7 linewidth 2 linecolor rgb '#d73027' "
           "title 'numerical', $steps index "

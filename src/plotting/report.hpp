@@ -32,9 +32,6 @@ std::string format_summary(const RunSummary& summary);
 // "day 2, 14:32" for a model time in hours from the start of day 1.
 std::string day_and_hour(double time_h);
 
-// Shortest text that reads back as the same double.
-std::string number_text(double value);
-
 // An axis's extent, low to high, in the axis's unit.
 struct AxisRange {
   double low = 0;   // lower end

@@ -1,6 +1,6 @@
 #include "plotting/report_files.hpp"
 
-#include "exchange/exchange_files.hpp"
+#include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
 #include "plotting/report.hpp"
 

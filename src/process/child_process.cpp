@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "files/whole_file.hpp"
 #include "process/stop_signal.hpp"
 
 extern char** environ;
@@ -239,23 +240,7 @@ int start_child(const std::vector<std::string>& argv, const std::string& dir, Ch
 }
 
 bool write_to_child(ChildProcess& child, const std::string& text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    if (child.stdin_fd < 0) {
-      return false;
-    }
-    const ssize_t written = ::write(child.stdin_fd, data, left);
-    if (written < 0 && errno == EINTR) {
-      continue;
-    }
-    if (written <= 0) {
-      return false;
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
+  return child.stdin_fd >= 0 && write_all(child.stdin_fd, text) == 0;
 }
 
 void close_child_stdin(ChildProcess& child) {

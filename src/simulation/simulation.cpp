@@ -1,39 +1,14 @@
 // soiltemp: the daily temperature wave moving down into a 30 cm soil column,
 // one step each time a plotting program asks for one by creating the flag
 // file in the current directory.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <iostream>
 #include <vector>
 
 #include "exchange/exchange_files.hpp"
 #include "exchange/flag_wait.hpp"
 #include "model/soil_model.hpp"
+#include "simulation/console.hpp"
 #include "simulation/key_press.hpp"
-
-namespace {
-
-// The console is the one part of the run the plotting program does not need:
-// whatever happens to it, the run must go on.
-void survive_a_broken_console() {
-  // A reader that has gone makes a write fail with EPIPE instead of ending
-  // the process with the flag still in place.
-  std::signal(SIGPIPE, SIG_IGN);
-  // A standard descriptor closed at start would be reused by the next file
-  // opened (the directory watch, a result file) and then receive console
-  // lines or be read for the key. /dev/null in its place keeps them apart
-  // (open takes the lowest free descriptor: going upward, that is fd).
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
-      ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    }
-  }
-}
-
-}  // namespace
 
 int main() {
   using namespace run_constants;
@@ -61,10 +36,11 @@ int main() {
     // for good; each step tries once more and goes on whatever the outcome.
     std::cout.clear();
     std::cout << "t = " << t << '\n' << std::flush;
-    write_result_file(temperature_file, format_temperature_csv(T.data(), Ta.data(), N));
-    write_result_file(message_file, format_model_time(t));
+    report_failure(
+        write_result_file(temperature_file, format_temperature_csv(T.data(), Ta.data(), N)));
+    report_failure(write_result_file(message_file, format_model_time(t)));
     // Last: the plotter may read the files as soon as the flag is gone.
-    delete_flag(flag_file);
+    report_failure(delete_flag(flag_file));
 
     // Written so that a time that does not compare also ends the run.
     if (!(t < tend)) {

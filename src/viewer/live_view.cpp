@@ -10,7 +10,9 @@
 #include <span>
 #include <sstream>
 
+#include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -20,15 +22,8 @@ constexpr const char* clear_screen = "\033[2J\033[H";
 
 void write_terminal(const char* text) {
   std::fflush(stdout);
-  std::size_t left = std::char_traits<char>::length(text);
-  while (left > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, text, left);
-    if (written <= 0) {
-      return;
-    }
-    text += written;
-    left -= static_cast<std::size_t>(written);
-  }
+  // A terminal that has gone takes nothing more; there is no one left to tell.
+  write_all(STDOUT_FILENO, text);
 }
 
 // Characters before the decimal point of value (at least 1).
@@ -112,8 +107,8 @@ std::string live_frame_commands(const StepRecord& step, TerminalSize size, int e
   gp << "set terminal dumb size " << width << "," << height << " ansi nofeed\n"
      << "$frame << EOD\n";
   for (const auto& row : step.rows) {
-    gp << number_text(row.depth_cm) << ' ' << number_text(row.numerical_C) << ' '
-       << number_text(row.closed_form_C) << '\n';
+    gp << exact_number(row.depth_cm) << ' ' << exact_number(row.numerical_C) << ' '
+       << exact_number(row.closed_form_C) << '\n';
   }
   gp << "EOD\n"
      // The status line (with the colour legend) and the title take the top
@@ -125,9 +120,9 @@ std::string live_frame_commands(const StepRecord& step, TerminalSize size, int e
      << "print \"" << (clear_first ? "\\033[2J" : "") << "\\033[1;1H\\033[2K"
      << status_line(step.step, expected_steps, width) << "\\033[2;1H\\033[2K"
      << std::string(static_cast<std::size_t>(title_indent), ' ') << title << "\\033[1;1H\"\n"
-     << "set xrange [" << number_text(temperature.low) << ":" << number_text(temperature.high)
+     << "set xrange [" << exact_number(temperature.low) << ":" << exact_number(temperature.high)
      << "]\n"
-     << "set yrange [" << number_text(bottom_cm)
+     << "set yrange [" << exact_number(bottom_cm)
      << ":0]\n"
      // The depth label, upright, left of the depth tics: room for it and
      // for tic labels as wide as the deepest depth's.

@@ -25,6 +25,8 @@
 #include "plotting/report_files.hpp"
 #include "process/child_process.hpp"
 #include "process/stop_signal.hpp"
+#include "text/numbers.hpp"
+#include "text/width.hpp"
 #include "viewer/child_messages.hpp"
 #include "viewer/live_view.hpp"
 #include "viewer/step_exchange.hpp"
@@ -142,12 +144,7 @@ std::string sim_name(const Run& run) {
 // to columns characters.
 std::string gnuplot_text(const std::string& text, int columns) {
   std::string quoted = "'";
-  int shown = 0;
-  for (const char c : text) {
-    // A UTF-8 continuation byte belongs to the character before it.
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++shown > columns) {
-      break;
-    }
+  for (const char c : first_characters(text, static_cast<std::size_t>(std::max(columns, 0)))) {
     quoted += c == '\'' ? std::string("''") : std::string(1, c);
   }
   return quoted + "'";
@@ -264,7 +261,7 @@ std::string said_summary(const Run& run) {
 // of the screen (the first frame replaces it), else one line on standard error.
 void say_what_we_wait_for(Run& run) {
   const std::string text = "waiting for soiltemp in " + run.dir + " to answer " + flag_file +
-                           " (timeout " + number_text(run.options.timeout_s) + " s)...";
+                           " (timeout " + exact_number(run.options.timeout_s) + " s)...";
   if (run.live) {
     write_to_child(run.live_view.gnuplot,
                    print_on_row(1, text, terminal_size(STDOUT_FILENO).columns));
@@ -275,7 +272,7 @@ void say_what_we_wait_for(Run& run) {
 
 // The one line for a step that got no answer in time.
 std::string no_answer_message(const Run& run, int step, StepAnswer answer) {
-  const std::string within = " within " + number_text(run.options.timeout_s) + " s";
+  const std::string within = " within " + exact_number(run.options.timeout_s) + " s";
   if (run.launch) {
     if (answer == StepAnswer::flag_left) {
       return run.sim_path + " answered step " + std::to_string(step) + " (" + message_file +
@@ -292,7 +289,7 @@ std::string no_answer_message(const Run& run, int step, StepAnswer answer) {
            run.dir + " (in a sticky directory such as /tmp only a file's owner may delete it)";
   }
   return "no answer from a simulation in " + run.dir + " for " +
-         number_text(run.options.timeout_s) + " s (is soiltemp running there?)";
+         exact_number(run.options.timeout_s) + " s (is soiltemp running there?)";
 }
 
 // Takes turns with the simulation until the end time; 0 or the exit status.
@@ -390,7 +387,7 @@ int play_steps(Run& run) {
       return stopped_by_signal(run);
     }
   }
-  run.error = "the model time did not reach " + number_text(run_constants::tend) + " h in " +
+  run.error = "the model time did not reach " + exact_number(run_constants::tend) + " h in " +
               std::to_string(max_steps()) + " steps";
   return 1;
 }

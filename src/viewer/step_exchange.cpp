@@ -10,6 +10,7 @@
 
 #include "exchange/exchange_files.hpp"
 #include "process/stop_signal.hpp"
+#include "text/numbers.hpp"
 #include "viewer/exchange_parse.hpp"
 
 namespace {
@@ -122,7 +123,7 @@ std::string read_step(const std::string& dir, double previous_time_h, StepRecord
   }
   if (!(step.time_h >= 0 && step.time_h <= max_model_time_h)) {
     return describe_error(
-        msg_path, ParseError{1, "model time " + number_text(step.time_h) + " h is outside 0 to " +
+        msg_path, ParseError{1, "model time " + exact_number(step.time_h) + " h is outside 0 to " +
                                     std::to_string(static_cast<long>(max_model_time_h)) + " h"});
   }
   // Each step must move time on; a repeated time would also let a broken
@@ -130,8 +131,8 @@ std::string read_step(const std::string& dir, double previous_time_h, StepRecord
   if (!(step.time_h > previous_time_h)) {
     const std::string how = step.time_h < previous_time_h ? " goes backwards" : " does not advance";
     return describe_error(
-        msg_path, ParseError{1, "model time " + number_text(step.time_h) + " h" + how +
-                                    " (previous step: " + number_text(previous_time_h) + " h)"});
+        msg_path, ParseError{1, "model time " + exact_number(step.time_h) + " h" + how +
+                                    " (previous step: " + exact_number(previous_time_h) + " h)"});
   }
   return {};
 }

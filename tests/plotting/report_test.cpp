@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "exchange/exchange_files.hpp"
+#include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -231,7 +232,7 @@ TEST(ReportScript, DepthAxesEndWhereTheDeepestCellEnds) {
   for (const auto& g : grids) {
     SCOPED_TRACE(g.name);
     const std::string script = report_script(wave_run(40, 0.5, g.nodes, g.dz_cm), "out.png");
-    const std::string range = "set yrange [" + number_text(g.bottom_cm) + ":0]";
+    const std::string range = "set yrange [" + exact_number(g.bottom_cm) + ":0]";
     EXPECT_NE(panel(script, "Profiles of").find(range), std::string::npos);
     EXPECT_NE(panel(script, "Numerical minus").find(range), std::string::npos);
     EXPECT_EQ(column_bottom_cm(wave_run(1, 0.5, g.nodes, g.dz_cm)[0].rows), g.bottom_cm);
@@ -314,8 +315,9 @@ TEST(ReportScript, LongRunsAreThinnedWithoutLosingTheLargestDifference) {
   EXPECT_LE(column_count, 1500u);
   // Per depth at most two rows per sample (its lowest and highest value).
   EXPECT_LE(data_block(script, "$series").size(), 4 * (2 * 1500u + 2));
-  EXPECT_NE(script.find("set cbrange [" + number_text(-outlier) + ":" + number_text(outlier) + "]"),
-            std::string::npos);
+  EXPECT_NE(
+      script.find("set cbrange [" + exact_number(-outlier) + ":" + exact_number(outlier) + "]"),
+      std::string::npos);
 }
 
 TEST(TemperatureAxis, IsTheSurfaceSwingUnlessTheDataLeaveIt) {

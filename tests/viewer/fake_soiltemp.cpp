@@ -38,6 +38,13 @@ bool exists(const std::string& path) {
   return ::access(path.c_str(), F_OK) == 0;
 }
 
+// A failure with a result file or the flag, said as soiltemp says it.
+void complain(const std::string& error) {
+  if (!error.empty()) {
+    std::cerr << "soiltemp: " << error << '\n' << std::flush;
+  }
+}
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -98,11 +105,11 @@ int main() {
     if (exists(base + ".nocsv")) {
       std::remove(temperature_file);
     } else {
-      write_result_file(temperature_file,
-                        exists(base + ".csv") ? slurp(base + ".csv") : valid_profile(step));
+      complain(write_result_file(
+          temperature_file, exists(base + ".csv") ? slurp(base + ".csv") : valid_profile(step)));
     }
-    write_result_file(message_file,
-                      exists(base + ".msg") ? slurp(base + ".msg") : std::to_string(step));
+    complain(write_result_file(
+        message_file, exists(base + ".msg") ? slurp(base + ".msg") : std::to_string(step)));
     std::cout << "t = " << step << '\n' << std::flush;
     if (exists(base + ".err")) {
       std::cerr << slurp(base + ".err") << std::flush;
@@ -114,7 +121,7 @@ int main() {
     if (keep_flag) {
       std::cerr << keep_flag_complaint << std::flush;
     } else {
-      delete_flag(flag_file);
+      complain(delete_flag(flag_file));
     }
     if (step >= 72) {
       break;

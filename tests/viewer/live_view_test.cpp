@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "exchange/exchange_files.hpp"
+#include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
 
 namespace {

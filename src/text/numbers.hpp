@@ -1,0 +1,21 @@
+// Numbers as text, the same way wherever they are shown: in console tables,
+// messages, data files and gnuplot scripts. Built on {fmt}; each form equals
+// the printf conversion it names, so that a file once written with one reads
+// the same with the other.
+#pragma once
+
+#include <string>
+
+// Shortest text that reads back as the same double (std::to_chars): for data
+// files and scripts, where no digit may be lost. "0.1", "1e+20", "inf", "nan".
+std::string exact_number(double value);
+
+// digits significant digits, trailing zeros dropped (printf's %.*g): for
+// messages and summaries. The default is a stream's own, six: "0.566667".
+std::string short_number(double value, int digits = 6);
+
+// decimals digits after the point (printf's %.*f): for aligned table columns.
+std::string fixed_number(double value, int decimals);
+
+// One digit, decimals more, and a power of ten (printf's %.*e): "1.234e-05".
+std::string scientific_number(double value, int decimals);
