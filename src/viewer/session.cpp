@@ -29,6 +29,7 @@
 #include "text/width.hpp"
 #include "viewer/child_messages.hpp"
 #include "viewer/live_view.hpp"
+#include "viewer/run_summary.hpp"
 #include "viewer/step_exchange.hpp"
 
 namespace fs = std::filesystem;
