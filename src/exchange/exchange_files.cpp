@@ -27,6 +27,12 @@ void append_number(std::string& text, double value) {
 
 }  // namespace
 
+int full_run_steps() {
+  using namespace run_constants;
+  const double dt = time_step(standard_dz, dtFactor, thermal_diffusivity(lambda, Cv));
+  return static_cast<int>(steps_to_reach(dt, tend, 1'000'000));
+}
+
 std::string format_temperature_csv(const double* T, const double* Ta, int N) {
   std::string text;
   text.reserve(static_cast<std::size_t>(std::max(N, 0)) * 24);

@@ -14,13 +14,9 @@ CaseSetup case_setup(const LabCase& c) {
   s.mesh_ratio = s.kappa * s.dt / (c.dz * c.dz);
   s.zd = damping_depth(s.kappa, omega);
   s.tend = 24.0 * c.days;
-  // The same additions as the run, so that the count is exact; stop counting
-  // past the limit rather than loop for ages on a hopeless case.
-  double time = 0.0;
-  do {
-    time = time + s.dt;
-    ++s.steps;
-  } while (time < s.tend && s.steps <= max_lab_steps);
+  // Counting stops just past the limit rather than loop for ages on a
+  // hopeless case.
+  s.steps = steps_to_reach(s.dt, s.tend, max_lab_steps + 1);
   return s;
 }
 

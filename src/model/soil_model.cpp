@@ -31,15 +31,13 @@ double node_depth(int i) {
   return (i - 0.5) * dz;
 }
 
-int full_run_steps() {
-  using namespace run_constants;
-  const double dt = time_step(standard_dz, dtFactor, thermal_diffusivity(lambda, Cv));
-  int steps = 0;
+long long steps_to_reach(double dt, double tend, long long limit) {
+  long long steps = 0;
   double time = 0.0;
   do {
     time = time + dt;
     ++steps;
-  } while (time < tend);
+  } while (time < tend && steps < limit);
   return steps;
 }
 

@@ -66,9 +66,10 @@ double damping_depth(double diffusivity, double frequency);
 // Depth (cm) of node i: nodes are cell-centred, node 1 half a spacing below the surface.
 double node_depth(int i);
 
-// Steps of a full run with the run constants and standard_dz: the run loop steps, then stops
-// once the model time is no longer below tend (128).
-int full_run_steps();
+// Steps of length dt (h) until the model time, advanced by the same additions
+// a run loop makes (t = t + dt), is no longer below tend; at least 1, as a
+// run always takes its first step, and at most limit.
+long long steps_to_reach(double dt, double tend, long long limit);
 
 // ---- The model ------------------------------------------------------------
 

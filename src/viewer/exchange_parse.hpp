@@ -9,11 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "model/soil_model.hpp"
+#include "exchange/exchange_files.hpp"
 #include "plotting/step_record.hpp"
 
-// Rows in the temperature file: interior nodes 1 … N-1, depths 1, 3, …, 27 cm.
-inline constexpr int profile_rows = static_cast<int>(run_constants::Zmax / standard_dz) - 1;
 // Longest line accepted (bytes); the simulation's lines are under 40.
 inline constexpr std::size_t max_line_bytes = 256;
 // Largest file accepted (bytes); the simulation's files are under 600.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "exchange/exchange_files.hpp"
+
 namespace {
 
 // The default case is soiltemp's run: 128 steps, and the largest difference

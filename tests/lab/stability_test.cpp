@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "exchange/exchange_files.hpp"
 #include "model/soil_model.hpp"
 
 namespace {
