@@ -6,8 +6,12 @@
 #include <string>
 
 #include "model/soil_model.hpp"
+#include "support/model_state.hpp"
 
 namespace {
+
+// Each test finds the model's globals as the last one found them.
+using Convergence = ModelTest;
 
 // The observed order of the finest level: the one theory speaks about.
 double finest_order(const ConvergenceSeries& series) {
@@ -17,7 +21,7 @@ double finest_order(const ConvergenceSeries& series) {
 // soiltemp's boundary order puts the new boundary value into the old-time
 // part of the first and last rows: first order in time for every weight,
 // Crank–Nicolson included. The textbook order keeps θ = 1/2 second order.
-TEST(Convergence, OrdersInTime) {
+TEST_F(Convergence, OrdersInTime) {
   struct Case {
     double theta;
     BoundaryTreatment boundary;
@@ -35,12 +39,11 @@ TEST(Convergence, OrdersInTime) {
     EXPECT_EQ(series.expected_order, static_cast<int>(c.order));
     EXPECT_EQ(series.levels[1].dt_h, series.levels[0].dt_h / 2);
   }
-  dz = standard_dz;
 }
 
 // At mesh ratio 1 the error against the closed form falls with dz² for both
 // treatments; the coarsest level is the standard grid's run.
-TEST(Convergence, OrdersInSpace) {
+TEST_F(Convergence, OrdersInSpace) {
   struct Case {
     double theta;
     BoundaryTreatment boundary;
@@ -57,11 +60,10 @@ TEST(Convergence, OrdersInSpace) {
     EXPECT_NEAR(finest_order(series), 2.0, 0.15)
         << "θ " << c.theta << ", " << boundary_name(c.boundary);
   }
-  dz = standard_dz;
 }
 
 // One row per level; the first level of a series has no order.
-TEST(Convergence, CsvHasARowPerLevel) {
+TEST_F(Convergence, CsvHasARowPerLevel) {
   const auto series = run_convergence_study({0.7});
   ASSERT_EQ(series.size(), 4u);
   const std::string csv = convergence_csv(series);

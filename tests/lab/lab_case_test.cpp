@@ -5,12 +5,17 @@
 #include <cmath>
 
 #include "exchange/exchange_files.hpp"
+#include "support/model_state.hpp"
 
 namespace {
 
+// Each test finds the model's globals as the last one found them.
+using RunCase = ModelTest;
+using StableInTheory = ModelTest;
+
 // The default case is soiltemp's run: 128 steps, and the largest difference
 // 0.446 °C at 1 cm, t = 11.9 h.
-TEST(RunCase, DefaultCaseIsTheProgramsRun) {
+TEST_F(RunCase, DefaultCaseIsTheProgramsRun) {
   const LabCase standard;
   EXPECT_EQ(check_case(standard), "");
   EXPECT_EQ(case_setup(standard).steps, full_run_steps());
@@ -19,13 +24,12 @@ TEST(RunCase, DefaultCaseIsTheProgramsRun) {
   EXPECT_NEAR(diff.max_abs_C, 0.446, 0.001);
   EXPECT_EQ(diff.depth_cm, 1.0);
   EXPECT_NEAR(diff.time_h, 11.9, 0.05);
-  dz = standard_dz;
 }
 
 // The von Neumann limit of the weighted scheme, on both sides of it: the
 // explicit scheme (theta = 0) up to r = 1/2, theta = 1/4 up to r = 1, and
 // every r from theta = 1/2 on.
-TEST(StableInTheory, LimitOfTheWeightedScheme) {
+TEST_F(StableInTheory, LimitOfTheWeightedScheme) {
   struct Cell {
     double theta, mesh_ratio;
     bool stable;

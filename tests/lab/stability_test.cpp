@@ -7,13 +7,17 @@
 
 #include "exchange/exchange_files.hpp"
 #include "model/soil_model.hpp"
+#include "support/model_state.hpp"
 
 namespace {
+
+// Each test finds the model's globals as the last one found them.
+using Stability = ModelTest;
 
 // The modes of the standard grid (15 nodes, fixed ends) grow exactly where the
 // limit r = 1/(2·(1 − 2θ)) says, up to the finest mode's shortfall of 1 % on
 // the limit itself.
-TEST(Stability, GridModesGrowBeyondTheLimit) {
+TEST_F(Stability, GridModesGrowBeyondTheLimit) {
   struct Cell {
     double theta;
     double mesh_ratio;
@@ -30,7 +34,7 @@ TEST(Stability, GridModesGrowBeyondTheLimit) {
 
 // Cells of the map, classified and run: past the limit the explicit side blows
 // up, the implicit side and soiltemp's own case do not.
-TEST(Stability, CellsBlowUpWhereTheoryPredicts) {
+TEST_F(Stability, CellsBlowUpWhereTheoryPredicts) {
   struct Probe {
     double theta;
     double mesh_ratio;
@@ -49,11 +53,10 @@ TEST(Stability, CellsBlowUpWhereTheoryPredicts) {
   const StabilityCell standard = run_stability_cell(0.7, 1.0);
   EXPECT_NEAR(standard.max_difference_C, 0.446, 0.001);
   EXPECT_EQ(standard.steps, full_run_steps());
-  dz = standard_dz;
 }
 
 // The map's axes hold soiltemp's case exactly, so that its cell is its run.
-TEST(Stability, MapAxesHoldTheStandardCase) {
+TEST_F(Stability, MapAxesHoldTheStandardCase) {
   const auto thetas = stability_thetas(21);
   const auto ratios = stability_mesh_ratios(25);
   EXPECT_EQ(thetas.front(), 0.0);
@@ -65,7 +68,7 @@ TEST(Stability, MapAxesHoldTheStandardCase) {
 }
 
 // A blown-up run keeps its row, with inf or nan as text.
-TEST(Stability, CsvKeepsBlownUpRows) {
+TEST_F(Stability, CsvKeepsBlownUpRows) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::string csv = stability_csv({StabilityCell{0.7, 1.0, 0.25, true, 128, 0.5},

@@ -11,7 +11,9 @@
 
 #include "exchange/exchange_files.hpp"
 #include "model/soil_model.hpp"
+#include "support/default_run.hpp"
 #include "support/golden_file.hpp"
+#include "support/model_state.hpp"
 
 namespace {
 
@@ -41,28 +43,17 @@ void check_step(const GoldenSections& golden, int step, const std::vector<double
   }
 }
 
+using PinnedNumbers = ModelTest;
+
 // The run as soiltemp makes it, without the files.
-TEST(PinnedNumbers, DefaultRunMatchesTheGoldenFileBitForBit) {
+TEST_F(PinnedNumbers, DefaultRunMatchesTheGoldenFileBitForBit) {
   const GoldenSections golden = read_golden_file(SOILTEMP_GOLDEN_FILE);
   ASSERT_EQ(golden.size(), 10u) << SOILTEMP_GOLDEN_FILE;
 
-  using namespace run_constants;
-  const double kappa = thermal_diffusivity(lambda, Cv);
-  const int N = node_count(Zmax, dz);
-  const double dt = time_step(dz, dtFactor, kappa);
-  zd = damping_depth(kappa, omega);
-  t = 0.0;
-  std::vector<double> T(N + 2), Ta(N + 2);
-  get_analytical_solution(T.data(), N + 1);
-  int step = 0;
-  do {
-    t = t + dt;
-    ++step;
-    get_analytical_solution(Ta.data(), N + 1);
-    advance_numerical_solution(T.data(), Ta.data(), N, dt, Cv, lambda, theta);
-    if (step == 1 || step == 2 || step == 128) check_step(golden, step, T, Ta, N);
-  } while (t < tend);
-  EXPECT_EQ(step, 128);
+  const int steps = run_default_case([&](const DefaultStep& s) {
+    if (s.step == 1 || s.step == 2 || s.step == 128) check_step(golden, s.step, s.T, s.Ta, s.N);
+  });
+  EXPECT_EQ(steps, 128);
 }
 
 }  // namespace

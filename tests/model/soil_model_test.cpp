@@ -8,6 +8,9 @@
 #include <random>
 #include <vector>
 
+#include "support/default_run.hpp"
+#include "support/model_state.hpp"
+
 namespace {
 
 using namespace run_constants;
@@ -335,20 +338,13 @@ TEST(ImplicitStep, TextbookBoundaryOnOneNode) {
 // Over three days the scheme follows the closed form closely at every node
 // that is handed over.
 TEST(ImplicitStep, WholeRunStaysCloseToTheClosedForm) {
-  set_time(0.0);
-  std::vector<double> T(N + 2), Ta(N + 2);
-  get_analytical_solution(T.data(), N + 1);
+  const ModelStateGuard guard;
   double largest = 0;
-  int steps = 0;
-  while (t < tend) {
-    t = t + dt;
-    get_analytical_solution(Ta.data(), N + 1);
-    advance_numerical_solution(T.data(), Ta.data(), N, dt, Cv, lambda, theta);
-    ++steps;
-    for (int i = 1; i <= N - 1; ++i) {
-      largest = std::max(largest, std::abs(T[i] - Ta[i]));
+  const int steps = run_default_case([&](const DefaultStep& s) {
+    for (int i = 1; i <= s.N - 1; ++i) {
+      largest = std::max(largest, std::abs(s.T[i] - s.Ta[i]));
     }
-  }
+  });
   EXPECT_EQ(steps, 128);
   EXPECT_NEAR(largest, 0.45, 0.03);
 }

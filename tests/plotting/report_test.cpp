@@ -16,18 +16,11 @@
 
 #include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
+#include "support/files.hpp"
+#include "support/steps.hpp"
 #include "text/numbers.hpp"
 
 namespace {
-
-StepRecord step_with(int step, double time_h, std::vector<ProfileRow> rows, double turnaround_us) {
-  StepRecord record;
-  record.step = step;
-  record.time_h = time_h;
-  record.rows = std::move(rows);
-  record.turnaround_us = turnaround_us;
-  return record;
-}
 
 TEST(HistoryCsv, HasTheHeaderAndOneRowPerStepAndDepthInFullPrecision) {
   const std::vector<StepRecord> steps = {
@@ -312,9 +305,8 @@ TEST(ReportScript, GnuplotDrawsRunsOfOneStepOrOneDepth) {
   if (!gnuplot_is_available()) {
     GTEST_SKIP() << "gnuplot is not on PATH";
   }
-  char dir_template[] = "/tmp/report_test_XXXXXX";
-  ASSERT_NE(::mkdtemp(dir_template), nullptr);
-  const std::string dir = dir_template;
+  const TempDir tmp;
+  const std::string dir = tmp.path.string();
   std::vector<StepRecord> not_finite = wave_run(60, 0.5, 14, 2.0);
   not_finite[50].rows[3].numerical_C = std::numeric_limits<double>::infinity();
   not_finite[51].rows[4].numerical_C = std::nan("");

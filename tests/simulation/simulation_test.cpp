@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/files.hpp"
 #include "support/golden_file.hpp"
 
 namespace {
@@ -32,21 +33,6 @@ using namespace std::chrono_literals;
 using clock_type = std::chrono::steady_clock;
 
 constexpr int steps_per_run = 128;
-
-// A fresh directory, removed with everything in it at the end of the test.
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "soiltemp-test-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path, ignored);
-  }
-  fs::path operator/(const char* name) const { return path / name; }
-};
 
 // The simulation as a child process: its standard output and error are
 // collected; its standard input is a pipe, or a terminal the test provides.
@@ -173,18 +159,6 @@ bool wait_until_gone(const fs::path& path, std::chrono::milliseconds limit) {
   return true;
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::string time_line(int step) {
   std::ostringstream expected;
   expected << "t = " << step * (17.0 / 30.0);
@@ -194,7 +168,7 @@ std::string time_line(int step) {
 // Checks one CSV file; returns the largest |T - Ta| in it.
 double check_csv(const std::string& text, int step) {
   EXPECT_EQ(text.back(), '\n') << "step " << step;
-  const auto lines = lines_of(text);
+  const auto lines = split(text, '\n');
   EXPECT_EQ(lines.size(), 14u) << "step " << step;
   double largest = 0;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -295,7 +269,7 @@ TEST(Simulation, UndeletableFlagRunsEveryStepAndEnds) {
   EXPECT_TRUE(WIFEXITED(sim.status) && WEXITSTATUS(sim.status) == 0);
   EXPECT_EQ(std::count(sim.out.begin(), sim.out.end(), '\n'), steps_per_run + 1);
   EXPECT_EQ(read_file(dir / "Plotwatch.msg"), "72.5333");
-  const auto errors = lines_of(sim.err);
+  const auto errors = split(sim.err, '\n');
   ASSERT_EQ(errors.size(), static_cast<std::size_t>(steps_per_run));
   EXPECT_EQ(errors[0], "soiltemp: Ready.flg: cannot delete: Is a directory");
 }
@@ -336,7 +310,7 @@ TEST(Simulation, UnwritableResultFileIsReportedAndTheRunGoesOn) {
     sim.close_input();
     ASSERT_TRUE(sim.wait_for_exit(5s));
     EXPECT_TRUE(WIFEXITED(sim.status) && WEXITSTATUS(sim.status) == 0);
-    const auto errors = lines_of(sim.err);
+    const auto errors = split(sim.err, '\n');
     ASSERT_EQ(errors.size(), static_cast<std::size_t>(steps_per_run));
     EXPECT_EQ(errors.front(), std::string("soiltemp: ") + c.blocked + ": " + c.reason);
     EXPECT_EQ(std::count(sim.out.begin(), sim.out.end(), '\n'), steps_per_run + 1);
@@ -391,7 +365,7 @@ TEST(Simulation, ClosedOrBrokenConsoleLosesNoStep) {
     }
     if (c.err == Console::read) {
       EXPECT_EQ(
-          lines_of(sim.err),
+          split(sim.err, '\n'),
           std::vector<std::string>(
               steps_per_run, "soiltemp: Soil Temperature.csv: cannot create: Is a directory"));
     }

@@ -133,30 +133,6 @@ bool FakeProcessGuard::orphaned() const {
   return fs::exists(pid_file.parent_path() / "orphaned");
 }
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "soilview-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot create a temporary directory");
-  }
-  path = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(path, ignored);
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
 namespace {
 
 // The state letter and parent id from /proc/<pid>/stat; false when the
@@ -201,14 +177,4 @@ bool process_is_running(pid_t pid) {
   char state = 0;
   pid_t parent = 0;
   return process_state(pid, state, parent) && state != 'Z' && state != 'X';
-}
-
-std::vector<std::string> split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  std::string part;
-  while (std::getline(in, part, separator)) {
-    parts.push_back(part);
-  }
-  return parts;
 }

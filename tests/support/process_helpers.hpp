@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "support/files.hpp"
+
 // A program started by start_program.
 struct StartedProgram {
   pid_t pid = -1;
@@ -62,25 +64,6 @@ struct FakeProcessGuard {
   std::filesystem::path pid_file;
   std::filesystem::path program;
 };
-
-// A fresh, empty directory under the system's temporary directory, removed
-// again when the object goes.
-struct TempDir {
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::filesystem::path path;
-};
-
-// The whole content of a file ("" when it cannot be read).
-std::string read_file(const std::filesystem::path& path);
-
-// The pieces of text between separators (no empty piece after a final one).
-std::vector<std::string> split(const std::string& text, char separator);
-
-// Writes text into a file, replacing it.
-void write_file(const std::filesystem::path& path, const std::string& text);
 
 // The ids of the processes whose parent is pid.
 std::vector<pid_t> children_of(pid_t pid);

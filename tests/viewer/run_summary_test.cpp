@@ -4,16 +4,9 @@
 
 #include <vector>
 
-namespace {
+#include "support/steps.hpp"
 
-StepRecord step_with(int step, double time_h, std::vector<ProfileRow> rows, double turnaround_us) {
-  StepRecord record;
-  record.step = step;
-  record.time_h = time_h;
-  record.rows = std::move(rows);
-  record.turnaround_us = turnaround_us;
-  return record;
-}
+namespace {
 
 TEST(NearestRankPercentile, FollowsTheNearestRankRule) {
   const std::vector<double> ten = {10, 1, 9, 2, 8, 3, 7, 4, 6, 5};

@@ -17,6 +17,8 @@
 #include "exchange/exchange_files.hpp"
 #include "model/soil_model.hpp"
 #include "process/child_process.hpp"
+#include "support/default_run.hpp"
+#include "support/model_state.hpp"
 #include "support/process_helpers.hpp"
 #include "viewer/exchange_parse.hpp"
 #include "viewer/session.hpp"
@@ -38,24 +40,12 @@ struct ExpectedStep {
 };
 
 std::vector<ExpectedStep> expected_run() {
-  using namespace run_constants;
-  const double kappa = thermal_diffusivity(lambda, Cv);
-  const int N = node_count(Zmax, dz);
-  const double step = time_step(dz, dtFactor, kappa);
-  zd = damping_depth(kappa, omega);
-  t = 0;
-  std::vector<double> T(N + 2), Ta(N + 2);
-  get_analytical_solution(T.data(), N + 1);
+  const ModelStateGuard guard;
   std::vector<ExpectedStep> steps;
-  while (true) {
-    t = t + step;
-    get_analytical_solution(Ta.data(), N + 1);
-    advance_numerical_solution(T.data(), Ta.data(), N, step, Cv, lambda, theta);
-    steps.push_back({format_temperature_csv(T.data(), Ta.data(), N), format_model_time(t)});
-    if (!(t < tend)) {
-      return steps;
-    }
-  }
+  run_default_case([&](const DefaultStep& s) {
+    steps.push_back({format_temperature_csv(s.T.data(), s.Ta.data(), s.N), format_model_time(t)});
+  });
+  return steps;
 }
 
 double as_double(const std::string& text) {

@@ -1,0 +1,32 @@
+// The model keeps its grid spacing, time and damping depth in globals, as
+// soiltemp does. A test that runs another case changes them; this puts them
+// back however the test ends, so that a failed assertion cannot leave the
+// next test on another grid.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "model/soil_model.hpp"
+
+// Saves dz, t and zd when made and restores them when it goes.
+struct ModelStateGuard {
+  ModelStateGuard() = default;
+  ~ModelStateGuard() {
+    dz = saved_dz;
+    t = saved_t;
+    zd = saved_zd;
+  }
+  ModelStateGuard(const ModelStateGuard&) = delete;
+  ModelStateGuard& operator=(const ModelStateGuard&) = delete;
+
+  double saved_dz = dz;
+  double saved_t = t;
+  double saved_zd = zd;
+};
+
+// A fixture for tests that run the model: every test finds the globals as
+// the one before it found them.
+class ModelTest : public ::testing::Test {
+ private:
+  ModelStateGuard guard_;
+};
