@@ -10,7 +10,7 @@
 
 namespace {
 
-// 0, 0.05, … 1 and ten ratios a decade (r = 1 among them): fine enough for a
+// 0, 0.05, … 1 and twelve ratios a decade (r = 1 among them): fine enough for a
 // readable map, and all 525 runs take well under a second.
 constexpr int map_thetas = 21;
 constexpr int map_mesh_ratios = 25;

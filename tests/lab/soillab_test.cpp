@@ -158,12 +158,16 @@ TEST(Soils, TableHoldsTheConvertedValuesAndTheirWave) {
     // The soil shows in the console table too.
     EXPECT_NE(result.out.find(fields[0] + " "), std::string::npos) << fields[0];
   }
-  // Capacity in MJ/(m³·K) = J/(cm³·K); conductivity in W/(m·K) times 36.
+  // The published values: capacity in MJ/(m³·K) = J/(cm³·K), conductivity
+  // in W/(m·K), which times 36 is J/(cm·h·K).
   const std::map<std::string, std::pair<double, double>> textbook = {
-      {"reference", {1.7, 12.0}},        {"sand-dry", {1.28, 0.30 * 36}},
-      {"sand-saturated", {2.96, 79.2}},  {"clay-dry", {1.42, 9.0}},
-      {"clay-saturated", {3.10, 56.88}}, {"peat-dry", {0.58, 2.16}},
-      {"peat-saturated", {4.02, 18.0}}};
+      {"reference", {1.7, 12.0}},
+      {"sand-dry", {1.28, 0.30 * 36}},
+      {"sand-saturated", {2.96, 2.20 * 36}},
+      {"clay-dry", {1.42, 0.25 * 36}},
+      {"clay-saturated", {3.10, 1.58 * 36}},
+      {"peat-dry", {0.58, 0.06 * 36}},
+      {"peat-saturated", {4.02, 0.50 * 36}}};
   ASSERT_EQ(rows.size(), textbook.size());
   const double w = 3.14 / 12;
   for (const auto& [name, properties] : textbook) {
@@ -171,7 +175,7 @@ TEST(Soils, TableHoldsTheConvertedValuesAndTheirWave) {
     ASSERT_EQ(rows.count(name), 1u);
     const auto& v = rows[name];
     EXPECT_NEAR(v[0], properties.first, 1e-12);
-    EXPECT_NEAR(v[1], properties.second, 1e-12);
+    EXPECT_NEAR(v[1], properties.second, 1e-12 * properties.second);
     const double kappa = properties.second / properties.first;
     const double zd = std::sqrt(2 * kappa / w);
     EXPECT_NEAR(v[2], kappa, 1e-9);

@@ -83,4 +83,32 @@ TEST_F(Stability, CsvKeepsBlownUpRows) {
   EXPECT_TRUE(has_blown_up(nan));
 }
 
+// The comparison with the theory: a run that blew up where the theory calls
+// it stable, or stayed bounded where it calls it unstable, is a disagreement.
+TEST_F(Stability, SummaryCountsBlownUpRunsAndDisagreementsWithTheTheory) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const auto cell = [](double difference, bool stable) {
+    StabilityCell c;
+    c.max_difference_C = difference;
+    c.stable_in_theory = stable;
+    return c;
+  };
+  const std::vector<StabilityCell> cells = {
+      cell(0.4, true),                        // agrees: bounded, stable
+      cell(inf, false),                       // agrees: blown up, unstable
+      cell(nan, false),                       // agrees: nan counts as blown up
+      cell(blown_up_difference_C + 1, true),  // disagrees: blown up, yet stable
+      cell(3.0, false),                       // disagrees: bounded, yet unstable
+  };
+  const StabilitySummary summary = summarize_stability(cells);
+  EXPECT_EQ(summary.cells, 5);
+  EXPECT_EQ(summary.blown_up, 3);
+  EXPECT_EQ(summary.unstable_in_theory, 3);
+  EXPECT_EQ(summary.disagreements, 2);
+  ASSERT_EQ(summary.disagreeing.size(), 2u);
+  EXPECT_EQ(summary.disagreeing[0].max_difference_C, blown_up_difference_C + 1);
+  EXPECT_EQ(summary.disagreeing[1].max_difference_C, 3.0);
+}
+
 }  // namespace
