@@ -37,6 +37,29 @@ void next_time(double dt) {
   }
 }
 
+// What the run loop computes per step, without the files.
+void run_loop_step(Profile& T, Profile& Ta, int N, double dt) {
+  using namespace run_constants;
+  next_time(dt);
+  get_analytical_solution(Ta.data(), N + 1);
+  advance_numerical_solution(T.data(), Ta.data(), N, dt, Cv, lambda, theta);
+}
+
+// The run's start profile in T and the closed form at noon of day 1 in Ta:
+// a step between them is one the run could take.
+struct StepInputs {
+  Profile T{};
+  Profile Ta{};
+};
+
+StepInputs inputs_at_noon(int N) {
+  StepInputs in;
+  get_analytical_solution(in.T.data(), N + 1);
+  t = 12.0;
+  get_analytical_solution(in.Ta.data(), N + 1);
+  return in;
+}
+
 void closed_form(benchmark::State& state) {
   const int N = static_cast<int>(state.range(0));
   const double dt = set_up_run();
@@ -53,11 +76,7 @@ void tridiagonal_solve(benchmark::State& state) {
   using namespace run_constants;
   const int N = static_cast<int>(state.range(0));
   const double dt = set_up_run();
-  Profile T{};
-  Profile Ta{};
-  get_analytical_solution(T.data(), N + 1);
-  t = 12.0;
-  get_analytical_solution(Ta.data(), N + 1);
+  auto [T, Ta] = inputs_at_noon(N);
   // One real step fills A and C and leaves row 1 of B as built (elimination
   // starts below it). Rebuild the right-hand side whose solution is the
   // step's result, so that every call solves the same system afresh.
@@ -84,11 +103,7 @@ void implicit_step(benchmark::State& state) {
   using namespace run_constants;
   const int N = static_cast<int>(state.range(0));
   const double dt = set_up_run();
-  Profile T{};
-  Profile Ta{};
-  get_analytical_solution(T.data(), N + 1);
-  t = 12.0;
-  get_analytical_solution(Ta.data(), N + 1);
+  auto [T, Ta] = inputs_at_noon(N);
   // With fixed boundary values the profile relaxes towards a straight line
   // between them, so it stays finite however many steps are taken.
   for (auto _ : state) {
@@ -109,9 +124,7 @@ void whole_step(benchmark::State& state) {
   // The boundary follows the daily cycle and the time wraps after three
   // days, so the profile stays within the surface's range of temperatures.
   for (auto _ : state) {
-    next_time(dt);
-    get_analytical_solution(Ta.data(), N + 1);
-    advance_numerical_solution(T.data(), Ta.data(), N, dt, Cv, lambda, theta);
+    run_loop_step(T, Ta, N, dt);
     benchmark::DoNotOptimize(T.data());
     benchmark::DoNotOptimize(Ta.data());
     benchmark::ClobberMemory();
@@ -128,9 +141,7 @@ void format_step_files(benchmark::State& state) {
   Profile Ta{};
   get_analytical_solution(T.data(), N + 1);
   for (int step = 0; step < 10; ++step) {
-    next_time(dt);
-    get_analytical_solution(Ta.data(), N + 1);
-    advance_numerical_solution(T.data(), Ta.data(), N, dt, Cv, lambda, theta);
+    run_loop_step(T, Ta, N, dt);
   }
   for (auto _ : state) {
     std::string temperatures = format_temperature_csv(T.data(), Ta.data(), N);

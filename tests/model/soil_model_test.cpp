@@ -254,23 +254,34 @@ TEST(ImplicitStep, FirstStepOfTheRun) {
   }
 }
 
+// With one node both folds act on row 1. The old-time part uses the new
+// boundary values 17 and 19 in soiltemp's order, the old 7 and 13 in the
+// textbook's; the new-time part folds in 17 and 19 either way.
 TEST(ImplicitStep, OneNodeFoldsBothBoundariesIntoTheSameRow) {
-  clear_system();
-  double T[3] = {7.0, 11.0, 13.0};
-  const double Ta[3] = {17.0, nan, 19.0};
-  const double step = 0.5;
-  const double k = lambda / (dz * dz);
-  const double c = Cv / step;
+  struct Case {
+    BoundaryTreatment boundary;
+    double old_above, old_below;  // the boundary values the old-time part uses
+  };
+  for (const Case& c : {Case{BoundaryTreatment::soiltemp, 17.0, 19.0},
+                        Case{BoundaryTreatment::textbook, 7.0, 13.0}}) {
+    SCOPED_TRACE(c.boundary == BoundaryTreatment::soiltemp ? "soiltemp" : "textbook");
+    clear_system();
+    double T[3] = {7.0, 11.0, 13.0};
+    const double Ta[3] = {17.0, nan, 19.0};
+    const double step = 0.5;
+    const double k = lambda / (dz * dz);
+    const double c_ = Cv / step;
 
-  advance_numerical_solution(T, Ta, 1, step, Cv, lambda, theta);
+    advance_numerical_solution(T, Ta, 1, step, Cv, lambda, theta, c.boundary);
 
-  const double filled =
-      -(1 - theta) * k * 17.0 + (2 * (1 - theta) * k - c) * 11.0 - (1 - theta) * k * 19.0;
-  const double folded = filled - theta * k * 17.0 - theta * k * 19.0;
-  EXPECT_NEAR(D[1], folded, 1e-12);
-  EXPECT_NEAR(T[1], folded / (-2 * theta * k - c), 1e-12);
-  EXPECT_EQ(T[0], 17.0);
-  EXPECT_EQ(T[2], 19.0);
+    const double filled = -(1 - theta) * k * c.old_above + (2 * (1 - theta) * k - c_) * 11.0 -
+                          (1 - theta) * k * c.old_below;
+    const double folded = filled - theta * k * 17.0 - theta * k * 19.0;
+    EXPECT_NEAR(D[1], folded, 1e-12);
+    EXPECT_NEAR(T[1], folded / (-2 * theta * k - c_), 1e-12);
+    EXPECT_EQ(T[0], 17.0);
+    EXPECT_EQ(T[2], 19.0);
+  }
 }
 
 // The textbook order fills the rows with the old boundary values and folds in
@@ -312,27 +323,6 @@ TEST(ImplicitStep, TextbookBoundaryUsesOldValuesInTheOldTimePart) {
                              BoundaryTreatment::soiltemp);
   EXPECT_EQ(by_default, soiltemp);
   EXPECT_NE(textbook[1], soiltemp[1]);
-}
-
-// With one node both rows are row 1: the old values 7 and 13 in the old-time
-// part, the new 17 and 19 folded in.
-TEST(ImplicitStep, TextbookBoundaryOnOneNode) {
-  clear_system();
-  double T[3] = {7.0, 11.0, 13.0};
-  const double Ta[3] = {17.0, nan, 19.0};
-  const double step = 0.5;
-  const double k = lambda / (dz * dz);
-  const double c = Cv / step;
-
-  advance_numerical_solution(T, Ta, 1, step, Cv, lambda, theta, BoundaryTreatment::textbook);
-
-  const double filled =
-      -(1 - theta) * k * 7.0 + (2 * (1 - theta) * k - c) * 11.0 - (1 - theta) * k * 13.0;
-  const double folded = filled - theta * k * 17.0 - theta * k * 19.0;
-  EXPECT_NEAR(D[1], folded, 1e-12);
-  EXPECT_NEAR(T[1], folded / (-2 * theta * k - c), 1e-12);
-  EXPECT_EQ(T[0], 17.0);
-  EXPECT_EQ(T[2], 19.0);
 }
 
 // Over three days the scheme follows the closed form closely at every node
