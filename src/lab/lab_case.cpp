@@ -1,18 +1,72 @@
 #include "lab/lab_case.hpp"
+
+#include "model/column.hpp"
 #include "text/numbers.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <sstream>
 #include <vector>
+
+namespace {
+
+// The largest diffusivity of the column's soils (cm²/h).
+double largest_kappa(const LabCase& c) {
+  double kappa = thermal_diffusivity(c.conductivity, c.capacity);
+  for (const SoilLayer& layer : c.layers) {
+    kappa = std::max(kappa, thermal_diffusivity(layer.conductivity, layer.capacity));
+  }
+  return kappa;
+}
+
+// The time step (h): given, from the largest mesh ratio, or soiltemp's
+// formula on the top soil.
+double case_time_step(const LabCase& c, double kappa) {
+  if (c.dt_h > 0) {
+    return c.dt_h;
+  }
+  if (c.mesh_ratio > 0) {
+    return c.mesh_ratio * (c.dz * c.dz) / largest_kappa(c);
+  }
+  return time_step(c.dz, c.dt_factor, kappa);
+}
+
+double case_omega(const LabCase& c) {
+  return c.period_h > 0 ? 2 * std::numbers::pi / c.period_h : omega;
+}
+
+}  // namespace
+
+Surface case_surface(const LabCase& c) {
+  Surface surface;
+  surface.mean_C = c.mean_C;
+  surface.swing_C = c.swing_C;
+  surface.omega = case_omega(c);
+  surface.annual_swing_C = c.annual_swing_C;
+  surface.annual_peak_h = 24.0 * (c.annual_peak_day - 1);
+  return surface;
+}
+
+LayeredColumn case_column(const LabCase& c) {
+  LayeredColumn column;
+  column.layers.push_back({0.0, c.capacity, c.conductivity, ""});
+  column.layers.insert(column.layers.end(), c.layers.begin(), c.layers.end());
+  column.bottom_cm = node_count(c.depth, c.dz) * c.dz;
+  column.bottom = c.bottom;
+  column.bottom_C = c.bottom_C;
+  return column;
+}
 
 CaseSetup case_setup(const LabCase& c) {
   CaseSetup s;
   s.kappa = thermal_diffusivity(c.conductivity, c.capacity);
   s.N = node_count(c.depth, c.dz);
-  s.dt = time_step(c.dz, c.dt_factor, s.kappa);
+  s.dt = case_time_step(c, s.kappa);
+  s.largest_mesh_ratio = largest_kappa(c) * s.dt / (c.dz * c.dz);
   s.mesh_ratio = s.kappa * s.dt / (c.dz * c.dz);
-  s.zd = damping_depth(s.kappa, omega);
+  s.zd = damping_depth(s.kappa, case_omega(c));
   s.tend = 24.0 * c.days;
   // Counting stops just past the limit rather than loop for ages on a
   // hopeless case.
@@ -79,33 +133,84 @@ std::string check_case(const LabCase& c) {
   return {};
 }
 
+namespace {
+
+// The cells of a case's column: each takes the soil at its centre, and two
+// neighbours are joined by their two half-cells in series.
+Column column_cells(const LayeredColumn& column, int N, double spacing) {
+  Column cells;
+  cells.N = N;
+  cells.dz = spacing;
+  std::vector<double> conductivity(N + 2);
+  cells.capacity.resize(N + 2);
+  for (int i = 0; i <= N + 1; ++i) {
+    const SoilLayer& soil = column.layers[layer_at(column, (i - 0.5) * spacing)];
+    cells.capacity[i] = soil.capacity;
+    conductivity[i] = soil.conductivity;
+  }
+  for (int i = 0; i <= N; ++i) {
+    cells.conductance.push_back(face_conductance(conductivity[i], conductivity[i + 1], spacing));
+  }
+  return cells;
+}
+
+void closed_form_profile(const PeriodicState& state, double spacing, double time,
+                         std::vector<double>& v) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    v[i] = periodic_temperature(state, (static_cast<double>(i) - 0.5) * spacing, time);
+  }
+}
+
+Bottom bottom_of(const LabCase& c, double closed_form_below) {
+  switch (c.bottom) {
+    case BottomCase::no_flux:
+      return {BottomKind::no_flux, 0.0};
+    case BottomCase::fixed:
+      return {BottomKind::fixed_face, c.bottom_C};
+    case BottomCase::closed_form:
+      break;
+  }
+  return {BottomKind::given, closed_form_below};
+}
+
+// Keeps the largest |numerical − closed form| over nodes 1 … N.
+void track_difference(RunDifference& diff, const std::vector<double>& T,
+                      const std::vector<double>& Ta, int N, double spacing) {
+  for (int i = 1; i <= N; ++i) {
+    const double d = std::fabs(T[i] - Ta[i]);
+    // A nan (a blown-up run) wins over every number, so that it is seen.
+    if (d > diff.max_abs_C || (std::isnan(d) && !std::isnan(diff.max_abs_C))) {
+      diff.max_abs_C = d;
+      diff.depth_cm = (i - 0.5) * spacing;
+      diff.time_h = t;
+    }
+  }
+}
+
+}  // namespace
+
 RunDifference run_case(const LabCase& c, const std::function<void(const StepView&)>& on_step) {
   const CaseSetup s = case_setup(c);
   dz = c.dz;
   zd = s.zd;
   t = 0.0;
   const int N = s.N;
+  const LayeredColumn column = case_column(c);
+  const PeriodicState state = periodic_state(column, case_surface(c));
+  const Column cells = column_cells(column, N, c.dz);
 
-  std::vector<double> T(N + 2);
+  std::vector<double> T(N + 2, c.initial_C);
   std::vector<double> Ta(N + 2);
-  get_analytical_solution(T.data(), N + 1);
-
+  if (!c.uniform_start) {
+    closed_form_profile(state, c.dz, 0.0, T);
+  }
   RunDifference diff;
   do {
     t = t + s.dt;
-    get_analytical_solution(Ta.data(), N + 1);
-    advance_numerical_solution(T.data(), Ta.data(), N, s.dt, c.capacity, c.conductivity, c.theta,
-                               c.boundary);
+    closed_form_profile(state, c.dz, t, Ta);
+    advance_column(cells, T.data(), Ta[0], bottom_of(c, Ta[N + 1]), s.dt, c.theta, c.boundary);
     ++diff.steps;
-    for (int i = 1; i <= N; ++i) {
-      const double d = std::fabs(T[i] - Ta[i]);
-      // A nan (a blown-up run) wins over every number, so that it is seen.
-      if (d > diff.max_abs_C || (std::isnan(d) && !std::isnan(diff.max_abs_C))) {
-        diff.max_abs_C = d;
-        diff.depth_cm = node_depth(i);
-        diff.time_h = t;
-      }
-    }
+    track_difference(diff, T, Ta, N, c.dz);
     if (on_step) {
       on_step(StepView{diff.steps, t, N, T.data(), Ta.data()});
     }

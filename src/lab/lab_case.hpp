@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "lab/periodic_state.hpp"
 #include "model/soil_model.hpp"
 
 // What a lab run asks the model. The defaults are soiltemp's own case.
@@ -18,17 +20,46 @@ struct LabCase {
   double depth = run_constants::Zmax;           // column depth Zmax (cm)
   double days = run_constants::tend / 24.0;     // run length (days of 24 h)
   BoundaryTreatment boundary = BoundaryTreatment::soiltemp;
+
+  // The time step, when not from dt_factor: given in hours, or as the largest
+  // mesh ratio kappa·dt/dz² of the column's soils. 0: not given.
+  double dt_h = 0;
+  double mesh_ratio = 0;
+
+  // The surface: mean + swing·sin(ω·t) + annual_swing·cos(2π(t − 24(day − 1))/8766),
+  // ω = 3.14/12 (soiltemp's) unless a period is given, then 2π/period.
+  double mean_C = (Tmax + Tmin) * 0.5;   // mean (°C)
+  double swing_C = (Tmax - Tmin) * 0.5;  // half the daily range (°C)
+  double period_h = 0;                   // period of the daily wave (h); 0: soiltemp's
+  double annual_swing_C = 0;             // half the yearly range (°C)
+  double annual_peak_day = 200;  // day of the year whose start is the yearly peak (1 … 366)
+
+  // Soils below the top one (capacity, conductivity), each from its top_cm
+  // down to the next; depths increasing, inside the column.
+  std::vector<SoilLayer> layers;
+  BottomCase bottom = BottomCase::closed_form;  // what lies below the column
+  double bottom_C = 0;                          // the held temperature, BottomCase::fixed (°C)
+  bool uniform_start = false;                   // start from initial_C instead of the closed form
+  double initial_C = 0;                         // the uniform start (°C)
 };
+
+// The surface wave of a case.
+Surface case_surface(const LabCase& lab_case);
+
+// The column of a case: the top soil from the surface, then its layers, and
+// its bottom at the face below the deepest interior node (N·dz).
+LayeredColumn case_column(const LabCase& lab_case);
 
 // Quantities that follow from a case by soiltemp's set-up formulas.
 struct CaseSetup {
-  double kappa = 0;       // thermal diffusivity (cm²/h)
-  int N = 0;              // interior nodes
-  double dt = 0;          // time step (h)
-  double mesh_ratio = 0;  // kappa·dt/dz²
-  double zd = 0;          // damping depth (cm)
-  double tend = 0;        // end time (h)
-  long long steps = 0;    // steps until the model time is no longer below tend
+  double kappa = 0;               // thermal diffusivity (cm²/h)
+  int N = 0;                      // interior nodes
+  double dt = 0;                  // time step (h)
+  double mesh_ratio = 0;          // kappa·dt/dz²
+  double zd = 0;                  // damping depth of the top soil's daily wave (cm)
+  double largest_mesh_ratio = 0;  // kappa·dt/dz² of the most diffusive soil of the column
+  double tend = 0;                // end time (h)
+  long long steps = 0;            // steps until the model time is no longer below tend
 };
 
 // Most steps a lab run may take.
