@@ -11,7 +11,9 @@ CaseSetup case_setup(const LabCase& c) {
   s.kappa = thermal_diffusivity(c.conductivity, c.capacity);
   s.N = node_count(c.depth, c.dz);
   s.dt = time_step(c.dz, c.dt_factor, s.kappa);
-  s.mesh_ratio = s.kappa * s.dt / (c.dz * c.dz);
+  // κ·dt/dz² with dt as the options set it: the rounded dt would give a hair
+  // more or less, enough to tip a case at the stability limit.
+  s.mesh_ratio = c.dt_factor / 2.0;
   s.zd = damping_depth(s.kappa, omega);
   s.tend = 24.0 * c.days;
   // Counting stops just past the limit rather than loop for ages on a
@@ -31,8 +33,14 @@ bool stable_in_theory(double theta, double mesh_ratio) {
   return theta >= 0.5 || mesh_ratio <= stable_mesh_ratio_limit(theta);
 }
 
-std::string check_case(const LabCase& c) {
-  const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+namespace {
+
+bool positive(double v) {
+  return std::isfinite(v) && v > 0;
+}
+
+// Each option on its own.
+std::string check_values(const LabCase& c) {
   const auto not_above_zero = [](const char* option, double v) {
     return std::string(option) + ": " + short_number(v) + " is not a number above 0";
   };
@@ -57,6 +65,13 @@ std::string check_case(const LabCase& c) {
   if (!positive(c.days)) {
     return not_above_zero("--days", c.days);
   }
+  return {};
+}
+
+// What the options make together: the grid, the soil's diffusivity, the time
+// step and the step count. Each is checked from the options it is made of,
+// so that a refusal names those and not whichever comes last.
+std::string check_derived(const LabCase& c) {
   const double nodes = std::trunc(c.depth / c.dz);
   if (!(nodes >= 1 && nodes <= max_nodes)) {
     return "--depth / --dz: " + short_number(c.depth) + " cm / " + short_number(c.dz) +
@@ -64,12 +79,26 @@ std::string check_case(const LabCase& c) {
            std::to_string(max_nodes);
   }
   const double kappa = thermal_diffusivity(c.conductivity, c.capacity);
-  const double dt = time_step(c.dz, c.dt_factor, kappa);
-  const double zd_cm = damping_depth(kappa, omega);
-  if (!(positive(kappa) && positive(dt) && positive(zd_cm))) {
+  if (!(positive(kappa) && positive(damping_depth(kappa, omega)))) {
     return "--conductivity / --capacity: " + short_number(c.conductivity) + " / " +
            short_number(c.capacity) + " gives a diffusivity of " + short_number(kappa) +
            " cm²/h, too extreme to step";
+  }
+  if (!positive(c.dz * c.dz)) {
+    return "--depth / --dz: " + short_number(c.depth) + " cm / " + short_number(c.dz) +
+           " cm gives a node spacing too " + (c.dz > 1 ? "large" : "small") +
+           " to step (its square is " + short_number(c.dz * c.dz) + ")";
+  }
+  if (const double scaled = c.dz * c.dz * c.dt_factor; !positive(scaled)) {
+    return "--dt-factor: " + short_number(c.dt_factor) +
+           " times dz² = " + short_number(c.dz * c.dz) + " cm² is too " +
+           (c.dt_factor > 1 ? "large" : "small") + " to step";
+  }
+  const double dt = time_step(c.dz, c.dt_factor, kappa);
+  if (!positive(dt)) {
+    return "--dz / --dt-factor / --conductivity / --capacity: the time step dz²·factor/(2κ) "
+           "comes to " +
+           short_number(dt) + " h, too " + (dt > 0 ? "long" : "short") + " to step";
   }
   if (case_setup(c).steps > max_lab_steps) {
     return "--days / --dt-factor: the run would take about " + short_number(24.0 * c.days / dt) +
@@ -77,6 +106,13 @@ std::string check_case(const LabCase& c) {
            "; use a larger --dt-factor or fewer --days";
   }
   return {};
+}
+
+}  // namespace
+
+std::string check_case(const LabCase& c) {
+  std::string problem = check_values(c);
+  return problem.empty() ? check_derived(c) : problem;
 }
 
 RunDifference run_case(const LabCase& c, const std::function<void(const StepView&)>& on_step) {
