@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line/checks.hpp"
 #include "lab/commands.hpp"
 #include "lab/convergence.hpp"
 #include "lab/lab_case.hpp"
@@ -13,8 +14,10 @@
 
 namespace {
 
+// --theta is one word, "0.5,0.7,1", so that a second --theta is refused like
+// any repeated option rather than added to the first.
 struct ConvergenceOptions {
-  std::vector<double> thetas = default_convergence_thetas;
+  std::string theta_list;  // --theta, "" when not given
   std::string dir;
 };
 
@@ -23,8 +26,11 @@ int run_convergence(const ConvergenceOptions& options) {
   if (!prepare_study(options.dir, dir)) {
     return 1;
   }
+  const std::vector<double> given_thetas = options.theta_list.empty()
+                                               ? default_convergence_thetas
+                                               : read_number_list(options.theta_list);
   std::vector<double> thetas;
-  for (const double given : options.thetas) {
+  for (const double given : given_thetas) {
     const double theta = given + 0.0;  // "-0" is 0: print it so
     // A weight given twice would be studied and drawn twice.
     if (std::find(thetas.begin(), thetas.end(), theta) == thetas.end()) {
@@ -60,11 +66,10 @@ LabCommand add_convergence_command(CLI::App& app) {
   command.command = app.add_subcommand(
       "convergence", "observed orders in time and space, for both boundary treatments");
   command.command
-      ->add_option("--theta", options->thetas,
+      ->add_option("--theta", options->theta_list,
                    "weights of the new time level, each from 0 to 1 [default: 0.5,0.7,1]")
       ->type_name("LIST")
-      ->delimiter(',')
-      ->check(number_from_to(0.0, 1.0));
+      ->check(number_list_from_to(0.0, 1.0));
   add_dir_option(*command.command, options->dir);
   command.run = [options] { return run_convergence(*options); };
   return command;

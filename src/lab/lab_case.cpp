@@ -33,6 +33,23 @@ double case_time_step(const LabCase& c, double kappa) {
   return time_step(c.dz, c.dt_factor, kappa);
 }
 
+// The mesh ratios as the options set them: dt-factor/2 for the top soil, or
+// the ratio asked for the most diffusive soil, the others in proportion to
+// their diffusivities.
+void set_mesh_ratios(const LabCase& c, CaseSetup& s) {
+  const double kappa_max = largest_kappa(c);
+  if (c.dt_h > 0) {
+    s.mesh_ratio = s.kappa * s.dt / (c.dz * c.dz);
+    s.largest_mesh_ratio = kappa_max * s.dt / (c.dz * c.dz);
+  } else if (c.mesh_ratio > 0) {
+    s.largest_mesh_ratio = c.mesh_ratio;
+    s.mesh_ratio = c.mesh_ratio * (s.kappa / kappa_max);
+  } else {
+    s.mesh_ratio = c.dt_factor / 2.0;
+    s.largest_mesh_ratio = s.mesh_ratio * (kappa_max / s.kappa);
+  }
+}
+
 double case_omega(const LabCase& c) {
   return c.period_h > 0 ? 2 * std::numbers::pi / c.period_h : omega;
 }
@@ -64,8 +81,7 @@ CaseSetup case_setup(const LabCase& c) {
   s.kappa = thermal_diffusivity(c.conductivity, c.capacity);
   s.N = node_count(c.depth, c.dz);
   s.dt = case_time_step(c, s.kappa);
-  s.largest_mesh_ratio = largest_kappa(c) * s.dt / (c.dz * c.dz);
-  s.mesh_ratio = s.kappa * s.dt / (c.dz * c.dz);
+  set_mesh_ratios(c, s);
   s.zd = damping_depth(s.kappa, case_omega(c));
   s.tend = 24.0 * c.days;
   // Counting stops just past the limit rather than loop for ages on a
@@ -85,8 +101,14 @@ bool stable_in_theory(double theta, double mesh_ratio) {
   return theta >= 0.5 || mesh_ratio <= stable_mesh_ratio_limit(theta);
 }
 
-std::string check_case(const LabCase& c) {
-  const auto positive = [](double v) { return std::isfinite(v) && v > 0; };
+namespace {
+
+bool positive(double v) {
+  return std::isfinite(v) && v > 0;
+}
+
+// Each option on its own.
+std::string check_values(const LabCase& c) {
   const auto not_above_zero = [](const char* option, double v) {
     return std::string(option) + ": " + short_number(v) + " is not a number above 0";
   };
@@ -111,6 +133,13 @@ std::string check_case(const LabCase& c) {
   if (!positive(c.days)) {
     return not_above_zero("--days", c.days);
   }
+  return {};
+}
+
+// What the options make together: the grid, the soil's diffusivity, the time
+// step and the step count. Each is checked from the options it is made of,
+// so that a refusal names those and not whichever comes last.
+std::string check_derived(const LabCase& c) {
   const double nodes = std::trunc(c.depth / c.dz);
   if (!(nodes >= 1 && nodes <= max_nodes)) {
     return "--depth / --dz: " + short_number(c.depth) + " cm / " + short_number(c.dz) +
@@ -118,12 +147,26 @@ std::string check_case(const LabCase& c) {
            std::to_string(max_nodes);
   }
   const double kappa = thermal_diffusivity(c.conductivity, c.capacity);
-  const double dt = time_step(c.dz, c.dt_factor, kappa);
-  const double zd_cm = damping_depth(kappa, omega);
-  if (!(positive(kappa) && positive(dt) && positive(zd_cm))) {
+  if (!(positive(kappa) && positive(damping_depth(kappa, omega)))) {
     return "--conductivity / --capacity: " + short_number(c.conductivity) + " / " +
            short_number(c.capacity) + " gives a diffusivity of " + short_number(kappa) +
            " cm²/h, too extreme to step";
+  }
+  if (!positive(c.dz * c.dz)) {
+    return "--depth / --dz: " + short_number(c.depth) + " cm / " + short_number(c.dz) +
+           " cm gives a node spacing too " + (c.dz > 1 ? "large" : "small") +
+           " to step (its square is " + short_number(c.dz * c.dz) + ")";
+  }
+  if (const double scaled = c.dz * c.dz * c.dt_factor; !positive(scaled)) {
+    return "--dt-factor: " + short_number(c.dt_factor) +
+           " times dz² = " + short_number(c.dz * c.dz) + " cm² is too " +
+           (c.dt_factor > 1 ? "large" : "small") + " to step";
+  }
+  const double dt = time_step(c.dz, c.dt_factor, kappa);
+  if (!positive(dt)) {
+    return "--dz / --dt-factor / --conductivity / --capacity: the time step dz²·factor/(2κ) "
+           "comes to " +
+           short_number(dt) + " h, too " + (dt > 0 ? "long" : "short") + " to step";
   }
   if (case_setup(c).steps > max_lab_steps) {
     return "--days / --dt-factor: the run would take about " + short_number(24.0 * c.days / dt) +
@@ -132,6 +175,8 @@ std::string check_case(const LabCase& c) {
   }
   return {};
 }
+
+}  // namespace
 
 namespace {
 
@@ -188,6 +233,11 @@ void track_difference(RunDifference& diff, const std::vector<double>& T,
 }
 
 }  // namespace
+
+std::string check_case(const LabCase& c) {
+  std::string problem = check_values(c);
+  return problem.empty() ? check_derived(c) : problem;
+}
 
 RunDifference run_case(const LabCase& c, const std::function<void(const StepView&)>& on_step) {
   const CaseSetup s = case_setup(c);

@@ -52,14 +52,17 @@ LayeredColumn case_column(const LabCase& lab_case);
 
 // Quantities that follow from a case by soiltemp's set-up formulas.
 struct CaseSetup {
-  double kappa = 0;               // thermal diffusivity (cm²/h)
-  int N = 0;                      // interior nodes
-  double dt = 0;                  // time step (h)
-  double mesh_ratio = 0;          // kappa·dt/dz²
-  double zd = 0;                  // damping depth of the top soil's daily wave (cm)
-  double largest_mesh_ratio = 0;  // kappa·dt/dz² of the most diffusive soil of the column
-  double tend = 0;                // end time (h)
-  long long steps = 0;            // steps until the model time is no longer below tend
+  double kappa = 0;  // thermal diffusivity of the top soil (cm²/h)
+  int N = 0;         // interior nodes
+  double dt = 0;     // time step (h)
+  // kappa·dt/dz² of the top soil, and of the most diffusive soil of the
+  // column, as the options set them: the rounded dt would give a hair more
+  // or less, enough to tip a case at the stability limit.
+  double mesh_ratio = 0;
+  double largest_mesh_ratio = 0;
+  double zd = 0;        // damping depth of the top soil's daily wave (cm)
+  double tend = 0;      // end time (h)
+  long long steps = 0;  // steps until the model time is no longer below tend
 };
 
 // Most steps a lab run may take.
@@ -78,9 +81,11 @@ bool stable_in_theory(double theta, double mesh_ratio);
 // the run makes). Does not touch the model's globals.
 CaseSetup case_setup(const LabCase& lab_case);
 
-// "" when the case can be run, else what is wrong with it, naming the option
-// that sets it: "--theta must be between 0 and 1", "the grid has N = 0
-// interior nodes; --depth / --dz must give 1 to 100", …
+// "" when the case can be run, else what is wrong with it, naming the
+// options that cause it: "--theta: 2 is not a number from 0 to 1",
+// "--depth / --dz: 30 cm / 40 cm gives 0 interior nodes; it must give 1 to
+// 100", "--depth / --dz: 1e+308 cm / 1e+307 cm gives a node spacing too
+// large to step (its square is inf)", …
 std::string check_case(const LabCase& lab_case);
 
 // The state after one step, as the step callback sees it.

@@ -1,89 +1,15 @@
 #include "lab/run_options.hpp"
 
-#include <charconv>
-#include <cmath>
-#include <sstream>
+#include <vector>
 
+#include "command_line/checks.hpp"
 #include "lab/soils.hpp"
-#include "text/numbers.hpp"
-
-namespace {
-
-// The number that text spells, when it is all of text and finite.
-bool read_finite_number(const std::string& text, double& value) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  // from_chars takes no plus sign, but people write one (and not "+-1").
-  if (first != last && *first == '+' && first + 1 != last && first[1] != '-') {
-    ++first;
-  }
-  const auto result = std::from_chars(first, last, value);
-  return first != last && result.ec == std::errc{} && result.ptr == last && std::isfinite(value);
-}
-
-std::string shown_value(const std::string& text) {
-  return text.empty() ? "an empty value" : text;
-}
-
-// A check named accepts that rejects text for which fits is false.
-template <typename Fits>
-CLI::Validator check_named(const std::string& accepts, Fits fits) {
-  return CLI::Validator(
-      [accepts, fits](std::string& text) {
-        return fits(text) ? std::string() : shown_value(text) + " is not " + accepts;
-      },
-      "", accepts);
-}
-
-}  // namespace
-
-CLI::Validator number_from_to(double low, double high) {
-  return check_named("a number from " + short_number(low) + " to " + short_number(high),
-                     [low, high](const std::string& text) {
-                       double value = 0;
-                       return read_finite_number(text, value) && value >= low && value <= high;
-                     });
-}
-
-CLI::Validator number_above_zero() {
-  return check_named("a number above 0", [](const std::string& text) {
-    double value = 0;
-    return read_finite_number(text, value) && value > 0;
-  });
-}
-
-CLI::Validator one_of(const std::vector<std::string>& names, const std::string& what) {
-  std::string list;
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    list += (k == 0 ? "" : k + 1 == names.size() ? " or " : ", ") + names[k];
-  }
-  return check_named(what + ": " + list, [names](const std::string& text) {
-    for (const auto& name : names) {
-      if (text == name) {
-        return true;
-      }
-    }
-    return false;
-  });
-}
-
-std::string accepted_by(const CLI::Option& option) {
-  // get_validator is not const in this CLI11 (looking does not change it),
-  // and it throws for an option without a check.
-  auto& changeable = const_cast<CLI::Option&>(option);
-  try {
-    return changeable.get_validator(0)->get_name();
-  } catch (const CLI::OptionNotFound&) {
-    return {};
-  }
-}
 
 void add_dir_option(CLI::App& command, std::string& dir) {
   command
       .add_option("--dir", dir, "run directory, new or empty [default: a new runs/<date-time>/]")
       ->type_name("PATH")
-      ->check(
-          check_named("a directory path", [](const std::string& text) { return !text.empty(); }));
+      ->check(not_empty("a directory path"));
 }
 
 void add_run_options(CLI::App& command, RunOptions& options) {

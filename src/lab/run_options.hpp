@@ -1,28 +1,11 @@
-// soillab's options and the checks behind them. CLI11 reads "nan" and "inf"
-// as numbers and takes "0x10" for 16, so numbers are checked here: a finite
-// decimal number inside a range. A failed check reads "<value> is not
-// <what the option accepts>"; the check's name is that text, so that a
-// missing value can be explained the same way.
+// soillab's options, checked as soilview's are (command_line/checks.hpp).
 #pragma once
 
 #include <CLI/CLI.hpp>
 
 #include <string>
-#include <vector>
 
 #include "lab/lab_case.hpp"
-
-// Accepts a finite number from low to high, both included.
-CLI::Validator number_from_to(double low, double high);
-
-// Accepts a finite number above 0.
-CLI::Validator number_above_zero();
-
-// Accepts one of names; what says what they are in the message ("a built-in soil").
-CLI::Validator one_of(const std::vector<std::string>& names, const std::string& what);
-
-// What an option accepts, as its check names it; "" when it has no check.
-std::string accepted_by(const CLI::Option& option);
 
 // Declares --dir PATH on command: the run directory, new or empty; "" keeps
 // the default, a new runs/<date-time>/.

@@ -3,8 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "model/soil_model.hpp"
+#include "text/numbers.hpp"
+
+namespace {
+
+// Two numbers as the summary shows them: six digits, or every digit when six
+// would show equal numbers that are not, so that a verdict between them can
+// be seen to hold.
+std::pair<std::string, std::string> told_apart(double a, double b) {
+  if (a != b && short_number(a) == short_number(b)) {
+    return {exact_number(a), exact_number(b)};
+  }
+  return {short_number(a), short_number(b)};
+}
+
+}  // namespace
 
 long long record_stride(long long steps, int rows_per_step) {
   if (rows_per_step <= 0) {
@@ -63,8 +79,9 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
   if (c.theta >= 0.5) {
     out << "yes: θ >= 0.5 is stable for every r\n";
   } else {
+    const auto [limit_text, ratio_text] = told_apart(limit, s.mesh_ratio);
     out << (stable_in_theory(c.theta, s.mesh_ratio) ? "yes: " : "no: ") << "θ = " << c.theta
-        << " needs r <= 1/(2·(1 - 2θ)) = " << limit << ", and r = " << s.mesh_ratio << '\n';
+        << " needs r <= 1/(2·(1 - 2θ)) = " << limit_text << ", and r = " << ratio_text << '\n';
   }
   out << "history.csv: ";
   if (outcome.stride == 1) {

@@ -2,8 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
-#include <charconv>
-#include <cmath>
+#include "command_line/checks.hpp"
+#include "command_line/command_line.hpp"
 
 namespace {
 
@@ -21,37 +21,6 @@ class UsageFirst : public CLI::Formatter {
            make_footer(app);
   }
 };
-
-// Accepts a number from low (exclusive when low_open) up to high; else the
-// complaint says what the option accepts. CLI11 puts the option's name before it.
-CLI::Validator number_in(double low, bool low_open, double high, const std::string& accepts) {
-  return CLI::Validator(
-      [=](const std::string& text) -> std::string {
-        double value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        const bool in_range = low_open ? value > low : value >= low;
-        if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) ||
-            !in_range || value > high) {
-          return "needs " + accepts + ", not \"" + text + "\"";
-        }
-        return {};
-      },
-      "");
-}
-
-const CLI::Validator non_empty_path(
-    [](const std::string& text) -> std::string {
-      return text.empty() ? "needs a non-empty path" : "";
-    },
-    "");
-
-// A switch: given alone, never with a value.
-const CLI::Validator no_value(
-    [](const std::string& text) -> std::string {
-      // CLI11 hands a switch given alone over as "true".
-      return text == "true" ? "" : "takes no value, not \"" + text + "\"";
-    },
-    "");
 
 // soilview's command line, filling options.
 void describe_options(CLI::App& app, Options& options) {
@@ -72,18 +41,17 @@ void describe_options(CLI::App& app, Options& options) {
   app.formatter(std::make_shared<UsageFirst>());
   app.get_formatter()->label("OPTIONS", "OPTIONS");
   app.set_help_flag("-h,--help", "show this text");
-  // As with most programs, a later value of an option replaces an earlier one.
-  app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  add_version_flag(app);
 
   auto* dir = app.add_option("--dir", options.dir, "run directory (created; must be new or empty)")
                   ->type_name("PATH")
-                  ->check(non_empty_path);
+                  ->check(not_empty("a path"));
   auto* sim = app.add_option("--sim", options.sim, "the simulation program to start")
                   ->type_name("PATH")
-                  ->check(non_empty_path);
+                  ->check(not_empty("a path"));
   app.add_option("--attach", options.attach, "take turns with a soiltemp already running in DIR")
       ->type_name("DIR")
-      ->check(non_empty_path)
+      ->check(not_empty("a path"))
       ->excludes(dir)
       ->excludes(sim);
   app.add_option("--fps", options.fps,
@@ -91,16 +59,14 @@ void describe_options(CLI::App& app, Options& options) {
                  "about 10 s for the three days; without it, as\n"
                  "fast as the simulation answers)")
       ->type_name("STEPS_PER_SECOND")
-      ->check(number_in(0, true, 10000, "a number of steps per second above 0 and up to 10000"));
-  app.add_flag("--no-live", options.no_live, "draw nothing while running (for scripts and CI)")
-      ->check(no_value);
-  app.add_flag("--gif", options.gif, "also write profile.gif, the profile over the run")
-      ->check(no_value);
+      ->check(number_above_zero());
+  app.add_flag("--no-live", options.no_live, "draw nothing while running (for scripts and CI)");
+  app.add_flag("--gif", options.gif, "also write profile.gif, the profile over the run");
   // Waits are counted in whole milliseconds: less would be no wait at all.
   app.add_option("--timeout", options.timeout_s,
                  "give up when a step is not answered within SECONDS\n(default 30)")
       ->type_name("SECONDS")
-      ->check(number_in(0.001, false, 86400, "a number of seconds from 0.001 up to 86400"));
+      ->check(number_from_to(0.001, 86400));
 }
 
 }  // namespace
@@ -115,16 +81,8 @@ std::string usage_text() {
 std::string parse_options(int argc, const char* const* argv, Options& options) {
   CLI::App app;
   describe_options(app, options);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp&) {
-    options.help = true;
-  } catch (const CLI::ExcludesError&) {
-    return "--attach cannot be combined with --dir or --sim: the simulation is already running";
-  } catch (const CLI::ExtrasError& e) {
-    return std::string(e.what()) + " (try --help)";
-  } catch (const CLI::ParseError& e) {
-    return e.what();
-  }
-  return {};
+  const CommandLine line = parse_command_line(app, argc, argv);
+  options.help = line.outcome == CommandLine::Outcome::help;
+  options.version = line.outcome == CommandLine::Outcome::version;
+  return line.outcome == CommandLine::Outcome::refused ? line.text : std::string();
 }

@@ -3,6 +3,7 @@
 // terminal and writes a report of the run.
 #include <iostream>
 
+#include "command_line/command_line.hpp"
 #include "process/stop_signal.hpp"
 #include "viewer/options.hpp"
 #include "viewer/session.hpp"
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << usage_text();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << version_line("soilview") << '\n';
     return 0;
   }
   const int status = run_viewer(options);

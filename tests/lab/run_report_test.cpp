@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 namespace {
 
 // Counts what the rule keeps by walking every step, as the run does.
@@ -43,6 +46,36 @@ TEST(RecordStride, EveryStepOrTheSmallestStrideThatFits) {
     if (stride > 1) {
       EXPECT_GT(walk(c.steps, stride - 1).steps * c.rows_per_step, max_recorded_rows);
     }
+  }
+}
+
+// At the stability limit the verdict is taken on the mesh ratio the options
+// set (dt-factor / 2), as the stability map takes it, not on one recomputed
+// from the rounded time step: clay-dry with dz = 3 would come out a hair
+// above the limit. When the two differ by less than six digits show, both
+// are shown in full, so that the printed numbers bear the verdict out.
+TEST(RunSummary, StabilityVerdictOnTheMeshRatioTheOptionsSet) {
+  const double limit = 1.0 / (2.0 * (1.0 - 2.0 * 0.2));
+  struct Case {
+    double dt_factor;
+    std::string said;
+  };
+  const Case cases[] = {
+      {2.0 * limit, "yes: θ = 0.2 needs r <= 1/(2·(1 - 2θ)) = 0.833333, and r = 0.833333\n"},
+      {2.0 * std::nextafter(limit, 1.0),
+       "no: θ = 0.2 needs r <= 1/(2·(1 - 2θ)) = 0.8333333333333334, and r = "
+       "0.8333333333333335\n"},
+      {2.0, "no: θ = 0.2 needs r <= 1/(2·(1 - 2θ)) = 0.833333, and r = 1\n"},
+  };
+  for (const Case& c : cases) {
+    LabCase clay_dry;
+    clay_dry.capacity = 1.42;
+    clay_dry.conductivity = 9.0;
+    clay_dry.dz = 3;
+    clay_dry.theta = 0.2;
+    clay_dry.dt_factor = c.dt_factor;
+    const std::string summary = run_summary(clay_dry, case_setup(clay_dry), RunOutcome{});
+    EXPECT_NE(summary.find("stable in theory: " + c.said), std::string::npos) << summary;
   }
 }
 

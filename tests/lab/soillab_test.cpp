@@ -189,49 +189,78 @@ TEST(Soils, TableHoldsTheConvertedValuesAndTheirWave) {
   EXPECT_NEAR(rows["reference"][5], 5.20, 0.01);
 }
 
-// Bad input: one line on standard error that names the option (or word) and
-// what it accepts, exit status 2, and nothing written: no runs/ directory
-// and no --dir directory.
+// Bad input: one line on standard error that names the option (or word),
+// quotes what was given and says what it accepts; exit status 2, and nothing
+// written: no runs/ directory and no --dir directory.
 TEST(BadInput, RefusedWithOneLineAndNothingWritten) {
+  const std::string commands = "the commands are run, soils, stability or convergence";
+  const std::string soils =
+      "a built-in soil: reference, sand-dry, sand-saturated, clay-dry, clay-saturated, peat-dry "
+      "or peat-saturated";
   struct Case {
     std::vector<std::string> args;
-    const char* named;  // the option or word the message must name
+    std::string said;  // the whole line after "soillab: "
   };
   const Case cases[] = {
-      {{}, "command"},
-      {{"simulate"}, "simulate"},
-      {{"run", "--speed", "3"}, "--speed"},
-      {{"run", "extra"}, "extra"},
-      {{"soils", "--theta", "0.5"}, "--theta"},
-      {{"run", "--theta"}, "--theta"},
-      {{"run", "--soil"}, "--soil"},
-      {{"run", "--theta", "abc"}, "--theta"},
-      {{"run", "--theta", "nan"}, "--theta"},
-      {{"run", "--capacity", "inf"}, "--capacity"},
-      {{"run", "--conductivity", "-inf"}, "--conductivity"},
-      {{"run", "--days", "1e999"}, "--days"},
-      {{"run", "--dz", "0x1"}, "--dz"},
-      {{"run", "--theta", "1.5"}, "--theta"},
-      {{"run", "--theta", "-0.1"}, "--theta"},
-      {{"run", "--capacity", "0"}, "--capacity"},
-      {{"run", "--conductivity", "-12"}, "--conductivity"},
-      {{"run", "--dt-factor", "0"}, "--dt-factor"},
-      {{"run", "--dz", "0"}, "--dz"},
-      {{"run", "--depth", "-30"}, "--depth"},
-      {{"run", "--days", "0"}, "--days"},
-      {{"run", "--soil", "loam"}, "--soil"},
-      {{"run", "--boundary", "sideways"}, "--boundary"},
-      {{"run", "--dz", "40"}, "--dz"},                  // N = 0
-      {{"run", "--dz", "0.25"}, "--dz"},                // N = 120
-      {{"run", "--dt-factor", "1e-5"}, "--dt-factor"},  // 25 million steps
-      {{"run", "--theta", "0.5", "--theta", "0.6"}, "--theta"},
-      {{"run", "--dir", ""}, "--dir"},
-      {{"run", "--theta", "2", "--dir", "wanted"}, "--theta"},
-      {{"soils", "--dir", "wanted", "more"}, "more"},
-      {{"stability", "--theta", "0.5"}, "--theta"},
-      {{"convergence", "--theta", "0.5,1.5", "--dir", "wanted"}, "--theta"},
-      {{"convergence", "--theta", "0.5,nan"}, "--theta"},
-      {{"convergence", "--theta"}, "--theta"},
+      {{}, "no command given; " + commands + " (soillab --help)"},
+      {{"simulate"}, "unknown command simulate; " + commands},
+      {{"run", "--speed", "3"}, "unknown option --speed; soillab run --help lists the options"},
+      {{"run", "extra"}, "unexpected argument extra; soillab run --help lists the options"},
+      {{"soils", "--theta", "0.5"},
+       "unknown option --theta; soillab soils --help lists the options"},
+      {{"run", "--theta"}, "--theta: missing value; give a number from 0 to 1"},
+      {{"run", "--soil"}, "--soil: missing value; give " + soils},
+      {{"run", "--theta", "abc"}, "--theta: \"abc\" is not a number from 0 to 1"},
+      {{"run", "--theta", "nan"}, "--theta: \"nan\" is not a number from 0 to 1"},
+      {{"run", "--capacity", "inf"}, "--capacity: \"inf\" is not a number above 0"},
+      {{"run", "--conductivity", "-inf"}, "--conductivity: \"-inf\" is not a number above 0"},
+      {{"run", "--days", "1e999"}, "--days: \"1e999\" is not a number above 0"},
+      {{"run", "--dz", "0x1"}, "--dz: \"0x1\" is not a number above 0"},
+      {{"run", "--theta", "1.5"}, "--theta: \"1.5\" is not a number from 0 to 1"},
+      {{"run", "--theta", "-0.1"}, "--theta: \"-0.1\" is not a number from 0 to 1"},
+      {{"run", "--capacity", "0"}, "--capacity: \"0\" is not a number above 0"},
+      {{"run", "--conductivity", "-12"}, "--conductivity: \"-12\" is not a number above 0"},
+      {{"run", "--dt-factor", "0"}, "--dt-factor: \"0\" is not a number above 0"},
+      {{"run", "--dz", "0"}, "--dz: \"0\" is not a number above 0"},
+      {{"run", "--depth", "-30"}, "--depth: \"-30\" is not a number above 0"},
+      {{"run", "--days", "0"}, "--days: \"0\" is not a number above 0"},
+      {{"run", "--soil", "loam"}, "--soil: \"loam\" is not " + soils},
+      {{"run", "--boundary", "sideways"},
+       "--boundary: \"sideways\" is not a boundary treatment: soiltemp or textbook"},
+      {{"run", "--dz", "40"},
+       "--depth / --dz: 30 cm / 40 cm gives 0 interior nodes; it must give 1 to 100"},
+      {{"run", "--dz", "0.25"},
+       "--depth / --dz: 30 cm / 0.25 cm gives 120 interior nodes; it must give 1 to 100"},
+      {{"run", "--dt-factor", "1e-5"},
+       "--days / --dt-factor: the run would take about 2.54118e+07 steps of 2.83333e-06 h, more "
+       "than 10000000; use a larger --dt-factor or fewer --days"},
+      // Too large a spacing for the step, though the grid has 10 nodes: the
+      // grid's options are named, not the soil's.
+      {{"run", "--depth", "1e308", "--dz", "1e307"},
+       "--depth / --dz: 1e+308 cm / 1e+307 cm gives a node spacing too large to step (its "
+       "square is inf)"},
+      {{"run", "--dt-factor", "1e308", "--dz", "30"},
+       "--dt-factor: 1e+308 times dz² = 900 cm² is too large to step"},
+      {{"run", "--conductivity", "1e300", "--capacity", "1e-300"},
+       "--conductivity / --capacity: 1e+300 / 1e-300 gives a diffusivity of inf cm²/h, too "
+       "extreme to step"},
+      {{"run", "--theta", "0.5", "--theta", "0.6"}, "--theta: given more than once"},
+      {{"run", "--gif", "--gif"}, "--gif: given more than once"},
+      {{"run", "--gif=banana"}, "--gif: \"banana\" is not allowed; it takes no value"},
+      {{"soils", "--dir", "a", "--dir", "b"}, "--dir: given more than once"},
+      {{"run", "--dir", ""}, "--dir: \"\" is not a directory path"},
+      {{"run", "--theta", "2", "--dir", "wanted"}, "--theta: \"2\" is not a number from 0 to 1"},
+      {{"soils", "--dir", "wanted", "more"},
+       "unexpected argument more; soillab soils --help lists the options"},
+      {{"stability", "--theta", "0.5"},
+       "unknown option --theta; soillab stability --help lists the options"},
+      {{"convergence", "--theta", "0.5,1.5", "--dir", "wanted"},
+       "--theta: \"1.5\" is not a number from 0 to 1"},
+      {{"convergence", "--theta", "0.5,nan"}, "--theta: \"nan\" is not a number from 0 to 1"},
+      {{"convergence", "--theta"},
+       "--theta: missing value; give a list of numbers from 0 to 1, separated by commas"},
+      {{"convergence", "--theta", "0.5", "--theta", "1", "--dir", "wanted"},
+       "--theta: given more than once"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> argv = {soillab};
@@ -246,12 +275,20 @@ TEST(BadInput, RefusedWithOneLineAndNothingWritten) {
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exit_code, 2);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err.rfind("soillab: ", 0), 0u) << result.err;
-    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-    EXPECT_EQ(result.err.back(), '\n');
-    EXPECT_NE(result.err.find(c.named), std::string::npos) << result.err;
+    EXPECT_EQ(result.err, "soillab: " + c.said + "\n");
     EXPECT_EQ(written_entries(tmp.path), "");
   }
+}
+
+// --version prints the name and the project's version, and nothing else.
+TEST(Version, NameAndProjectVersion) {
+  const TempDir tmp;
+  const auto result = run_program({soillab, "--version"}, tmp.path);
+  ASSERT_TRUE(result.finished);
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, std::string("soillab ") + SOIL_VERSION + "\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(written_entries(tmp.path), "");
 }
 
 // Failures while running: one line naming the file and the reason, status 1.

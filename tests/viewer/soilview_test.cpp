@@ -513,6 +513,17 @@ TEST(Options, HelpAndBadOptions) {
   EXPECT_EQ(bad.exit_code, 2);
   EXPECT_EQ(split(bad.err, '\n').size(), 1u) << bad.err;
   EXPECT_FALSE(fs::exists(tmp.path / "runs"));
+
+  const auto version = run_program({soilview, "--version"}, tmp.path);
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, std::string("soilview ") + SOIL_VERSION + "\n");
+  EXPECT_EQ(version.err, "");
+  // A repeated flag is refused before anything starts.
+  const auto twice = run_program({soilview, "--no-live", "--gif", "--gif"}, tmp.path);
+  EXPECT_EQ(twice.exit_code, 2);
+  EXPECT_EQ(twice.out, "");
+  EXPECT_EQ(twice.err, "soilview: --gif: given more than once\n");
+  EXPECT_FALSE(fs::exists(tmp.path / "runs"));
 }
 
 }  // namespace
