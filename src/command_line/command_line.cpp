@@ -40,7 +40,9 @@ std::vector<CLI::Option*> options_of(CLI::App& command) {
 void apply_shared_rules(CLI::App& app) {
   app.allow_extras();
   for (CLI::Option* option : options_of(app)) {
-    if (option == app.get_help_ptr() || option == app.get_version_ptr()) {
+    // An option declared to gather every value (a list) keeps that.
+    if (option == app.get_help_ptr() || option == app.get_version_ptr() ||
+        option->get_multi_option_policy() == CLI::MultiOptionPolicy::TakeAll) {
       continue;
     }
     option->multi_option_policy(CLI::MultiOptionPolicy::Throw);

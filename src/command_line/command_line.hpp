@@ -1,8 +1,8 @@
 // How soilview and soillab read their command lines, so that both answer
 // alike: every option may be given once (a flag too, and a flag takes no
-// value); --version prints the program's name and version; anything refused
-// is told in one line, in our words, naming the option (or word) and what it
-// accepts: `--theta: "2" is not a number from 0 to 1`, `--theta: missing
+// value), but for one declared with MultiOptionPolicy::TakeAll, a list; --version prints the
+// program's name and version; anything refused is told in one line, in our words, naming the option
+// (or word) and what it accepts: `--theta: "2" is not a number from 0 to 1`, `--theta: missing
 // value; give a number from 0 to 1`, `--gif: given more than once`,
 // `unknown option --speed; soillab run --help lists the options`.
 #pragma once
