@@ -459,7 +459,7 @@ int end_simulation(Run& run) {
     return 1;
   }
   collect_sim_output(run);
-  std::cout << "soiltemp " << describe_wait_status(run.sim.status) << '\n';
+  std::cout << sim_name(run) << " " << describe_wait_status(run.sim.status) << '\n';
   if (!(WIFEXITED(run.sim.status) && WEXITSTATUS(run.sim.status) == 0)) {
     run.error = run.sim_path + " " + describe_wait_status(run.sim.status);
     return 1;
@@ -509,7 +509,8 @@ void close_live_chart(Run& run) {
 
 // The line naming every file of the report, in the run directory.
 std::string report_files_line(const Run& run) {
-  std::string line = "report: " + run.dir + "/report.png, " + run.dir + "/history.csv";
+  std::string line =
+      "report: " + run.dir + "/report.png, " + run.dir + "/history.csv, " + run.dir + "/report.gp";
   if (run.options.gif) {
     line += ", " + run.dir + "/profile.gif";
   }
