@@ -35,6 +35,7 @@
 #include "exchange/exchange_files.hpp"
 #include "exchange/flag_wait.hpp"
 #include "model/soil_model.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -319,23 +320,26 @@ IdleCost idle_cost(const char* program, double seconds) {
   return {(after.on_cpu_ns - before.on_cpu_ns) / (wall_s * 1e9) * 100.0, wakeups / wall_s};
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  std::string program = SOILTEMP_PROGRAM;
-  std::string parent_dir = SOILTEMP_BENCH_DIR;
+// What the command line asks for.
+struct BenchOptions {
+  std::string program = SOILTEMP_PROGRAM;       // the soiltemp measured, made absolute
+  std::string parent_dir = SOILTEMP_BENCH_DIR;  // where its run directory is made
   int runs = 10;
   double idle_seconds = 3.0;
+};
+
+BenchOptions parse_options(int argc, char** argv) {
+  BenchOptions options;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--runs") {
-      runs = std::max(1, std::atoi(argv[i + 1]));
+      options.runs = std::max(1, std::atoi(argv[i + 1]));
     } else if (option == "--idle-seconds") {
-      idle_seconds = std::atof(argv[i + 1]);
+      options.idle_seconds = std::atof(argv[i + 1]);
     } else if (option == "--program") {
-      program = argv[i + 1];
+      options.program = argv[i + 1];
     } else if (option == "--dir") {
-      parent_dir = argv[i + 1];
+      options.parent_dir = argv[i + 1];
     } else {
       fail("unknown option " + option);
     }
@@ -343,10 +347,13 @@ int main(int argc, char** argv) {
   if (argc % 2 == 0) {
     fail("usage: turnaround_bench [--runs N] [--idle-seconds S] [--program PATH] [--dir DIR]");
   }
-  program = std::filesystem::absolute(program).string();
+  options.program = std::filesystem::absolute(options.program).string();
+  return options;
+}
 
-  // A fresh directory on the build's file system; the program runs in it as
-  // its current directory, and so does the floor.
+// A fresh directory in parent_dir, made the current one: the program runs
+// in it, and so does the floor.
+void enter_fresh_run_directory(const std::string& parent_dir) {
   std::string dir_template = parent_dir + "/soiltemp-run-XXXXXX";
   if (::mkdtemp(dir_template.data()) == nullptr) {
     fail_errno("cannot create a run directory in " + parent_dir);
@@ -355,44 +362,74 @@ int main(int argc, char** argv) {
   if (::chdir(run_dir.c_str()) != 0) {
     fail_errno("cannot enter " + run_dir);
   }
+}
 
-  const int steps = full_run_steps();
-  std::vector<double> turnaround_us;
-  std::vector<StepFiles> files;
-  for (int run = 0; run < runs; ++run) {
-    timed_run(program.c_str(), steps, turnaround_us, files);
-  }
-  std::vector<double> floor_us;
-  for (int run = 0; run < runs; ++run) {
-    floor_steps(files, floor_us);
-  }
-  std::vector<double> run_ms;
-  run_ms.reserve(static_cast<std::size_t>(runs));
-  for (int run = 0; run < runs; ++run) {
-    run_ms.push_back(whole_run(program.c_str(), steps));
-  }
-  // No idle run at all for 0 s: a second pass on another file system needs none.
-  const IdleCost idle =
-      idle_seconds > 0 ? idle_cost(program.c_str(), idle_seconds) : IdleCost{0, 0};
-
+void remove_run_directory(const std::string& parent_dir) {
   if (::chdir(parent_dir.c_str()) != 0) {
     fail_errno("cannot leave " + run_dir);
   }
   std::filesystem::remove_all(run_dir);
+}
 
-  std::printf("runs %d\n", runs);
-  std::printf("steps_per_run %d\n", steps);
-  std::printf("turnaround_median_us %.1f\n", percentile(turnaround_us, 50));
-  std::printf("turnaround_p90_us %.1f\n", percentile(turnaround_us, 90));
-  std::printf("turnaround_p99_us %.1f\n", percentile(turnaround_us, 99));
-  std::printf("floor_median_us %.1f\n", percentile(floor_us, 50));
-  std::printf("floor_p90_us %.1f\n", percentile(floor_us, 90));
-  std::printf("floor_p99_us %.1f\n", percentile(floor_us, 99));
-  if (idle_seconds > 0) {
-    std::printf("idle_seconds %.1f\n", idle_seconds);
-    std::printf("idle_cpu_percent %.3f\n", idle.cpu_percent);
-    std::printf("idle_wakeups_per_s %.0f\n", idle.wakeups_per_s);
+// Everything measured, before it is summed up.
+struct Measurements {
+  int steps = 0;
+  std::vector<double> turnaround_us;
+  std::vector<double> floor_us;
+  std::vector<double> run_ms;
+  IdleCost idle{0, 0};
+};
+
+Measurements measure(const BenchOptions& options) {
+  const char* program = options.program.c_str();
+  Measurements m;
+  m.steps = full_run_steps();
+  std::vector<StepFiles> files;
+  for (int run = 0; run < options.runs; ++run) {
+    timed_run(program, m.steps, m.turnaround_us, files);
   }
-  std::printf("run_wall_ms %.2f\n", percentile(run_ms, 50));
+  for (int run = 0; run < options.runs; ++run) {
+    floor_steps(files, m.floor_us);
+  }
+  m.run_ms.reserve(static_cast<std::size_t>(options.runs));
+  for (int run = 0; run < options.runs; ++run) {
+    m.run_ms.push_back(whole_run(program, m.steps));
+  }
+  // No idle run at all for 0 s: a second pass on another file system needs none.
+  if (options.idle_seconds > 0) {
+    m.idle = idle_cost(program, options.idle_seconds);
+  }
+  return m;
+}
+
+void print_figure(const char* name, const std::string& value) {
+  std::cout << name << ' ' << value << '\n';
+}
+
+void print_figures(const BenchOptions& options, const Measurements& m) {
+  print_figure("runs", std::to_string(options.runs));
+  print_figure("steps_per_run", std::to_string(m.steps));
+  print_figure("turnaround_median_us", fixed_number(percentile(m.turnaround_us, 50), 1));
+  print_figure("turnaround_p90_us", fixed_number(percentile(m.turnaround_us, 90), 1));
+  print_figure("turnaround_p99_us", fixed_number(percentile(m.turnaround_us, 99), 1));
+  print_figure("floor_median_us", fixed_number(percentile(m.floor_us, 50), 1));
+  print_figure("floor_p90_us", fixed_number(percentile(m.floor_us, 90), 1));
+  print_figure("floor_p99_us", fixed_number(percentile(m.floor_us, 99), 1));
+  if (options.idle_seconds > 0) {
+    print_figure("idle_seconds", fixed_number(options.idle_seconds, 1));
+    print_figure("idle_cpu_percent", fixed_number(m.idle.cpu_percent, 3));
+    print_figure("idle_wakeups_per_s", fixed_number(m.idle.wakeups_per_s, 0));
+  }
+  print_figure("run_wall_ms", fixed_number(percentile(m.run_ms, 50), 2));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const BenchOptions options = parse_options(argc, argv);
+  enter_fresh_run_directory(options.parent_dir);
+  const Measurements measured = measure(options);
+  remove_run_directory(options.parent_dir);
+  print_figures(options, measured);
   return 0;
 }

@@ -94,18 +94,35 @@ double half_ratio(const std::vector<double>& values) {
   return values.size() < 2 ? 1.0 : std::sqrt(values[1] / values[0]);
 }
 
-}  // namespace
+// The map's extent: the cells' spacing and the axes that hold them whole,
+// with a default frame when there are none.
+struct MapExtent {
+  double dtheta = 0;      // half a cell's width in theta
+  double ratio_step = 1;  // square root of a cell's height ratio in r
+  double theta_low = 0;
+  double theta_high = 1;
+  double r_low = 0.1;
+  double r_high = 10;
+};
 
-std::string stability_script(const std::vector<double>& thetas,
-                             const std::vector<double>& mesh_ratios, const std::string& csv_name,
-                             const std::string& png_name) {
-  const std::string cap = exact_number(blown_up_difference_C);
-  const double dtheta = half_step(thetas);
-  const double ratio_step = half_ratio(mesh_ratios);
-  const double theta_low = thetas.empty() ? 0.0 : thetas.front() - dtheta;
-  const double theta_high = thetas.empty() ? 1.0 : thetas.back() + dtheta;
-  const double r_low = mesh_ratios.empty() ? 0.1 : mesh_ratios.front() / ratio_step;
-  const double r_high = mesh_ratios.empty() ? 10.0 : mesh_ratios.back() * ratio_step;
+MapExtent map_extent(const std::vector<double>& thetas, const std::vector<double>& mesh_ratios) {
+  MapExtent extent;
+  extent.dtheta = half_step(thetas);
+  extent.ratio_step = half_ratio(mesh_ratios);
+  if (!thetas.empty()) {
+    extent.theta_low = thetas.front() - extent.dtheta;
+    extent.theta_high = thetas.back() + extent.dtheta;
+  }
+  if (!mesh_ratios.empty()) {
+    extent.r_low = mesh_ratios.front() / extent.ratio_step;
+    extent.r_high = mesh_ratios.back() * extent.ratio_step;
+  }
+  return extent;
+}
+
+// Terminal, titles, the axes and the logarithmic colour scale up to cap.
+std::string map_frame(const MapExtent& extent, const std::string& png_name,
+                      const std::string& cap) {
   std::string s;
   s += "# The stability map: redraw with  gnuplot " + png_name.substr(0, png_name.rfind('.')) +
        ".gp\n";
@@ -116,8 +133,9 @@ std::string stability_script(const std::vector<double>& thetas,
        "soiltemp boundary order'\n";
   s += "set xlabel 'weight of the new time level {/Symbol q}'\n";
   s += "set ylabel 'mesh ratio r = {/Symbol k} dt / dz^2'\n";
-  s += "set xrange [" + exact_number(theta_low) + ":" + exact_number(theta_high) + "]\n";
-  s += "set yrange [" + exact_number(r_low) + ":" + exact_number(r_high) + "]\n";
+  s += "set xrange [" + exact_number(extent.theta_low) + ":" + exact_number(extent.theta_high) +
+       "]\n";
+  s += "set yrange [" + exact_number(extent.r_low) + ":" + exact_number(extent.r_high) + "]\n";
   s += "set logscale y\n";
   s += "set logscale cb\n";
   s += "cb_low = 0.01\n";
@@ -127,12 +145,19 @@ std::string stability_script(const std::vector<double>& thetas,
   s += "set palette defined (0 '#1a9850', 1 '#fee08b', 2 '#d73027')\n";
   s += "set key inside top left opaque box\n";
   s += "set tics out\n";
+  return s;
+}
+
+// The cells from csv_name, the limit the theory gives and soiltemp's own
+// point.
+std::string map_plot(const MapExtent& extent, const std::string& csv_name, const std::string& cap) {
+  std::string s;
   // Cells a hair wider than their spacing, so that no seam shows between them.
-  s += "dtheta = 1.06 * " + exact_number(dtheta) + "\n";
-  s += "fr = " + exact_number(ratio_step) + " ** 1.06\n";
+  s += "dtheta = 1.06 * " + exact_number(extent.dtheta) + "\n";
+  s += "fr = " + exact_number(extent.ratio_step) + " ** 1.06\n";
   s += "cap = " + cap + "\n";
   // The limit of the explicit side, up to where it leaves the picture.
-  s += "limit(x) = x < 0.5 - 1.0 / (4 * " + exact_number(r_high) +
+  s += "limit(x) = x < 0.5 - 1.0 / (4 * " + exact_number(extent.r_high) +
        ") ? 1.0 / (2 * (1 - 2 * x)) : 1/0\n";
   s += "set samples 1000\n";
   // Every cell first in the blown-up colour; the finite ones then on top
@@ -153,6 +178,16 @@ std::string stability_script(const std::vector<double>& thetas,
   s += "     '+' using (0.7):(1.0) every ::0::0 with points pointtype 7 pointsize 2 "
        "linecolor rgb 'black' notitle\n";
   return s;
+}
+
+}  // namespace
+
+std::string stability_script(const std::vector<double>& thetas,
+                             const std::vector<double>& mesh_ratios, const std::string& csv_name,
+                             const std::string& png_name) {
+  const std::string cap = exact_number(blown_up_difference_C);
+  const MapExtent extent = map_extent(thetas, mesh_ratios);
+  return map_frame(extent, png_name, cap) + map_plot(extent, csv_name, cap);
 }
 
 StabilitySummary summarize_stability(const std::vector<StabilityCell>& cells) {

@@ -219,65 +219,104 @@ double column_bottom_cm(const std::vector<ProfileRow>& rows) {
   return rows.back().depth_cm + row_spacing_cm(rows) / 2;
 }
 
-std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name) {
-  if (steps.empty()) {
-    return {};
-  }
-  const double first_h = steps.front().time_h;
-  const double final_h = steps.back().time_h;
-  // Every step is read with the last step's rows; a step whose rows differ
-  // in number is left out of the per-depth panels.
-  const std::vector<ProfileRow>& last_rows = steps.back().rows;
-  const std::size_t depth_count = last_rows.size();
-  const auto has_layout = [depth_count](const StepRecord& step) {
-    return step.rows.size() == depth_count;
-  };
-  const AxisRange temperature = temperature_axis(steps);
-  const double bottom_cm = column_bottom_cm(last_rows);
-  const double dz_cm = row_spacing_cm(last_rows);
-  const TimeBins bins = time_bins(steps);
-  const std::size_t step_count = steps.size();
-  const auto bin_end = [&](std::size_t bin) {
-    return std::min(step_count, (bin + 1) * bins.per_bin);
-  };
+namespace {
 
-  std::ostringstream gp;
+// A run as the report reads it. Every step is read with the last step's
+// rows; a step whose rows differ in number is left out of the per-depth
+// panels.
+struct ReportRun {
+  const std::vector<StepRecord>& steps;
+  const std::vector<ProfileRow>& last_rows;
+  std::size_t depth_count;
+  AxisRange temperature;
+  double bottom_cm;
+  double dz_cm;
+  TimeBins bins;
+
+  explicit ReportRun(const std::vector<StepRecord>& all)
+      : steps(all),
+        last_rows(all.back().rows),
+        depth_count(last_rows.size()),
+        temperature(temperature_axis(all)),
+        bottom_cm(column_bottom_cm(last_rows)),
+        dz_cm(row_spacing_cm(last_rows)),
+        bins(time_bins(all)) {}
+
+  double first_h() const { return steps.front().time_h; }
+  double final_h() const { return steps.back().time_h; }
+  bool has_layout(const StepRecord& step) const { return step.rows.size() == depth_count; }
+  std::size_t bin_begin(std::size_t bin) const { return bin * bins.per_bin; }
+  std::size_t bin_end(std::size_t bin) const {
+    return std::min(steps.size(), (bin + 1) * bins.per_bin);
+  }
+};
+
+// The lines every script starts with: UTF-8 text and where the picture goes.
+void write_script_header(std::ostream& gp, const char* terminal, const std::string& output) {
   gp << "set encoding utf8\n"
-     << "set terminal pngcairo size 1500,1100 font 'DejaVu Sans,11'\n"
-     << "set output '" << png_name << "'\n";
+     << "set terminal " << terminal << "\n"
+     << "set output '" << output << "'\n";
+}
 
-  // ---- Data: the last whole day's profiles and their envelope ------------
-  // When no step lies in that day (a run joined late), the day of the last
-  // step: the chart shows only steps of the day its title names.
-  double day_start =
-      std::max(hours_per_day, std::floor(final_h / hours_per_day) * hours_per_day) - hours_per_day;
-  const auto steps_of_day = [&steps](double start) {
-    std::vector<const StepRecord*> in_day;
-    for (const auto& step : steps) {
-      if (step.time_h >= start - 1e-9 && step.time_h <= start + hours_per_day + 1e-9) {
-        in_day.push_back(&step);
-      }
-    }
-    return in_day;
-  };
-  std::vector<const StepRecord*> day_steps = steps_of_day(day_start);
-  if (day_steps.empty()) {
-    day_start = std::floor(final_h / hours_per_day) * hours_per_day;
-    day_steps = steps_of_day(day_start);
+// One profile as a data block's index: depth, numerical, closed form per
+// row, and the two blank lines that end an index.
+void write_profile_rows(std::ostream& gp, const std::vector<ProfileRow>& rows) {
+  for (const auto& row : rows) {
+    gp << data_number(row.depth_cm) << ' ' << data_number(row.numerical_C) << ' '
+       << data_number(row.closed_form_C) << '\n';
   }
-  // The step nearest each 3-hour mark, labelled with its own time. Steps
-  // longer than 3 h serve several marks: each is drawn once, in the colour
-  // of the mark nearest it, so that distinct profiles differ in colour.
-  struct Profile {
-    const StepRecord* step;
-    int slot;  // index of the mark into profile_colours
-  };
+  gp << "\n\n";
+}
+
+// ---- The last whole day ------------------------------------------------
+
+// The day the profiles panel shows: where it starts and its steps.
+struct ShownDay {
+  double start_h = 0;
+  std::vector<const StepRecord*> steps;
+};
+
+std::vector<const StepRecord*> steps_of_day(const std::vector<StepRecord>& steps, double start_h) {
+  std::vector<const StepRecord*> in_day;
+  for (const auto& step : steps) {
+    if (step.time_h >= start_h - 1e-9 && step.time_h <= start_h + hours_per_day + 1e-9) {
+      in_day.push_back(&step);
+    }
+  }
+  return in_day;
+}
+
+// The last whole day. When no step lies in it (a run joined late), the day
+// of the last step: the chart shows only steps of the day its title names.
+ShownDay last_whole_day(const std::vector<StepRecord>& steps) {
+  const double final_h = steps.back().time_h;
+  ShownDay day;
+  day.start_h =
+      std::max(hours_per_day, std::floor(final_h / hours_per_day) * hours_per_day) - hours_per_day;
+  day.steps = steps_of_day(steps, day.start_h);
+  if (day.steps.empty()) {
+    day.start_h = std::floor(final_h / hours_per_day) * hours_per_day;
+    day.steps = steps_of_day(steps, day.start_h);
+  }
+  return day;
+}
+
+// A profile drawn for the day, in the colour of its 3-hour mark.
+struct Profile {
+  const StepRecord* step;
+  int slot;  // index of the mark into profile_colours
+};
+
+// The step nearest each 3-hour mark, labelled with its own time. Steps
+// longer than 3 h serve several marks: each is drawn once, in the colour of
+// the mark nearest it, so that distinct profiles differ in colour.
+std::vector<Profile> day_profiles(const ShownDay& day) {
   std::vector<Profile> profiles;
-  const auto distance_h = [day_start](const StepRecord* step, int slot) {
-    return std::fabs(step->time_h - (day_start + slot * profile_interval_h));
+  const auto distance_h = [&day](const StepRecord* step, int slot) {
+    return std::fabs(step->time_h - (day.start_h + slot * profile_interval_h));
   };
   for (int k = 0; k < profiles_per_day; ++k) {
-    const StepRecord* step = nearest_step(day_steps, day_start + k * profile_interval_h);
+    const StepRecord* step = nearest_step(day.steps, day.start_h + k * profile_interval_h);
     if (step == nullptr) {
       continue;
     }
@@ -287,193 +326,228 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
       profiles.back().slot = k;
     }
   }
+  return profiles;
+}
+
+void write_profiles_block(std::ostream& gp, const std::vector<Profile>& profiles) {
   gp << "$profiles << EOD\n";
   for (const Profile& profile : profiles) {
-    for (const auto& row : profile.step->rows) {
-      gp << data_number(row.depth_cm) << ' ' << data_number(row.numerical_C) << ' '
-         << data_number(row.closed_form_C) << '\n';
-    }
-    gp << "\n\n";
+    write_profile_rows(gp, profile.step->rows);
   }
   gp << "EOD\n";
+}
 
-  // Envelope of the day: per depth the lowest and highest finite
-  // temperature over every step of the day, numerical and closed form
-  // (infinite where a depth has none, which is written as missing).
-  constexpr double infinity = std::numeric_limits<double>::infinity();
-  std::vector<ProfileRow> low(depth_count), high(depth_count);
-  for (std::size_t i = 0; i < depth_count; ++i) {
-    low[i] = {last_rows[i].depth_cm, infinity, infinity};
-    high[i] = {last_rows[i].depth_cm, -infinity, -infinity};
+// Per depth the lowest and highest finite temperature over every step of
+// the day, numerical and closed form (infinite where a depth has none,
+// which is written as missing).
+struct Envelope {
+  std::vector<ProfileRow> low;
+  std::vector<ProfileRow> high;
+  // Without a step of the day, or without depths, there is no range to show.
+  bool drawn = false;
+};
+
+void widen(double value, double& lowest, double& highest) {
+  if (std::isfinite(value)) {
+    lowest = std::min(lowest, value);
+    highest = std::max(highest, value);
   }
-  const auto widen = [](double value, double& lowest, double& highest) {
-    if (std::isfinite(value)) {
-      lowest = std::min(lowest, value);
-      highest = std::max(highest, value);
-    }
-  };
+}
+
+Envelope day_envelope(const ReportRun& run, const ShownDay& day) {
+  constexpr double infinity = std::numeric_limits<double>::infinity();
+  Envelope envelope;
+  for (const auto& row : run.last_rows) {
+    envelope.low.push_back({row.depth_cm, infinity, infinity});
+    envelope.high.push_back({row.depth_cm, -infinity, -infinity});
+  }
   bool any_in_day = false;
-  for (const StepRecord* step : day_steps) {
-    if (!has_layout(*step)) {
+  for (const StepRecord* step : day.steps) {
+    if (!run.has_layout(*step)) {
       continue;
     }
-    for (std::size_t i = 0; i < depth_count; ++i) {
+    for (std::size_t i = 0; i < run.depth_count; ++i) {
       const auto& row = step->rows[i];
-      widen(row.numerical_C, low[i].numerical_C, high[i].numerical_C);
-      widen(row.closed_form_C, low[i].closed_form_C, high[i].closed_form_C);
+      widen(row.numerical_C, envelope.low[i].numerical_C, envelope.high[i].numerical_C);
+      widen(row.closed_form_C, envelope.low[i].closed_form_C, envelope.high[i].closed_form_C);
     }
     any_in_day = true;
   }
-  // A closed outline: down along the minimum, back up along the maximum.
-  // Without a step in the day there is no range to show.
-  const bool envelope = any_in_day && depth_count > 0;
-  if (envelope) {
-    gp << "$envelope << EOD\n";
-    for (std::size_t i = 0; i < depth_count; ++i) {
-      gp << data_number(low[i].depth_cm) << ' ' << data_number(low[i].numerical_C) << ' '
-         << data_number(low[i].closed_form_C) << ' ' << data_number(high[i].closed_form_C) << '\n';
-    }
-    for (std::size_t i = depth_count; i-- > 0;) {
-      gp << data_number(high[i].depth_cm) << ' ' << data_number(high[i].numerical_C)
-         << " NaN NaN\n";
-    }
-    gp << "EOD\n";
-  }
+  envelope.drawn = any_in_day && run.depth_count > 0;
+  return envelope;
+}
 
-  // ---- Data: temperature against time at a few depths --------------------
-  // Per bin the steps of the lowest and the highest value, in time order,
-  // for the numerical and the closed form each: columns time, numerical,
-  // time, closed form. A bin of one step gives one row.
-  const std::vector<std::size_t> shown_rows = series_rows(last_rows);
+// A closed outline: down along the minimum, back up along the maximum; the
+// closed form's two bounds ride along on the way down.
+void write_envelope_block(std::ostream& gp, const Envelope& envelope) {
+  if (!envelope.drawn) {
+    return;
+  }
+  gp << "$envelope << EOD\n";
+  for (std::size_t i = 0; i < envelope.low.size(); ++i) {
+    const ProfileRow& low = envelope.low[i];
+    gp << data_number(low.depth_cm) << ' ' << data_number(low.numerical_C) << ' '
+       << data_number(low.closed_form_C) << ' ' << data_number(envelope.high[i].closed_form_C)
+       << '\n';
+  }
+  for (std::size_t i = envelope.high.size(); i-- > 0;) {
+    gp << data_number(envelope.high[i].depth_cm) << ' ' << data_number(envelope.high[i].numerical_C)
+       << " NaN NaN\n";
+  }
+  gp << "EOD\n";
+}
+
+// ---- Temperature against time at a few depths ------------------------------
+
+// Steps of the lowest and the highest finite value of field at row among
+// steps [begin, end), in time order; end for none.
+std::pair<std::size_t, std::size_t> bin_extremes(const ReportRun& run, std::size_t row,
+                                                 std::size_t begin, std::size_t end,
+                                                 double ProfileRow::*field) {
+  const auto& steps = run.steps;
+  std::size_t lowest = end, highest = end;
+  for (std::size_t s = begin; s < end; ++s) {
+    if (!run.has_layout(steps[s]) || !std::isfinite(steps[s].rows[row].*field)) {
+      continue;
+    }
+    const double value = steps[s].rows[row].*field;
+    if (lowest == end || value < steps[lowest].rows[row].*field) {
+      lowest = s;
+    }
+    if (highest == end || value > steps[highest].rows[row].*field) {
+      highest = s;
+    }
+  }
+  return std::make_pair(std::min(lowest, highest), std::max(lowest, highest));
+}
+
+// "time value" of step s at row, or a missing point when s is end.
+std::string series_point(const ReportRun& run, std::size_t row, std::size_t s, std::size_t end,
+                         double ProfileRow::*field) {
+  return s == end ? std::string("NaN NaN")
+                  : exact_number(run.steps[s].time_h) + ' ' +
+                        exact_number(run.steps[s].rows[row].*field);
+}
+
+// Per bin the steps of the lowest and the highest value, in time order, for
+// the numerical and the closed form each: columns time, numerical, time,
+// closed form. A bin of one step gives one row.
+void write_series_bin(std::ostream& gp, const ReportRun& run, std::size_t row, std::size_t bin) {
+  const std::size_t begin = run.bin_begin(bin);
+  const std::size_t end = run.bin_end(bin);
+  const auto numerical = bin_extremes(run, row, begin, end, &ProfileRow::numerical_C);
+  const auto closed_form = bin_extremes(run, row, begin, end, &ProfileRow::closed_form_C);
+  gp << series_point(run, row, numerical.first, end, &ProfileRow::numerical_C) << ' '
+     << series_point(run, row, closed_form.first, end, &ProfileRow::closed_form_C) << '\n';
+  if (end - begin > 1) {
+    gp << series_point(run, row, numerical.second, end, &ProfileRow::numerical_C) << ' '
+       << series_point(run, row, closed_form.second, end, &ProfileRow::closed_form_C) << '\n';
+  }
+}
+
+// One index per shown depth.
+void write_series_block(std::ostream& gp, const ReportRun& run,
+                        const std::vector<std::size_t>& shown_rows) {
   gp << "$series << EOD\n";
-  for (const std::size_t i : shown_rows) {
-    for (std::size_t bin = 0; bin < bins.count; ++bin) {
-      const std::size_t begin = bin * bins.per_bin;
-      const std::size_t end = bin_end(bin);
-      const auto extremes = [&](double ProfileRow::*field) {
-        std::size_t lowest = end, highest = end;
-        for (std::size_t s = begin; s < end; ++s) {
-          if (!has_layout(steps[s]) || !std::isfinite(steps[s].rows[i].*field)) {
-            continue;
-          }
-          const double value = steps[s].rows[i].*field;
-          if (lowest == end || value < steps[lowest].rows[i].*field) {
-            lowest = s;
-          }
-          if (highest == end || value > steps[highest].rows[i].*field) {
-            highest = s;
-          }
-        }
-        return std::make_pair(std::min(lowest, highest), std::max(lowest, highest));
-      };
-      const auto numerical = extremes(&ProfileRow::numerical_C);
-      const auto closed_form = extremes(&ProfileRow::closed_form_C);
-      const auto point = [&](std::size_t s, double ProfileRow::*field) {
-        return s == end
-                   ? std::string("NaN NaN")
-                   : exact_number(steps[s].time_h) + ' ' + exact_number(steps[s].rows[i].*field);
-      };
-      gp << point(numerical.first, &ProfileRow::numerical_C) << ' '
-         << point(closed_form.first, &ProfileRow::closed_form_C) << '\n';
-      if (end - begin > 1) {
-        gp << point(numerical.second, &ProfileRow::numerical_C) << ' '
-           << point(closed_form.second, &ProfileRow::closed_form_C) << '\n';
-      }
+  for (const std::size_t row : shown_rows) {
+    for (std::size_t bin = 0; bin < run.bins.count; ++bin) {
+      write_series_bin(gp, run, row, bin);
     }
     gp << "\n\n";
   }
   gp << "EOD\n";
+}
 
-  // ---- Data: the difference over depth and time --------------------------
-  // One column per bin, centred on its steps, holding per depth the
-  // difference of the largest magnitude in the bin. gnuplot's image needs
-  // at least two samples each way: a single bin or depth is written as two
-  // half-width samples of the same value, which cover the same cell.
+// ---- The difference over depth and time ------------------------------------
+
+// Per depth the difference of the largest magnitude among the bin's steps
+// (NaN where none is finite); largest grows to the largest magnitude seen.
+void bin_differences(const ReportRun& run, std::size_t bin, std::vector<double>& column,
+                     double& largest) {
+  std::fill(column.begin(), column.end(), std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t s = run.bin_begin(bin); s < run.bin_end(bin); ++s) {
+    const StepRecord& step = run.steps[s];
+    if (!run.has_layout(step)) {
+      continue;
+    }
+    for (std::size_t i = 0; i < run.depth_count; ++i) {
+      const double diff = step.rows[i].numerical_C - step.rows[i].closed_form_C;
+      if (std::isfinite(diff) && !(std::fabs(diff) <= std::fabs(column[i]))) {
+        column[i] = diff;
+        largest = std::max(largest, std::fabs(diff));
+      }
+    }
+  }
+}
+
+// One column of the image at time_h. gnuplot's image needs at least two
+// samples each way: a single depth is written as two half-width samples of
+// the same value, which cover the same cell.
+void write_difference_column(std::ostream& gp, const ReportRun& run, double time_h,
+                             const std::vector<double>& column) {
+  for (std::size_t i = 0; i < run.depth_count; ++i) {
+    const double depth = run.last_rows[i].depth_cm;
+    if (run.depth_count == 1) {
+      gp << exact_number(time_h) << ' ' << data_number(depth - run.dz_cm / 4) << ' '
+         << data_number(column[i]) << '\n';
+      gp << exact_number(time_h) << ' ' << data_number(depth + run.dz_cm / 4) << ' '
+         << data_number(column[i]) << '\n';
+    } else {
+      gp << exact_number(time_h) << ' ' << data_number(depth) << ' ' << data_number(column[i])
+         << '\n';
+    }
+  }
+  gp << '\n';
+}
+
+// One column per bin, centred on its steps (a single bin, like a single
+// depth, as two half-width samples). Returns the largest magnitude written,
+// which sets the colour scale: 1e-3 when every difference is 0.
+double write_difference_block(std::ostream& gp, const ReportRun& run) {
+  const TimeBins& bins = run.bins;
   double largest = 0;
-  std::vector<double> column(depth_count);
+  std::vector<double> column(run.depth_count);
   const double bin_width_h = static_cast<double>(bins.per_bin) * bins.spacing_h;
-  const auto write_column = [&](double time_h) {
-    for (std::size_t i = 0; i < depth_count; ++i) {
-      const double depth = last_rows[i].depth_cm;
-      if (depth_count == 1) {
-        gp << exact_number(time_h) << ' ' << data_number(depth - dz_cm / 4) << ' '
-           << data_number(column[i]) << '\n';
-        gp << exact_number(time_h) << ' ' << data_number(depth + dz_cm / 4) << ' '
-           << data_number(column[i]) << '\n';
-      } else {
-        gp << exact_number(time_h) << ' ' << data_number(depth) << ' ' << data_number(column[i])
-           << '\n';
-      }
-    }
-    gp << '\n';
-  };
   gp << "$difference << EOD\n";
-  for (std::size_t bin = 0; bin < bins.count && depth_count > 0; ++bin) {
-    std::fill(column.begin(), column.end(), std::numeric_limits<double>::quiet_NaN());
-    for (std::size_t s = bin * bins.per_bin; s < bin_end(bin); ++s) {
-      if (!has_layout(steps[s])) {
-        continue;
-      }
-      for (std::size_t i = 0; i < depth_count; ++i) {
-        const double diff = steps[s].rows[i].numerical_C - steps[s].rows[i].closed_form_C;
-        if (std::isfinite(diff) && !(std::fabs(diff) <= std::fabs(column[i]))) {
-          column[i] = diff;
-          largest = std::max(largest, std::fabs(diff));
-        }
-      }
-    }
+  for (std::size_t bin = 0; bin < bins.count && run.depth_count > 0; ++bin) {
+    bin_differences(run, bin, column, largest);
     // Times from the mean spacing keep the columns evenly apart, as the
     // image needs, whatever the rounding of the written times.
-    const double centre_h = first_h + (static_cast<double>(bin * bins.per_bin) +
-                                       static_cast<double>(bins.per_bin - 1) / 2) *
-                                          bins.spacing_h;
+    const double centre_h = run.first_h() + (static_cast<double>(run.bin_begin(bin)) +
+                                             static_cast<double>(bins.per_bin - 1) / 2) *
+                                                bins.spacing_h;
     if (bins.count == 1) {
-      write_column(centre_h - bin_width_h / 4);
-      write_column(centre_h + bin_width_h / 4);
+      write_difference_column(gp, run, centre_h - bin_width_h / 4, column);
+      write_difference_column(gp, run, centre_h + bin_width_h / 4, column);
     } else {
-      write_column(centre_h);
+      write_difference_column(gp, run, centre_h, column);
     }
   }
   gp << "EOD\n";
-  if (largest == 0) {
-    largest = 1e-3;
-  }
+  return largest == 0 ? 1e-3 : largest;
+}
 
-  // Time axes: the series from the first to the last step, the heat map to
-  // the outer edges of its cells.
-  const AxisRange series_time =
-      step_count > 1 ? AxisRange{first_h, final_h}
-                     : AxisRange{first_h - bins.spacing_h / 2, first_h + bins.spacing_h / 2};
-  const AxisRange map_time{first_h - bins.spacing_h / 2, final_h + bins.spacing_h / 2};
-  const std::string tics = time_tics(map_time.high - map_time.low);
+// ---- The panels ------------------------------------------------------------
 
+void write_run_title(std::ostream& gp, const ReportRun& run) {
+  const std::size_t step_count = run.steps.size();
   gp << "set multiplot title 'Soil temperature run: " << step_count
-     << (step_count == 1 ? " step" : " steps") << " to t = " << fixed_number(final_h, 2)
+     << (step_count == 1 ? " step" : " steps") << " to t = " << fixed_number(run.final_h(), 2)
      << " h' font ',14'\n";
+}
 
-  // ---- Panel 1 ------------------------------------------------------------
-  const std::string day_name = day_and_hour(day_start);
-  gp << "set origin 0,0.42\nset size 0.5,0.54\n"
-     << "set title \"Profiles of " << day_name.substr(0, day_name.find(',')) << ' '
-     << (bins.spacing_h <= profile_interval_h ? "every 3 h" : "at each step")
-     << ": solid numerical, dashed closed form\"\n"
-     << profile_axes(temperature, bottom_cm) << "set key outside right top title 'time of day'\n"
-     << "plot ";
-  // The day always holds a step, so the plot has at least one item unless
-  // no depth is written (an empty plot then keeps the panel's axes). The
-  // range is drawn first, under the profiles, and named last in the key.
-  const char* separator = "";
-  if (depth_count == 0) {
-    profiles.clear();
-    gp << "NaN notitle";
-  }
-  if (envelope) {
-    gp << "$envelope using 2:1 with filledcurves closed fillcolor rgb '#d9d9d9' "
-          "fillstyle solid 0.7 noborder notitle,\\\n"
-       << "  $envelope using 3:1 with lines dashtype 2 linecolor rgb '#808080' notitle,\\\n"
-       << "  $envelope using 4:1 with lines dashtype 2 linecolor rgb '#808080' notitle";
-    separator = ",\\\n  ";
-  }
+// The day's range, drawn first so that it lies under the profiles.
+void write_envelope_items(std::ostream& gp) {
+  gp << "$envelope using 2:1 with filledcurves closed fillcolor rgb '#d9d9d9' "
+        "fillstyle solid 0.7 noborder notitle,\\\n"
+     << "  $envelope using 3:1 with lines dashtype 2 linecolor rgb '#808080' notitle,\\\n"
+     << "  $envelope using 4:1 with lines dashtype 2 linecolor rgb '#808080' notitle";
+}
+
+// Each profile solid (numerical, named by its time of day) and dashed
+// (closed form) in its mark's colour.
+void write_profile_items(std::ostream& gp, const std::vector<Profile>& profiles,
+                         const char* separator) {
   for (std::size_t k = 0; k < profiles.size(); ++k) {
     const char* colour = profile_colours[profiles[k].slot];
     const std::string when = day_and_hour(profiles[k].step->time_h);
@@ -485,27 +559,60 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
        << "linecolor rgb '" << colour << "' notitle";
     separator = ",\\\n  ";
   }
-  if (envelope) {
-    gp << separator
-       << "keyentry with filledcurves fillcolor rgb '#d9d9d9' fillstyle solid 0.7 noborder "
-          "title \"day's range\","
-       << "\\\n  keyentry with lines dashtype 2 linecolor rgb '#808080' "
-          "title \"closed-form range\"";
+}
+
+// The range's entries, named last in the key, after the range's own items.
+void write_envelope_key(std::ostream& gp) {
+  gp << ",\\\n  "
+     << "keyentry with filledcurves fillcolor rgb '#d9d9d9' fillstyle solid 0.7 noborder "
+        "title \"day's range\","
+     << "\\\n  keyentry with lines dashtype 2 linecolor rgb '#808080' "
+        "title \"closed-form range\"";
+}
+
+// Top left: the day's profiles every 3 h (or at each step) over its range.
+void profiles_panel(std::ostream& gp, const ReportRun& run, const ShownDay& day,
+                    const std::vector<Profile>& profiles, const Envelope& envelope) {
+  const std::string day_name = day_and_hour(day.start_h);
+  gp << "set origin 0,0.42\nset size 0.5,0.54\n"
+     << "set title \"Profiles of " << day_name.substr(0, day_name.find(',')) << ' '
+     << (run.bins.spacing_h <= profile_interval_h ? "every 3 h" : "at each step")
+     << ": solid numerical, dashed closed form\"\n"
+     << profile_axes(run.temperature, run.bottom_cm)
+     << "set key outside right top title 'time of day'\n"
+     << "plot ";
+  // The day always holds a step, so the plot has at least one item unless
+  // no depth is written (an empty plot then keeps the panel's axes).
+  if (run.depth_count == 0) {
+    gp << "NaN notitle\n";
+    return;
+  }
+  const char* separator = "";
+  if (envelope.drawn) {
+    write_envelope_items(gp);
+    separator = ",\\\n  ";
+  }
+  write_profile_items(gp, profiles, separator);
+  if (envelope.drawn) {
+    write_envelope_key(gp);
   }
   gp << "\n";
+}
 
-  // ---- Panel 2 ------------------------------------------------------------
-  // A single sample is a point: filled numerical, open closed form.
-  const bool lines = bins.count > 1;
+// Top right: temperature against time at the shown depths. A single sample
+// is a point: filled numerical, open closed form.
+void series_panel(std::ostream& gp, const ReportRun& run,
+                  const std::vector<std::size_t>& shown_rows, AxisRange time,
+                  const std::string& tics) {
+  const bool lines = run.bins.count > 1;
   const char* numerical_style = lines ? "lines" : "points pointtype 7";
   const char* closed_form_style = lines ? "lines" : "points pointtype 6";
   gp << "set origin 0.5,0.42\nset size 0.5,0.54\n"
      << "set title 'Temperature against time: solid numerical, dashed closed form'\n"
      << "set xlabel 'model time (h)'\nset ylabel 'temperature (°C)'\nset format x '% h'\n"
-     << "set xrange [" << exact_number(series_time.low) << ":" << exact_number(series_time.high)
-     << "]\n"
-     << tics << "set yrange [" << exact_number(temperature.low) << ":"
-     << exact_number(temperature.high) << "]\n"
+     << "set xrange [" << exact_number(time.low) << ":" << exact_number(time.high) << "]\n"
+     << tics << "set yrange [" << exact_number(run.temperature.low) << ":"
+     << exact_number(run.temperature.high) << "]\n"
      << "set key outside right top title 'depth'\n"
      << "plot ";
   if (shown_rows.empty()) {
@@ -515,24 +622,66 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
     const char* colour = series_colours[k % std::size(series_colours)];
     gp << (k > 0 ? ",\\\n  " : "") << "$series index " << k << " using 1:2 with " << numerical_style
        << " linewidth 2 linecolor rgb '" << colour << "' title '"
-       << depth_text(last_rows[shown_rows[k]].depth_cm) << " cm'"
+       << depth_text(run.last_rows[shown_rows[k]].depth_cm) << " cm'"
        << ",\\\n  $series index " << k << " using 3:4 with " << closed_form_style
        << " dashtype 2 linewidth 1.5 linecolor rgb '" << colour << "' notitle";
   }
   gp << "\n";
+}
 
-  // ---- Panel 3 ------------------------------------------------------------
+// Bottom: numerical minus closed form over depth and time, on a colour scale
+// symmetric about 0 that reaches largest.
+void difference_heat_map(std::ostream& gp, const ReportRun& run, AxisRange time, double largest) {
   gp << "set origin 0,0\nset size 1,0.42\n"
      << "set title 'Numerical minus closed form over depth and time'\n"
      << "set xlabel 'model time (h)'\nset ylabel 'depth (cm)'\n"
-     << "set xrange [" << exact_number(map_time.low) << ":" << exact_number(map_time.high) << "]\n"
-     << "set yrange [" << exact_number(bottom_cm) << ":0]\n"
+     << "set xrange [" << exact_number(time.low) << ":" << exact_number(time.high) << "]\n"
+     << "set yrange [" << exact_number(run.bottom_cm) << ":0]\n"
      << "set cbrange [" << exact_number(-largest) << ":" << exact_number(largest) << "]\n"
      << "set cblabel 'numerical − closed form (°C)'\n"
      << "set palette defined (0 '#2166ac', 0.5 '#f7f7f7', 1 '#b2182b')\n"
      << "unset key\nunset grid\n"
-     << "plot " << (depth_count > 0 ? "$difference using 1:2:3 with image" : "NaN notitle")
+     << "plot " << (run.depth_count > 0 ? "$difference using 1:2:3 with image" : "NaN notitle")
      << "\nunset multiplot\nset output\n";
+}
+
+// Time axes: the series from the first to the last step (a lone step in
+// the middle of its own spacing), the heat map to the outer edges of its
+// cells.
+AxisRange series_time_axis(const ReportRun& run) {
+  const double half_step_h = run.bins.spacing_h / 2;
+  return run.steps.size() > 1 ? AxisRange{run.first_h(), run.final_h()}
+                              : AxisRange{run.first_h() - half_step_h, run.first_h() + half_step_h};
+}
+
+AxisRange map_time_axis(const ReportRun& run) {
+  return {run.first_h() - run.bins.spacing_h / 2, run.final_h() + run.bins.spacing_h / 2};
+}
+
+}  // namespace
+
+std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name) {
+  if (steps.empty()) {
+    return {};
+  }
+  const ReportRun run(steps);
+  const ShownDay day = last_whole_day(steps);
+  const std::vector<Profile> profiles = day_profiles(day);
+  const Envelope envelope = day_envelope(run, day);
+  const std::vector<std::size_t> shown_rows = series_rows(run.last_rows);
+
+  std::ostringstream gp;
+  write_script_header(gp, "pngcairo size 1500,1100 font 'DejaVu Sans,11'", png_name);
+  write_profiles_block(gp, profiles);
+  write_envelope_block(gp, envelope);
+  write_series_block(gp, run, shown_rows);
+  const double largest = write_difference_block(gp, run);
+
+  const AxisRange map_time = map_time_axis(run);
+  write_run_title(gp, run);
+  profiles_panel(gp, run, day, profiles, envelope);
+  series_panel(gp, run, shown_rows, series_time_axis(run), time_tics(map_time.high - map_time.low));
+  difference_heat_map(gp, run, map_time, largest);
   return gp.str();
 }
 
@@ -547,18 +696,12 @@ std::string animation_script(const std::vector<StepRecord>& steps, const std::st
     frames.push_back(&steps[k]);
   }
   std::ostringstream gp;
-  gp << "set encoding utf8\n"
-     << "set terminal gif animate delay 8 optimize size 640,520\n"
-     << "set output '" << gif_name << "'\n"
-     << profile_axes(temperature_axis(steps), column_bottom_cm(steps.back().rows))
+  write_script_header(gp, "gif animate delay 8 optimize size 640,520", gif_name);
+  gp << profile_axes(temperature_axis(steps), column_bottom_cm(steps.back().rows))
      << "set key bottom right\n"
      << "$steps << EOD\n";
   for (const StepRecord* step : frames) {
-    for (const auto& row : step->rows) {
-      gp << data_number(row.depth_cm) << ' ' << data_number(row.numerical_C) << ' '
-         << data_number(row.closed_form_C) << '\n';
-    }
-    gp << "\n\n";
+    write_profile_rows(gp, step->rows);
   }
   gp << "EOD\n";
   for (std::size_t k = 0; k < frames.size(); ++k) {

@@ -134,6 +134,133 @@ int open_pidfd(pid_t pid) {
 #endif
 }
 
+// The path to execute for argv[0], or "" when a bare name is not on PATH.
+// Resolved here, not in dir: a relative name means relative to us.
+std::string program_path(const std::string& name, const std::string& dir) {
+  std::string program = name;
+  if (program.find('/') == std::string::npos) {
+    program = find_on_path(program);
+    if (program.empty()) {
+      return {};
+    }
+  }
+  if (program[0] != '/' && !dir.empty()) {
+    std::error_code error;
+    program = std::filesystem::absolute(program, error).string();
+  }
+  return program;
+}
+
+// argv as execve takes it: pointers into the strings, null-terminated.
+std::vector<char*> exec_arguments(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  args.reserve(argv.size() + 1);
+  for (const auto& a : argv) {
+    args.push_back(const_cast<char*>(a.c_str()));
+  }
+  args.push_back(nullptr);
+  return args;
+}
+
+// The pipes between us and the child. Close-on-exec everywhere: another
+// child must not inherit our pipe ends, or this child would never see end of
+// input when we close ours.
+struct ChildPipes {
+  Pipe in;
+  Pipe out;          // open when its standard output is captured
+  Pipe err;          // open when its standard error is separate
+  Pipe exec_report;  // carries errno when exec fails, closed by a good exec
+
+  // 0 or an errno value.
+  int open(ChildOutput output) {
+    if (const int error = in.open(); error != 0) {
+      return error;
+    }
+    if (output != ChildOutput::shared) {
+      if (const int error = out.open(); error != 0) {
+        return error;
+      }
+    }
+    if (output == ChildOutput::separate) {
+      if (const int error = err.open(); error != 0) {
+        return error;
+      }
+    }
+    return exec_report.open();
+  }
+
+  // The ends that become the child's standard output and error, -1: ours.
+  int child_stdout(ChildOutput output) const {
+    return output != ChildOutput::shared ? out.write_end : -1;
+  }
+  int child_stderr(ChildOutput output) const {
+    if (output == ChildOutput::separate) {
+      return err.write_end;
+    }
+    return output == ChildOutput::all_captured ? out.write_end : -1;
+  }
+};
+
+// Forks a child that runs setup (setup.parent is filled in here). Returns
+// its process id, or minus the errno value of a failed fork.
+pid_t fork_child(ChildSetup setup) {
+  // No handler of ours may run in the child before exec: block everything
+  // across fork; the child resets every signal to its default, then unblocks.
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
+  setup.parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    run_child(setup);
+  }
+  const int fork_error = pid < 0 ? errno : 0;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return pid < 0 ? -fork_error : pid;
+}
+
+// The parent's side once the child is forked: drops our copies of its ends
+// and waits for the exec to succeed (the report pipe closes) or fail (it
+// carries errno, and the failed child is reaped). 0 or that errno value.
+int wait_for_exec(pid_t pid, ChildPipes& pipes) {
+  // Our copies of the child's ends must go, or we would never see end of
+  // its output (nor it of its input).
+  close_fd(pipes.in.read_end);
+  close_fd(pipes.out.write_end);
+  close_fd(pipes.err.write_end);
+  close_fd(pipes.exec_report.write_end);
+  int exec_error = 0;
+  ssize_t got = 0;
+  do {
+    got = ::read(pipes.exec_report.read_end, &exec_error, sizeof exec_error);
+  } while (got < 0 && errno == EINTR);
+  if (got <= 0) {
+    return 0;
+  }
+  // exec failed: the child has ended, so this wait is short.
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return exec_error != 0 ? exec_error : ENOEXEC;
+}
+
+// Moves the read end of pipe, if open, to fd, made non-blocking.
+void take_read_end(Pipe& pipe, int& fd) {
+  if (pipe.read_end >= 0) {
+    fd = std::exchange(pipe.read_end, -1);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+}
+
+// Hands our ends of a started child's pipes to child.
+void keep_parent_ends(pid_t pid, ChildPipes& pipes, ChildProcess& child) {
+  child.pid = pid;
+  child.stdin_fd = std::exchange(pipes.in.write_end, -1);
+  take_read_end(pipes.out, child.stdout_fd);
+  take_read_end(pipes.err, child.stderr_fd);
+}
+
 }  // namespace
 
 int start_child(const std::vector<std::string>& argv, const std::string& dir, ChildOutput output,
@@ -142,100 +269,25 @@ int start_child(const std::vector<std::string>& argv, const std::string& dir, Ch
   // Everything the child needs is made before fork: between fork and exec
   // only async-signal-safe calls are allowed (we may hold locks the child
   // would wait on for ever).
-  std::string program = argv[0];
-  if (program.find('/') == std::string::npos) {
-    program = find_on_path(program);
-    if (program.empty()) {
-      return ENOENT;
-    }
+  const std::string program = program_path(argv[0], dir);
+  if (program.empty()) {
+    return ENOENT;
   }
-  // Resolved here, not in dir: a relative name means relative to us.
-  if (program[0] != '/' && !dir.empty()) {
-    std::error_code error;
-    program = std::filesystem::absolute(program, error).string();
-  }
-  std::vector<char*> args;
-  args.reserve(argv.size() + 1);
-  for (const auto& a : argv) {
-    args.push_back(const_cast<char*>(a.c_str()));
-  }
-  args.push_back(nullptr);
-
-  const bool capture_stdout = output != ChildOutput::shared;
-  const bool separate_stderr = output == ChildOutput::separate;
-  // Close-on-exec everywhere: another child must not inherit our pipe ends,
-  // or this child would never see end of input when we close ours.
-  Pipe in;
-  Pipe out;
-  Pipe err;
-  Pipe exec_report;  // carries errno when exec fails, closed by a good exec
-  if (const int error = in.open(); error != 0) {
+  std::vector<char*> args = exec_arguments(argv);
+  ChildPipes pipes;
+  if (const int error = pipes.open(output); error != 0) {
     return error;
   }
-  if (capture_stdout) {
-    if (const int error = out.open(); error != 0) {
-      return error;
-    }
-  }
-  if (separate_stderr) {
-    if (const int error = err.open(); error != 0) {
-      return error;
-    }
-  }
-  if (const int error = exec_report.open(); error != 0) {
-    return error;
-  }
-  const int child_stdout = capture_stdout ? out.write_end : -1;
-  const int child_stderr =
-      separate_stderr ? err.write_end : (output == ChildOutput::all_captured ? out.write_end : -1);
-
-  // No handler of ours may run in the child before exec: block everything
-  // across fork; the child resets every signal to its default, then unblocks.
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &before);
-  const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    run_child(ChildSetup{program.c_str(), args.data(), dir.empty() ? nullptr : dir.c_str(),
-                         in.read_end, child_stdout, child_stderr, exec_report.write_end, parent});
-  }
-  const int fork_error = pid < 0 ? errno : 0;
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  const pid_t pid = fork_child(ChildSetup{
+      program.c_str(), args.data(), dir.empty() ? nullptr : dir.c_str(), pipes.in.read_end,
+      pipes.child_stdout(output), pipes.child_stderr(output), pipes.exec_report.write_end, -1});
   if (pid < 0) {
-    return fork_error;
+    return -pid;
   }
-
-  // Our copies of the child's ends must go, or we would never see end of
-  // its output (nor it of its input).
-  close_fd(in.read_end);
-  close_fd(out.write_end);
-  close_fd(err.write_end);
-  close_fd(exec_report.write_end);
-  int exec_error = 0;
-  ssize_t got = 0;
-  do {
-    got = ::read(exec_report.read_end, &exec_error, sizeof exec_error);
-  } while (got < 0 && errno == EINTR);
-  if (got > 0) {
-    // exec failed: the child has ended, so this wait is short.
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return exec_error != 0 ? exec_error : ENOEXEC;
+  if (const int error = wait_for_exec(pid, pipes); error != 0) {
+    return error;
   }
-
-  child.pid = pid;
-  child.stdin_fd = std::exchange(in.write_end, -1);
-  if (capture_stdout) {
-    child.stdout_fd = std::exchange(out.read_end, -1);
-    ::fcntl(child.stdout_fd, F_SETFL, ::fcntl(child.stdout_fd, F_GETFL) | O_NONBLOCK);
-  }
-  if (separate_stderr) {
-    child.stderr_fd = std::exchange(err.read_end, -1);
-    ::fcntl(child.stderr_fd, F_SETFL, ::fcntl(child.stderr_fd, F_GETFL) | O_NONBLOCK);
-  }
+  keep_parent_ends(pid, pipes, child);
   return 0;
 }
 

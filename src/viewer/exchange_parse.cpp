@@ -90,6 +90,53 @@ std::optional<ParseError> check_sizes(std::string_view text,
   return std::nullopt;
 }
 
+// Splits line at its commas into the first three fields; returns how many
+// fields there are (a line without a comma has one).
+std::size_t split_fields(std::string_view line, std::string_view (&fields)[3]) {
+  std::size_t count = 0;
+  std::size_t start = 0;
+  while (true) {
+    const auto comma = line.find(',', start);
+    if (count < 3) {
+      fields[count] = line.substr(
+          start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    }
+    ++count;
+    if (comma == std::string_view::npos) {
+      return count;
+    }
+    start = comma + 1;
+  }
+}
+
+// Reads the temperature file's line number line into row: depth, numerical
+// and closed-form temperature, the depth inside the column and below the
+// depth of the row before (previous, nullptr for the first).
+std::optional<ParseError> parse_row(int line, std::string_view text, const ProfileRow* previous,
+                                    ProfileRow& row) {
+  std::string_view fields[3];
+  if (const std::size_t count = split_fields(text, fields); count != 3) {
+    return ParseError{line, "expected 3 fields, found " + std::to_string(count)};
+  }
+  double* targets[3] = {&row.depth_cm, &row.numerical_C, &row.closed_form_C};
+  constexpr const char* names[3] = {"depth", "numerical temperature", "closed-form temperature"};
+  for (int f = 0; f < 3; ++f) {
+    if (auto problem = parse_number(fields[f], *targets[f])) {
+      return ParseError{line, std::string(names[f]) + ": " + *problem};
+    }
+  }
+  if (!(row.depth_cm > 0 && row.depth_cm < run_constants::Zmax)) {
+    return ParseError{line, "depth " + quoted(trimmed(fields[0])) +
+                                " cm is outside the column (0 to " +
+                                std::to_string(static_cast<int>(run_constants::Zmax)) + " cm)"};
+  }
+  if (previous != nullptr && !(row.depth_cm > previous->depth_cm)) {
+    return ParseError{line, "depth " + quoted(trimmed(fields[0])) +
+                                " cm is out of order: depths must increase down the file"};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ParseError> parse_temperature_csv(std::string_view text,
@@ -102,46 +149,13 @@ std::optional<ParseError> parse_temperature_csv(std::string_view text,
     return ParseError{0, "expected " + std::to_string(profile_rows) + " lines, found " +
                              std::to_string(lines.size())};
   }
-
   std::vector<ProfileRow> parsed;
   parsed.reserve(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const int line = static_cast<int>(i + 1);
-    std::string_view fields[3];
-    std::size_t count = 0;
-    std::size_t start = 0;
-    while (true) {
-      const auto comma = lines[i].find(',', start);
-      if (count < 3) {
-        fields[count] = lines[i].substr(
-            start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-      }
-      ++count;
-      if (comma == std::string_view::npos) {
-        break;
-      }
-      start = comma + 1;
-    }
-    if (count != 3) {
-      return ParseError{line, "expected 3 fields, found " + std::to_string(count)};
-    }
-
     ProfileRow row;
-    double* targets[3] = {&row.depth_cm, &row.numerical_C, &row.closed_form_C};
-    constexpr const char* names[3] = {"depth", "numerical temperature", "closed-form temperature"};
-    for (int f = 0; f < 3; ++f) {
-      if (auto problem = parse_number(fields[f], *targets[f])) {
-        return ParseError{line, std::string(names[f]) + ": " + *problem};
-      }
-    }
-    if (!(row.depth_cm > 0 && row.depth_cm < run_constants::Zmax)) {
-      return ParseError{line, "depth " + quoted(trimmed(fields[0])) +
-                                  " cm is outside the column (0 to " +
-                                  std::to_string(static_cast<int>(run_constants::Zmax)) + " cm)"};
-    }
-    if (!parsed.empty() && !(row.depth_cm > parsed.back().depth_cm)) {
-      return ParseError{line, "depth " + quoted(trimmed(fields[0])) +
-                                  " cm is out of order: depths must increase down the file"};
+    const ProfileRow* previous = parsed.empty() ? nullptr : &parsed.back();
+    if (auto error = parse_row(static_cast<int>(i + 1), lines[i], previous, row)) {
+      return error;
     }
     parsed.push_back(row);
   }

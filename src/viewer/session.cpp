@@ -14,6 +14,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "exchange/exchange_files.hpp"
@@ -293,12 +294,9 @@ std::string no_answer_message(const Run& run, int step, StepAnswer answer) {
          exact_number(run.options.timeout_s) + " s (is soiltemp running there?)";
 }
 
-// Takes turns with the simulation until the end time; 0 or the exit status.
-int play_steps(Run& run) {
-  const DirectoryWatch watch(run.dir.c_str(), Watching::departures);
-  const std::chrono::milliseconds timeout{
-      static_cast<long long>(std::llround(run.options.timeout_s * 1000.0))};
-
+// Starts the simulation (launch mode) and the live chart (on a terminal);
+// 0 or the exit status.
+int start_sim_and_view(Run& run) {
   if (run.launch) {
     if (const int error = start_child({run.sim_path}, run.dir, ChildOutput::separate, run.sim);
         error != 0) {
@@ -307,7 +305,6 @@ int play_steps(Run& run) {
     }
   }
   run.live = !run.options.no_live && ::isatty(STDOUT_FILENO) != 0;
-  const double fps = run.options.fps > 0 ? run.options.fps : (run.live ? default_fps : 0);
   if (run.live) {
     if (std::string error = start_live_view(run.live_view); !error.empty()) {
       run.error = error;
@@ -317,73 +314,120 @@ int play_steps(Run& run) {
   if (!run.launch) {
     say_what_we_wait_for(run);
   }
+  return 0;
+}
 
+// Keeps the steps at a given rate, none when it is 0.
+class StepPacer {
+ public:
+  explicit StepPacer(double fps)
+      : paced_(fps > 0),
+        period_(paced_ ? std::chrono::duration_cast<clock::duration>(
+                             std::chrono::duration<double>(1.0 / fps))
+                       : clock::duration::zero()),
+        next_step_at_(clock::now()) {}
+
+  // Sleeps until the next step is due, or a stop signal arrives.
+  void wait_for_next_step() {
+    if (!paced_) {
+      return;
+    }
+    next_step_at_ += period_;
+    const auto now = clock::now();
+    // A slow step is not made up for by rushing the next ones.
+    if (next_step_at_ < now) {
+      next_step_at_ = now;
+    }
+    pause_until(next_step_at_);
+  }
+
+ private:
   using clock = std::chrono::steady_clock;
-  const auto period =
-      fps > 0
-          ? std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps))
-          : clock::duration::zero();
-  auto next_step_at = clock::now();
-  double previous_time = -std::numeric_limits<double>::infinity();
+  bool paced_;
+  clock::duration period_;
+  clock::time_point next_step_at_;
+};
+
+// The one line for a simulation that ended before answering step.
+std::string ended_early_message(const Run& run, int step) {
+  std::string message = run.sim_path + " " + describe_wait_status(run.sim.status) +
+                        " before answering step " + std::to_string(step);
+  const std::string said = last_line(run.sim_output);
+  if (!said.empty()) {
+    message += " (its last output: \"" + said + "\")";
+  }
+  return message + what_sim_said(run);
+}
+
+// Ends the run at a step that got no answer (answer is anything but
+// answered; error says why when it failed): the exit status.
+int unanswered_step(Run& run, int step, StepAnswer answer, const std::string& error) {
+  switch (answer) {
+    case StepAnswer::interrupted:
+      take_back_request(run);
+      return stopped_by_signal(run);
+    case StepAnswer::child_ended:
+      collect_sim_output(run);
+      run.error = ended_early_message(run, step);
+      return 1;
+    case StepAnswer::timed_out:
+    case StepAnswer::flag_left:
+      take_back_request(run);
+      collect_sim_output(run);
+      run.error = no_answer_message(run, step, answer);
+      return 1;
+    case StepAnswer::answered:
+    case StepAnswer::failed:
+      break;
+  }
+  run.error = error;
+  return 1;
+}
+
+// Asks for step, reads it and shows it. The exit status when the run ends
+// here (0 once the model time has reached the end), else nothing.
+std::optional<int> play_step(Run& run, const DirectoryWatch& watch, int step,
+                             double& previous_time) {
+  const std::chrono::milliseconds timeout{
+      static_cast<long long>(std::llround(run.options.timeout_s * 1000.0))};
   const std::function<void()> collect = [&run] { collect_sim_output(run); };
+  StepRecord record;
+  record.step = step;
+  std::string error;
+  const StepAnswer answer = request_step(watch, run.dir, timeout, run.launch ? &run.sim : nullptr,
+                                         collect, record.turnaround_us, error);
+  if (answer != StepAnswer::answered) {
+    return unanswered_step(run, step, answer, error);
+  }
+  if (std::string problem = read_step(run.dir, previous_time, record); !problem.empty()) {
+    run.error = problem;
+    return 1;
+  }
+  previous_time = record.time_h;
+  run.steps.push_back(record);
+  if (run.live && !draw_frame(run)) {
+    run.error = "gnuplot stopped drawing the live chart";
+    return 1;
+  }
+  if (!(record.time_h < run_constants::tend)) {
+    return 0;
+  }
+  return std::nullopt;
+}
 
+// Takes turns with the simulation until the end time; 0 or the exit status.
+int play_steps(Run& run) {
+  const DirectoryWatch watch(run.dir.c_str(), Watching::departures);
+  if (const int status = start_sim_and_view(run); status != 0) {
+    return status;
+  }
+  StepPacer pacer(run.options.fps > 0 ? run.options.fps : (run.live ? default_fps : 0));
+  double previous_time = -std::numeric_limits<double>::infinity();
   for (int step = 1; step <= max_steps(); ++step) {
-    StepRecord record;
-    record.step = step;
-    std::string error;
-    const StepAnswer answer = request_step(watch, run.dir, timeout, run.launch ? &run.sim : nullptr,
-                                           collect, record.turnaround_us, error);
-    switch (answer) {
-      case StepAnswer::answered:
-        break;
-      case StepAnswer::failed:
-        run.error = error;
-        return 1;
-      case StepAnswer::interrupted:
-        take_back_request(run);
-        return stopped_by_signal(run);
-      case StepAnswer::child_ended: {
-        collect_sim_output(run);
-        run.error = run.sim_path + " " + describe_wait_status(run.sim.status) +
-                    " before answering step " + std::to_string(step);
-        const std::string said = last_line(run.sim_output);
-        if (!said.empty()) {
-          run.error += " (its last output: \"" + said + "\")";
-        }
-        run.error += what_sim_said(run);
-        return 1;
-      }
-      case StepAnswer::timed_out:
-      case StepAnswer::flag_left:
-        take_back_request(run);
-        collect_sim_output(run);
-        run.error = no_answer_message(run, step, answer);
-        return 1;
+    if (const std::optional<int> status = play_step(run, watch, step, previous_time)) {
+      return *status;
     }
-
-    if (std::string problem = read_step(run.dir, previous_time, record); !problem.empty()) {
-      run.error = problem;
-      return 1;
-    }
-    previous_time = record.time_h;
-    run.steps.push_back(record);
-
-    if (run.live && !draw_frame(run)) {
-      run.error = "gnuplot stopped drawing the live chart";
-      return 1;
-    }
-    if (!(record.time_h < run_constants::tend)) {
-      return 0;
-    }
-    if (fps > 0) {
-      next_step_at += period;
-      const auto now = clock::now();
-      // A slow step is not made up for by rushing the next ones.
-      if (next_step_at < now) {
-        next_step_at = now;
-      }
-      pause_until(next_step_at);
-    }
+    pacer.wait_for_next_step();
     if (stop_signal() != 0) {
       return stopped_by_signal(run);
     }
@@ -415,7 +459,7 @@ int end_simulation(Run& run) {
     return 1;
   }
   collect_sim_output(run);
-  std::cout << "soiltemp " << describe_wait_status(run.sim.status) << '\n';
+  std::cout << sim_name(run) << " " << describe_wait_status(run.sim.status) << '\n';
   if (!(WIFEXITED(run.sim.status) && WEXITSTATUS(run.sim.status) == 0)) {
     run.error = run.sim_path + " " + describe_wait_status(run.sim.status);
     return 1;
@@ -423,32 +467,37 @@ int end_simulation(Run& run) {
   return 0;
 }
 
-int run_all(Run& run) {
+// What must be there before the first step: gnuplot, and the simulation
+// and a fresh run directory (launch mode) or the directory to attach to.
+// 0 or the exit status.
+int set_up(Run& run) {
   if (!gnuplot_is_available()) {
     run.error = gnuplot_missing_message();
     return 1;
   }
-  if (run.launch) {
-    if (std::string error = find_simulation(run); !error.empty()) {
-      run.error = error;
-      return 1;
-    }
-    if (std::string error = make_run_directory(run.options.dir, run.dir); !error.empty()) {
-      run.error = error;
-      return 1;
-    }
-  } else {
+  if (!run.launch) {
     run.dir = run.options.attach;
     std::error_code error;
     if (!fs::is_directory(run.dir, error)) {
       run.error = run.dir + ": not a directory";
       return 1;
     }
+    return 0;
   }
+  if (std::string error = find_simulation(run); !error.empty()) {
+    run.error = error;
+    return 1;
+  }
+  if (std::string error = make_run_directory(run.options.dir, run.dir); !error.empty()) {
+    run.error = error;
+    return 1;
+  }
+  return 0;
+}
 
-  int status = play_steps(run);
-  // The live chart goes first, so that what follows is printed below it on
-  // a terminal that has its cursor back.
+// The live chart goes first, so that what follows is printed below it on a
+// terminal that has its cursor back.
+void close_live_chart(Run& run) {
   end_live_view(run.live_view);
   if (run.live) {
     // From here on lines go to standard error; those drawn so far are in
@@ -456,20 +505,29 @@ int run_all(Run& run) {
     run.live = false;
     run.said_passed_on = run.sim_said.lines.size();
   }
-  if (status != 0) {
-    return status;
+}
+
+// The line naming every file of the report, in the run directory.
+std::string report_files_line(const Run& run) {
+  std::string line =
+      "report: " + run.dir + "/report.png, " + run.dir + "/history.csv, " + run.dir + "/report.gp";
+  if (run.options.gif) {
+    line += ", " + run.dir + "/profile.gif";
   }
+  return line + "\n";
+}
+
+// After the last step: the summary, the report, and the simulation's end.
+int report_and_end(Run& run) {
   // A signal after the last step still stops the run, before each long part.
   if (stop_signal() != 0) {
     return stopped_by_signal(run);
   }
   std::cout << format_summary(summarize_run(run.steps)) << said_summary(run) << std::flush;
-  status = write_report(run);
-  if (status != 0) {
+  if (const int status = write_report(run); status != 0) {
     return status;
   }
-  std::cout << "report: " << run.dir << "/report.png, " << run.dir << "/history.csv"
-            << (run.options.gif ? ", " + run.dir + "/profile.gif" : "") << '\n';
+  std::cout << report_files_line(run);
   if (stop_signal() != 0) {
     return stopped_by_signal(run);
   }
@@ -478,6 +536,18 @@ int run_all(Run& run) {
     return 0;
   }
   return end_simulation(run);
+}
+
+int run_all(Run& run) {
+  if (const int status = set_up(run); status != 0) {
+    return status;
+  }
+  const int status = play_steps(run);
+  close_live_chart(run);
+  if (status != 0) {
+    return status;
+  }
+  return report_and_end(run);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -429,6 +430,65 @@ TEST(FakeSimulation, ItsStandardErrorIsShownOnceCountedAndQuotedWhenItFails) {
                               " answered step 1 (Plotwatch.msg changed) but did not delete "
                               "Ready.flg within 2 s; fake_soiltemp said: \"" +
                               complaint + "\" (72 times)\n");
+    EXPECT_TRUE(fake.gone());
+  }
+}
+
+TEST(FakeSimulation, ItsExitIsToldUnderTheNameOfTheProgramStarted) {
+  const TempDir tmp;
+  const fs::path script = tmp.path / "script";
+  fs::create_directory(script);
+  // A name with nothing of soiltemp in it.
+  const fs::path sim = tmp.path / "ground-sim";
+  fs::copy_file(fake_soiltemp, sim);
+  const FakeProcessGuard fake(script / "pid", sim);
+  const auto result = run_program({soilview, "--no-live", "--dir", "run", "--sim", "./ground-sim"},
+                                  tmp.path, {"FAKE_SCRIPT_DIR=" + script.string()});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(count_lines(result.out, "ground-sim exited with status 0"), 1) << result.out;
+  EXPECT_EQ(result.out.find("soiltemp"), std::string::npos) << result.out;
+  EXPECT_TRUE(fake.gone());
+}
+
+// The files named by the line "report: A, B, …" of out.
+std::set<std::string> listed_files(const std::string& out) {
+  std::set<std::string> files;
+  for (const auto& line : split(out, '\n')) {
+    if (line.rfind("report: ", 0) == 0) {
+      std::string list = line.substr(8);
+      for (std::size_t comma; (comma = list.find(", ")) != std::string::npos;) {
+        files.insert(list.substr(0, comma));
+        list.erase(0, comma + 2);
+      }
+      files.insert(list);
+    }
+  }
+  return files;
+}
+
+TEST(FakeSimulation, TheLastLinesNameEveryFileOfTheReport) {
+  for (const bool gif : {false, true}) {
+    SCOPED_TRACE(gif ? "with --gif" : "without --gif");
+    const TempDir tmp;
+    const fs::path script = tmp.path / "script";
+    fs::create_directory(script);
+    const FakeProcessGuard fake(script / "pid", fake_soiltemp);
+    std::vector<std::string> args = {soilview, "--no-live", "--dir", "run", "--sim", fake_soiltemp};
+    if (gif) {
+      args.push_back("--gif");
+    }
+    const auto result = run_program(args, tmp.path, {"FAKE_SCRIPT_DIR=" + script.string()});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    // Everything in the run directory but the simulation's own two files.
+    std::set<std::string> written;
+    for (const auto& entry : fs::directory_iterator(tmp.path / "run")) {
+      const std::string name = entry.path().filename().string();
+      if (name != temperature_file && name != message_file) {
+        written.insert("run/" + name);
+      }
+    }
+    EXPECT_EQ(written.size(), gif ? 4u : 3u);
+    EXPECT_EQ(listed_files(result.out), written) << result.out;
     EXPECT_TRUE(fake.gone());
   }
 }
