@@ -1,6 +1,10 @@
 # The Debian package: `cmake --build --preset release --target package`
 # writes soiltemp_<version>_<arch>.deb into the build directory, holding the
-# three programs and their manual pages under /usr.
+# three programs and their manual pages under /usr, and the licence as
+# /usr/share/doc/soiltemp/copyright, which Debian asks of every package.
+
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/soiltemp RENAME copyright)
+
 set(SOILTEMP_PACKAGE_MAINTAINER "soiltemp maintainers <soiltemp@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -27,5 +31,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps (package dpkg-dev), with the versions they need.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "gnuplot-nox | gnuplot")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack looks at each program with `file` before it asks dpkg-shlibdeps; both
+# are checked first, so that a machine without them gets one line naming
+# the package to install instead of CPack's own error.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/PackageTools.cmake)
 
 include(CPack)
