@@ -7,6 +7,7 @@
 
 #include "lab/lab_case.hpp"
 #include "plotting/report.hpp"
+#include "plotting/report_files.hpp"
 #include "text/numbers.hpp"
 #include "text/width.hpp"
 
@@ -294,11 +295,7 @@ std::string panel(const std::vector<ConvergenceSeries>& series, RefinedStep stud
 std::string convergence_script(const std::vector<ConvergenceSeries>& series,
                                const std::string& csv_name, const std::string& png_name) {
   std::string s;
-  s += "# The convergence study: redraw with  gnuplot " + png_name.substr(0, png_name.rfind('.')) +
-       ".gp\n";
-  s += "set terminal pngcairo size 1400,620 font 'sans,11'\n";
-  s += "set output '" + png_name + "'\n";
-  s += "set datafile separator ','\n";
+  s += csv_picture_start("The convergence study", png_name, 1400, 620);
   s += "set logscale xy\n";
   s += "set format y '10^{%L}'\n";
   s += "set ylabel 'largest difference (°C)'\n";

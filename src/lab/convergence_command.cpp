@@ -54,7 +54,7 @@ int run_convergence(const ConvergenceOptions& options) {
                 << "; the levels above it blow up, and their orders mean nothing\n";
     }
   }
-  std::cout << "files: " << dir << "/convergence.csv, " << dir << "/convergence.png\n";
+  std::cout << files_line(dir, {"convergence.csv", "convergence.png", "convergence.gp"});
   return 0;
 }
 

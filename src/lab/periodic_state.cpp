@@ -192,8 +192,8 @@ double periodic_flux(const PeriodicState& s, double z, double time, std::size_t 
   double flux = s.mean_flux;
   const double lambda = s.column.layers[j].conductivity;
   for (const WaveState& w : s.waves) {
-    flux +=
-        lambda * std::real(layer_wave(w, s.column, j, z, true) * std::exp(cplx(0.0, w.omega * time)));
+    flux += lambda *
+            std::real(layer_wave(w, s.column, j, z, true) * std::exp(cplx(0.0, w.omega * time)));
   }
   return flux;
 }

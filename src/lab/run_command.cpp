@@ -3,8 +3,13 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "command_line/command_line.hpp"
 #include "files/whole_file.hpp"
+#include "lab/case_file.hpp"
 #include "lab/commands.hpp"
 #include "lab/run_options.hpp"
 #include "lab/run_report.hpp"
@@ -33,6 +38,52 @@ std::string soil_label(const RunOptions& options, const LabCase& c) {
                                                                                     : "custom";
 }
 
+// The steps kept for history.csv and the report, and what the summary tells.
+struct RunRecord {
+  RunOutcome outcome;
+  std::vector<StepRecord> steps;
+};
+
+RunRecord run_and_record(const RunOptions& options, const LabCase& lab_case,
+                         const CaseSetup& setup) {
+  RunRecord run;
+  run.outcome.soil_label = soil_label(options, lab_case);
+  run.outcome.stride = record_stride(setup.steps, setup.N - 1);
+  const auto record = [&](const StepView& view) {
+    run.outcome.final_time_h = view.time_h;
+    if (view.N >= 2 && is_recorded(view.step, run.outcome.stride, setup.steps)) {
+      run.steps.push_back(step_record(view));
+      run.outcome.recorded_rows += static_cast<long long>(run.steps.back().rows.size());
+    }
+  };
+  run.outcome.difference = run_case(lab_case, record);
+  run.outcome.recorded_steps = static_cast<long long>(run.steps.size());
+  return run;
+}
+
+// Writes the run's files; "" or one line naming the file that failed. With
+// N = 1 the one interior node is the deepest, which soiltemp's file (and so
+// history.csv) leaves out: the tables get their headers alone and nothing
+// is drawn.
+std::string write_run_files(const std::string& dir, const RunOptions& options,
+                            const LabCase& lab_case, const CaseSetup& setup, const RunRecord& run) {
+  const std::pair<std::string, std::string> tables[] = {
+      {"case.json", case_json(options, version_line("soillab"), setup)},
+      {"profiles.csv", profiles_csv(run.steps)},
+      {"history.csv", history_csv(run.steps)},
+  };
+  for (const auto& [name, text] : tables) {
+    if (std::string error = write_whole_file(dir + "/" + name, text, 0666); !error.empty()) {
+      return error;
+    }
+  }
+  if (setup.N < 2) {
+    return {};
+  }
+  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout,
+                            case_title(lab_case, setup, run.outcome.soil_label));
+}
+
 int run_run_command(const RunOptions& options) {
   const LabCase lab_case = resolve_case(options);
   if (const std::string problem = check_case(lab_case); !problem.empty()) {
@@ -43,48 +94,87 @@ int run_run_command(const RunOptions& options) {
   if (!prepare_study(options.dir, dir)) {
     return 1;
   }
-
   const CaseSetup setup = case_setup(lab_case);
-  RunOutcome outcome;
-  outcome.soil_label = soil_label(options, lab_case);
-  outcome.stride = record_stride(setup.steps, setup.N - 1);
-  std::vector<StepRecord> records;
-  const auto record = [&](const StepView& view) {
-    outcome.final_time_h = view.time_h;
-    if (view.N >= 2 && is_recorded(view.step, outcome.stride, setup.steps)) {
-      records.push_back(step_record(view));
-      outcome.recorded_rows += static_cast<long long>(records.back().rows.size());
-    }
-  };
-  outcome.difference = run_case(lab_case, record);
-  outcome.recorded_steps = static_cast<long long>(records.size());
-  std::cout << run_summary(lab_case, setup, outcome);
-
-  if (setup.N < 2) {
-    // With N = 1 the one interior node is the deepest, which soiltemp's file
-    // (and so history.csv) leaves out: only the header, and nothing to draw.
-    if (const std::string error = write_whole_file(dir + "/history.csv", history_csv({}), 0666);
-        !error.empty()) {
-      std::cerr << "soillab: " << error << '\n';
-      return 1;
-    }
-    std::cout << "report: not drawn: with N = 1 the only interior node is the deepest, which "
-                 "history.csv leaves out\n"
-              << "files: " << dir << "/history.csv\n";
-    return 0;
-  }
-  if (const std::string error = write_report_files(dir, records, options.gif, gnuplot_timeout);
+  const RunRecord run = run_and_record(options, lab_case, setup);
+  // The files first: a run whose files cannot be written tells only that.
+  if (const std::string error = write_run_files(dir, options, lab_case, setup, run);
       !error.empty()) {
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }
-  std::cout << "files: " << dir << "/report.png, " << dir << "/history.csv, " << dir
-            << "/report.gp";
-  if (options.gif) {
-    std::cout << ", " << dir << "/profile.gif";
+  std::cout << run_summary(lab_case, setup, run.outcome);
+  std::vector<std::string> files = {"history.csv", "profiles.csv", "case.json"};
+  if (setup.N < 2) {
+    std::cout << "report: not drawn: with N = 1 the only interior node is the deepest, which "
+                 "history.csv leaves out\n";
+  } else {
+    files.insert(files.begin(), "report.png");
+    files.push_back("report.gp");
+    if (options.gif) {
+      files.push_back("profile.gif");
+    }
   }
-  std::cout << '\n';
+  std::cout << files_line(dir, files);
   return 0;
+}
+
+// The command line's own options as words, --case left out: they override
+// what a case file says.
+std::vector<std::string> given_words(const CLI::App& command, std::vector<std::string>& names) {
+  std::vector<std::string> words;
+  for (const CLI::Option* option : command.get_options()) {
+    const std::string name = option->get_name();
+    if (option->count() == 0 || name == "--case" || name == "--help") {
+      continue;
+    }
+    names.push_back(name.substr(2));
+    if (option->get_items_expected_max() == 0) {
+      words.push_back(name);
+      continue;
+    }
+    for (const std::string& value : option->results()) {
+      words.push_back(name);
+      words.push_back(value);
+    }
+  }
+  return words;
+}
+
+// Parses words as soillab run's options into options; "" or the refusal.
+std::string parse_run_words(const std::vector<std::string>& words, RunOptions& options) {
+  CLI::App app{"", "soillab"};
+  CLI::App* run = app.add_subcommand("run");
+  add_run_options(*run, options);
+  std::vector<const char*> argv = {"soillab", "run"};
+  for (const std::string& word : words) {
+    argv.push_back(word.c_str());
+  }
+  const CommandLine line = parse_command_line(app, static_cast<int>(argv.size()), argv.data());
+  capture_given(*run, options);
+  return line.outcome == CommandLine::Outcome::refused ? line.text : std::string();
+}
+
+// The case file's options under the command line's own.
+int run_case_file(const CLI::App& command, const std::string& path) {
+  std::vector<std::string> given;
+  const std::vector<std::string> own = given_words(command, given);
+  std::vector<std::string> words;
+  if (const std::string error = read_case_file(path, given, words); !error.empty()) {
+    std::cerr << "soillab: --case: " << error << '\n';
+    return 2;
+  }
+  RunOptions from_file;
+  if (const std::string refusal = parse_run_words(words, from_file); !refusal.empty()) {
+    std::cerr << "soillab: --case: " << path << ": " << refusal << '\n';
+    return 2;
+  }
+  words.insert(words.end(), own.begin(), own.end());
+  RunOptions merged;
+  if (const std::string refusal = parse_run_words(words, merged); !refusal.empty()) {
+    std::cerr << "soillab: " << refusal << '\n';
+    return 2;
+  }
+  return run_run_command(merged);
 }
 
 }  // namespace
@@ -93,7 +183,9 @@ LabCommand add_run_command(CLI::App& app) {
   auto options = std::make_shared<RunOptions>();
   LabCommand command;
   command.command = app.add_subcommand(
-      "run", "one run of any case, soiltemp's by default: report.png, history.csv, report.gp");
+      "run",
+      "one run of any case, soiltemp's by default: report.png, history.csv, profiles.csv, "
+      "case.json, report.gp");
   command.command->footer(
       "--soil sets the capacity and conductivity from the built-in table; --capacity and "
       "--conductivity given explicitly override it.\nhistory.csv (nodes 1 to N-1, as soiltemp "
@@ -105,7 +197,8 @@ LabCommand add_run_command(CLI::App& app) {
   CLI::App* sub = command.command;
   command.run = [options, sub] {
     capture_given(*sub, *options);
-    return run_run_command(*options);
+    return options->case_file.empty() ? run_run_command(*options)
+                                      : run_case_file(*sub, options->case_file);
   };
   return command;
 }

@@ -20,6 +20,45 @@ std::pair<std::string, std::string> told_apart(double a, double b) {
   return {short_number(a), short_number(b)};
 }
 
+std::string layer_name(const SoilLayer& layer) {
+  return layer.name.empty() ? "capacity " + short_number(layer.capacity) + ", conductivity " +
+                                  short_number(layer.conductivity)
+                            : layer.name;
+}
+
+// What differs from soiltemp's own case besides the soil and the grid: the
+// layers with their mesh ratios, the surface, the bottom and the start.
+std::string case_lines(const LabCase& c, const CaseSetup& s) {
+  std::ostringstream out;
+  for (const SoilLayer& layer : c.layers) {
+    const double kappa = thermal_diffusivity(layer.conductivity, layer.capacity);
+    out << "layer from " << layer.top_cm << " cm: " << layer_name(layer) << "; κ " << kappa
+        << " cm²/h, r = " << kappa * s.dt / (c.dz * c.dz) << '\n';
+  }
+  const LabCase standard;
+  if (c.mean_C != standard.mean_C || c.swing_C != standard.swing_C || c.period_h > 0 ||
+      c.annual_swing_C != 0) {
+    out << "surface: " << c.mean_C << " ± " << c.swing_C << " °C, period "
+        << (c.period_h > 0 ? short_number(c.period_h) + " h" : std::string("24 h (ω = 3.14/12)"));
+    if (c.annual_swing_C != 0) {
+      out << ", yearly ± " << c.annual_swing_C << " °C peaking at the start of day "
+          << c.annual_peak_day;
+    }
+    out << '\n';
+  }
+  if (c.bottom != BottomCase::closed_form) {
+    out << "bottom: "
+        << (c.bottom == BottomCase::no_flux
+                ? std::string("no heat flow through the bottom face")
+                : "held at " + short_number(c.bottom_C) + " °C on the bottom face")
+        << '\n';
+  }
+  if (c.uniform_start) {
+    out << "start: a uniform " << c.initial_C << " °C; the closed form is the periodic state\n";
+  }
+  return out.str();
+}
+
 }  // namespace
 
 long long record_stride(long long steps, int rows_per_step) {
@@ -63,7 +102,7 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
       << "grid: N = " << s.N << " interior nodes, dz = " << c.dz << " cm, column " << c.depth
       << " cm\n"
       << "time step dt: " << s.dt << " h; mesh ratio r = κ·dt/dz²: " << s.mesh_ratio << '\n'
-      << "scheme: θ = " << c.theta << ", "
+      << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
       << (c.boundary == BoundaryTreatment::textbook ? "textbook" : "soiltemp")
       << " boundary treatment\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
@@ -79,9 +118,12 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
   if (c.theta >= 0.5) {
     out << "yes: θ >= 0.5 is stable for every r\n";
   } else {
-    const auto [limit_text, ratio_text] = told_apart(limit, s.mesh_ratio);
-    out << (stable_in_theory(c.theta, s.mesh_ratio) ? "yes: " : "no: ") << "θ = " << c.theta
-        << " needs r <= 1/(2·(1 - 2θ)) = " << limit_text << ", and r = " << ratio_text << '\n';
+    // The most diffusive soil has the largest ratio, and it decides.
+    const double r = s.largest_mesh_ratio;
+    const auto [limit_text, ratio_text] = told_apart(limit, r);
+    out << (stable_in_theory(c.theta, r) ? "yes: " : "no: ") << "θ = " << c.theta
+        << " needs r <= 1/(2·(1 - 2θ)) = " << limit_text << ", and "
+        << (c.layers.empty() ? "r = " : "the largest r = ") << ratio_text << '\n';
   }
   out << "history.csv: ";
   if (outcome.stride == 1) {
@@ -92,4 +134,45 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
   }
   out << outcome.recorded_steps << " steps, " << outcome.recorded_rows << " rows\n";
   return out.str();
+}
+
+std::string profiles_csv(const std::vector<StepRecord>& steps) {
+  std::string out = "time_h";
+  if (!steps.empty()) {
+    for (const ProfileRow& row : steps.front().rows) {
+      out += ",T" + exact_number(row.depth_cm) + "cm";
+    }
+  }
+  out += '\n';
+  for (const StepRecord& step : steps) {
+    out += exact_number(step.time_h);
+    for (const ProfileRow& row : step.rows) {
+      out += ',' + exact_number(row.numerical_C);
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+std::string case_title(const LabCase& c, const CaseSetup& s, const std::string& soil_label) {
+  std::string title = soil_label;
+  for (const SoilLayer& layer : c.layers) {
+    title += " over " + layer_name(layer) + " from " + short_number(layer.top_cm) + " cm";
+  }
+  title += "; surface " + short_number(c.mean_C) + " ± " + short_number(c.swing_C) + " °C";
+  if (c.period_h > 0) {
+    title += " every " + short_number(c.period_h) + " h";
+  }
+  if (c.annual_swing_C != 0) {
+    title += ", yearly ± " + short_number(c.annual_swing_C) + " °C";
+  }
+  title += c.bottom == BottomCase::closed_form ? "; deep soil below"
+           : c.bottom == BottomCase::no_flux
+               ? "; no flux at the bottom"
+               : "; bottom held at " + short_number(c.bottom_C) + " °C";
+  title += c.uniform_start ? "; start " + short_number(c.initial_C) + " °C" : "";
+  title += "; θ = " + short_number(c.theta) + ", r = " + short_number(s.largest_mesh_ratio) +
+           ", dz = " + short_number(c.dz) + " cm, " +
+           (c.boundary == BoundaryTreatment::textbook ? "textbook" : "soiltemp") + " boundary";
+  return title;
 }

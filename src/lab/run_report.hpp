@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "lab/lab_case.hpp"
 #include "plotting/step_record.hpp"
@@ -36,3 +37,13 @@ struct RunOutcome {
 
 // The summary lines soillab run prints before it names its files.
 std::string run_summary(const LabCase& lab_case, const CaseSetup& setup, const RunOutcome& outcome);
+
+// profiles.csv, for spreadsheets: time_h, then the numerical temperature at
+// each written depth in a column of its own named T<depth>cm ("T1cm",
+// "T2.5cm"), one row per recorded step.
+std::string profiles_csv(const std::vector<StepRecord>& steps);
+
+// One line naming a case for the report's title: the soil or the layers, the
+// surface, the bottom, the start, θ, r, dz and the boundary treatment.
+std::string case_title(const LabCase& lab_case, const CaseSetup& setup,
+                       const std::string& soil_label);

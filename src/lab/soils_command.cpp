@@ -23,7 +23,7 @@ int run_soils_command(const std::string& requested_dir) {
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }
-  std::cout << "files: " << dir << "/soils.csv, " << dir << "/soils.png, " << dir << "/soils.gp\n";
+  std::cout << files_line(dir, {"soils.csv", "soils.png", "soils.gp"});
   return 0;
 }
 

@@ -6,6 +6,7 @@
 
 #include "lab/lab_case.hpp"
 #include "plotting/report.hpp"
+#include "plotting/report_files.hpp"
 #include "text/numbers.hpp"
 
 std::vector<double> stability_thetas(int count) {
@@ -124,11 +125,7 @@ MapExtent map_extent(const std::vector<double>& thetas, const std::vector<double
 std::string map_frame(const MapExtent& extent, const std::string& png_name,
                       const std::string& cap) {
   std::string s;
-  s += "# The stability map: redraw with  gnuplot " + png_name.substr(0, png_name.rfind('.')) +
-       ".gp\n";
-  s += "set terminal pngcairo size 1000,720 font 'sans,11'\n";
-  s += "set output '" + png_name + "'\n";
-  s += "set datafile separator ','\n";
+  s += csv_picture_start("The stability map", png_name, 1000, 720);
   s += "set title 'Largest |numerical - closed form| over three days, standard soil, "
        "soiltemp boundary order'\n";
   s += "set xlabel 'weight of the new time level {/Symbol q}'\n";

@@ -62,7 +62,7 @@ int run_stability(const std::string& requested_dir) {
     }
   }
   std::cout << "soiltemp's case: " << cell_text(run_stability_cell(0.7, 1.0)) << '\n';
-  std::cout << "files: " << dir << "/stability.csv, " << dir << "/stability.png\n";
+  std::cout << files_line(dir, {"stability.csv", "stability.png", "stability.gp"});
   return 0;
 }
 

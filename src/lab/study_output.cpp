@@ -13,3 +13,11 @@ bool prepare_study(const std::string& requested, std::string& dir) {
   std::cout << "run directory: " << dir << '\n';
   return true;
 }
+
+std::string files_line(const std::string& dir, const std::vector<std::string>& names) {
+  std::string line = "files:";
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    line += (k == 0 ? " " : ", ") + dir + "/" + names[k];
+  }
+  return line + "\n";
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "plotting/report_files.hpp"
 
@@ -10,3 +11,7 @@
 // stores its path in dir and says where it is. Returns false after one line
 // on standard error when it cannot be made.
 bool prepare_study(const std::string& requested, std::string& dir);
+
+// "files: <dir>/<name>, …" and a line feed: the last line of every command,
+// naming every file it wrote.
+std::string files_line(const std::string& dir, const std::vector<std::string>& names);

@@ -529,11 +529,21 @@ double write_difference_block(std::ostream& gp, const ReportRun& run) {
 
 // ---- The panels ------------------------------------------------------------
 
-void write_run_title(std::ostream& gp, const ReportRun& run) {
+void write_run_title(std::ostream& gp, const ReportRun& run, const std::string& case_line) {
   const std::size_t step_count = run.steps.size();
-  gp << "set multiplot title 'Soil temperature run: " << step_count
-     << (step_count == 1 ? " step" : " steps") << " to t = " << fixed_number(run.final_h(), 2)
-     << " h' font ',14'\n";
+  const std::string title = "Soil temperature run: " + std::to_string(step_count) +
+                            (step_count == 1 ? " step" : " steps") +
+                            " to t = " + fixed_number(run.final_h(), 2) + " h";
+  if (case_line.empty()) {
+    gp << "set multiplot title '" << title << "' font ',14'\n";
+    return;
+  }
+  // A second line needs gnuplot's double quotes, in which \ and " are special.
+  std::string second;
+  for (const char c : case_line) {
+    second += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
+  }
+  gp << "set multiplot title \"" << title << "\\n" << second << "\" font ',13'\n";
 }
 
 // The day's range, drawn first so that it lies under the profiles.
@@ -570,13 +580,15 @@ void write_envelope_key(std::ostream& gp) {
         "title \"closed-form range\"";
 }
 
-// Top left: the day's profiles every 3 h (or at each step) over its range.
+// Top left: the day's profiles at the steps nearest every 3 h (or at each
+// step) over its range; the legend gives each one's own time.
 void profiles_panel(std::ostream& gp, const ReportRun& run, const ShownDay& day,
                     const std::vector<Profile>& profiles, const Envelope& envelope) {
   const std::string day_name = day_and_hour(day.start_h);
   gp << "set origin 0,0.42\nset size 0.5,0.54\n"
      << "set title \"Profiles of " << day_name.substr(0, day_name.find(',')) << ' '
-     << (run.bins.spacing_h <= profile_interval_h ? "every 3 h" : "at each step")
+     << (run.bins.spacing_h <= profile_interval_h ? "at the steps nearest every 3 h"
+                                                  : "at each step")
      << ": solid numerical, dashed closed form\"\n"
      << profile_axes(run.temperature, run.bottom_cm)
      << "set key outside right top title 'time of day'\n"
@@ -660,7 +672,8 @@ AxisRange map_time_axis(const ReportRun& run) {
 
 }  // namespace
 
-std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name) {
+std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name,
+                          const std::string& case_line) {
   if (steps.empty()) {
     return {};
   }
@@ -678,7 +691,7 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   const double largest = write_difference_block(gp, run);
 
   const AxisRange map_time = map_time_axis(run);
-  write_run_title(gp, run);
+  write_run_title(gp, run, case_line);
   profiles_panel(gp, run, day, profiles, envelope);
   series_panel(gp, run, shown_rows, series_time_axis(run), time_tics(map_time.high - map_time.low));
   difference_heat_map(gp, run, map_time, largest);

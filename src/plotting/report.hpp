@@ -35,7 +35,9 @@ std::string history_csv(const std::vector<StepRecord>& steps);
 // at the written depths nearest 1, 5, 9 and 15 cm, and the numerical −
 // closed-form difference over depth and time. Axes follow the data; long
 // runs are thinned to a bounded number of time samples.
-std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name);
+// case_line, when given, names the run's case on a second title line.
+std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name,
+                          const std::string& case_line = "");
 
 // A gnuplot script animating the profile over the run into gif_name (at
 // most a few hundred frames: long runs show every k-th step).

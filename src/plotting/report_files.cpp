@@ -23,11 +23,19 @@ std::string write_study_files(const std::string& dir, const StudyFiles& files,
 }
 
 std::string write_report_files(const std::string& dir, const std::vector<StepRecord>& steps,
-                               bool gif, std::chrono::milliseconds timeout) {
-  std::string script = report_script(steps, "report.png");
+                               bool gif, std::chrono::milliseconds timeout,
+                               const std::string& case_line) {
+  std::string script = report_script(steps, "report.png", case_line);
   if (gif) {
     script += animation_script(steps, "profile.gif");
   }
   return write_study_files(
       dir, {"history.csv", history_csv(steps), "report.gp", script, "report.png"}, timeout);
+}
+
+std::string csv_picture_start(const std::string& what, const std::string& png_name, int width,
+                              int height) {
+  return "# " + what + ": redraw with  gnuplot " + png_name.substr(0, png_name.rfind('.')) +
+         ".gp\nset terminal pngcairo size " + std::to_string(width) + "," + std::to_string(height) +
+         " font 'sans,11'\nset output '" + png_name + "'\nset datafile separator ','\n";
 }

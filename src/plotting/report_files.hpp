@@ -18,6 +18,12 @@ struct StudyFiles {
   std::string png_name;     // the picture, e.g. "stability.png"
 };
 
+// The first lines of a script that draws a CSV file into png_name, a PNG of
+// width × height pixels: what it draws and how to draw it again, the
+// terminal, the output and the CSV separator.
+std::string csv_picture_start(const std::string& what, const std::string& png_name, int width,
+                              int height);
+
 // Writes the data and the script into dir and runs gnuplot there (at most
 // timeout). Returns "" or one line naming the file and what went wrong
 // ("<dir>/<png>: not drawn: <why>" when gnuplot fails or is missing); without
@@ -26,6 +32,8 @@ std::string write_study_files(const std::string& dir, const StudyFiles& files,
                               std::chrono::milliseconds timeout = std::chrono::seconds{60});
 
 // The report of a run: history.csv and report.gp, which gnuplot draws into
-// report.png (and profile.gif with gif), as write_study_files does.
+// report.png (and profile.gif with gif), as write_study_files does; a
+// case_line names the case under the title.
 std::string write_report_files(const std::string& dir, const std::vector<StepRecord>& steps,
-                               bool gif, std::chrono::milliseconds timeout);
+                               bool gif, std::chrono::milliseconds timeout,
+                               const std::string& case_line = "");

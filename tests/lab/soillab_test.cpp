@@ -79,7 +79,8 @@ TEST(Run, DefaultCaseMatchesARealSoiltempRun) {
         "grid: N = 15 interior nodes", "time step dt: 0.566667 h; mesh ratio r = κ·dt/dz²: 1\n",
         "steps: 128, to t = 72.5333 h\n", "0.446092 °C at 1 cm, t = 11.9 h\n",
         "stable in theory: yes", "history.csv: every step, 128 steps, 1792 rows\n",
-        "files: lab/report.png, lab/history.csv, lab/report.gp\n"}) {
+        "files: lab/report.png, lab/history.csv, lab/profiles.csv, lab/case.json, "
+        "lab/report.gp\n"}) {
     EXPECT_NE(lab.out.find(line), std::string::npos) << line << "\nin\n" << lab.out;
   }
 }
