@@ -136,42 +136,95 @@ std::string check_values(const LabCase& c) {
   return {};
 }
 
-// What the options make together: the grid, the soil's diffusivity, the time
-// step and the step count. Each is checked from the options it is made of,
-// so that a refusal names those and not whichever comes last.
-std::string check_derived(const LabCase& c) {
+// The option that set the time step, and what else made it.
+std::string time_step_source(const LabCase& c) {
+  if (c.dt_h > 0) {
+    return "--dt";
+  }
+  if (c.mesh_ratio > 0) {
+    return "--mesh-ratio / --dz / the soils";
+  }
+  return "--dt-factor / --dz / --conductivity / --capacity";
+}
+
+std::string check_grid(const LabCase& c) {
   const double nodes = std::trunc(c.depth / c.dz);
   if (!(nodes >= 1 && nodes <= max_nodes)) {
     return "--depth / --dz: " + short_number(c.depth) + " cm / " + short_number(c.dz) +
            " cm gives " + short_number(nodes) + " interior nodes; it must give 1 to " +
            std::to_string(max_nodes);
   }
-  const double kappa = thermal_diffusivity(c.conductivity, c.capacity);
-  if (!(positive(kappa) && positive(damping_depth(kappa, omega)))) {
-    return "--conductivity / --capacity: " + short_number(c.conductivity) + " / " +
-           short_number(c.capacity) + " gives a diffusivity of " + short_number(kappa) +
-           " cm²/h, too extreme to step";
-  }
   if (!positive(c.dz * c.dz)) {
     return "--depth / --dz: " + short_number(c.depth) + " cm / " + short_number(c.dz) +
            " cm gives a node spacing too " + (c.dz > 1 ? "large" : "small") +
            " to step (its square is " + short_number(c.dz * c.dz) + ")";
   }
-  if (const double scaled = c.dz * c.dz * c.dt_factor; !positive(scaled)) {
+  return {};
+}
+
+// Every soil's diffusivity must be a number the scheme can step with.
+std::string check_soils(const LabCase& c) {
+  const double w = case_surface(c).omega;
+  for (const SoilLayer& soil : case_column(c).layers) {
+    const double kappa = thermal_diffusivity(soil.conductivity, soil.capacity);
+    if (!(positive(kappa) && positive(damping_depth(kappa, w)))) {
+      return std::string(soil.top_cm == 0 ? "--conductivity / --capacity: " : "--layer: ") +
+             short_number(soil.conductivity) + " / " + short_number(soil.capacity) +
+             " gives a diffusivity of " + short_number(kappa) + " cm²/h, too extreme to step";
+    }
+  }
+  return {};
+}
+
+// Layers start below the surface, inside the column, each below the last.
+std::string check_layers(const LabCase& c) {
+  const double bottom = node_count(c.depth, c.dz) * c.dz;
+  double above = 0;
+  for (const SoilLayer& layer : c.layers) {
+    if (!(layer.top_cm > above && layer.top_cm < bottom)) {
+      return "--layer: a layer from " + short_number(layer.top_cm) + " cm is " +
+             (layer.top_cm >= bottom
+                  ? "not inside the column (0 to " + short_number(bottom) + " cm)"
+                  : "not below the one before it (" + short_number(above) +
+                        " cm); give the layers top down");
+    }
+    above = layer.top_cm;
+  }
+  return {};
+}
+
+std::string check_time_step(const LabCase& c) {
+  if (c.dt_h == 0 && c.mesh_ratio == 0 && !positive(c.dz * c.dz * c.dt_factor)) {
     return "--dt-factor: " + short_number(c.dt_factor) +
            " times dz² = " + short_number(c.dz * c.dz) + " cm² is too " +
            (c.dt_factor > 1 ? "large" : "small") + " to step";
   }
-  const double dt = time_step(c.dz, c.dt_factor, kappa);
-  if (!positive(dt)) {
-    return "--dz / --dt-factor / --conductivity / --capacity: the time step dz²·factor/(2κ) "
-           "comes to " +
-           short_number(dt) + " h, too " + (dt > 0 ? "long" : "short") + " to step";
+  const CaseSetup s = case_setup(c);
+  if (!positive(s.dt)) {
+    return time_step_source(c) + ": the time step comes to " + short_number(s.dt) + " h, too " +
+           (s.dt > 0 ? "long" : "short") + " to step";
   }
-  if (case_setup(c).steps > max_lab_steps) {
-    return "--days / --dt-factor: the run would take about " + short_number(24.0 * c.days / dt) +
-           " steps of " + short_number(dt) + " h, more than " + std::to_string(max_lab_steps) +
-           "; use a larger --dt-factor or fewer --days";
+  if (s.dt > s.tend) {
+    return time_step_source(c) + ": the time step of " + short_number(s.dt) +
+           " h is longer than the whole run (--days " + short_number(c.days) + ": " +
+           short_number(s.tend) + " h)";
+  }
+  if (s.steps > max_lab_steps) {
+    return "--days / " + time_step_source(c) + ": the run would take about " +
+           short_number(s.tend / s.dt) + " steps of " + short_number(s.dt) + " h, more than " +
+           std::to_string(max_lab_steps) + "; use a longer time step or fewer --days";
+  }
+  return {};
+}
+
+// What the options make together: the grid, the soils' diffusivities, the
+// layers, the time step and the step count. Each is checked from the options
+// it is made of, so that a refusal names those and not whichever comes last.
+std::string check_derived(const LabCase& c) {
+  for (const auto check : {check_grid, check_soils, check_layers, check_time_step}) {
+    if (std::string problem = check(c); !problem.empty()) {
+      return problem;
+    }
   }
   return {};
 }

@@ -32,9 +32,17 @@ CLI::Validator name_or_temperature(const std::vector<std::string>& names, const 
 const CLI::Validator layer_check(
     [](std::string& text) {
       SoilLayer layer;
-      return read_layer(text, layer)
-                 ? std::string()
-                 : in_quotes(text) + " is not DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY";
+      if (read_layer(text, layer)) {
+        return std::string();
+      }
+      // A word where a soil goes, after a good depth: an unknown soil.
+      const std::size_t colon = text.find(':');
+      const std::string soil = colon == std::string::npos ? "" : text.substr(colon + 1);
+      if (read_finite_number(text.substr(0, colon)).value_or(0) > 0 && !soil.empty() &&
+          soil.find(',') == std::string::npos && !read_finite_number(soil)) {
+        return in_quotes(text) + ": " + soil + " is not a built-in soil (" + soil_names() + ")";
+      }
+      return in_quotes(text) + " is not DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY";
     },
     "", "DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY");
 

@@ -1,0 +1,101 @@
+// soillab run's cases end to end: case.json runs again to the same bytes,
+// options given with it override it, and bad cases are refused before
+// anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/process_helpers.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string soillab = SOILLAB_PROGRAM;
+
+TEST(Cases, CaseFileRunsAgainToTheSameBytesAndOptionsOverrideIt) {
+  const TempDir tmp;
+  const std::vector<std::string> first = {
+      soillab,        "run",         "--soil",         "peat-saturated",
+      "--layer",      "10:sand-dry", "--layer",        "20:2.5,30",
+      "--bottom",     "no-flux",     "--initial",      "12",
+      "--mean",       "8",           "--annual-swing", "6",
+      "--mesh-ratio", "0.8",         "--days",         "4",
+      "--dir",        "first"};
+  ASSERT_EQ(run_program(first, tmp.path).exit_code, 0);
+  const auto again =
+      run_program({soillab, "run", "--case", "first/case.json", "--dir", "again"}, tmp.path);
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  for (const char* name : {"history.csv", "profiles.csv", "case.json"}) {
+    EXPECT_EQ(read_file(tmp.path / "again" / name), read_file(tmp.path / "first" / name)) << name;
+  }
+  // An option given besides the file wins, the rest of the file stays.
+  const auto changed = run_program({soillab, "run", "--case", "first/case.json", "--theta", "1",
+                                    "--dt", "0.25", "--dir", "changed"},
+                                   tmp.path);
+  ASSERT_EQ(changed.exit_code, 0) << changed.err;
+  const std::string text = read_file(tmp.path / "changed" / "case.json");
+  for (const char* part : {"\"theta\": 1.0", "\"dt\": 0.25", "\"bottom\": \"no-flux\"",
+                           "\"20:2.5,30\"", "\"soil\": \"peat-saturated\""}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
+  }
+  EXPECT_EQ(text.find("mesh-ratio\":"), std::string::npos) << text;
+  // profiles.csv: one column per written depth, the same steps as history.csv.
+  const auto profiles = split(read_file(tmp.path / "first" / "profiles.csv"), '\n');
+  ASSERT_FALSE(profiles.empty());
+  EXPECT_EQ(profiles[0].rfind("time_h,T1cm,T3cm,", 0), 0u) << profiles[0];
+  const auto history = split(read_file(tmp.path / "first" / "history.csv"), '\n');
+  EXPECT_EQ((history.size() - 1) / 14, profiles.size() - 1);
+}
+
+// One line naming the option that causes it, status 2, nothing written.
+TEST(Cases, BadCasesAreRefusedBeforeAnythingIsWritten) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"--dt", "100"},
+       "soillab: --dt: the time step of 100 h is longer than the whole run (--days 3: 72 h)"},
+      {{"--capacity", "1e100"},
+       "soillab: --dt-factor / --dz / --conductivity / --capacity: the time step of 3.33333e+99 h "
+       "is longer than the whole run (--days 3: 72 h)"},
+      {{"--layer", "40:clay-dry"},
+       "soillab: --layer: a layer from 40 cm is not inside the column (0 to 30 cm)"},
+      {{"--layer", "10:clay-dry", "--layer", "5:sand-dry"},
+       "soillab: --layer: a layer from 5 cm is not below the one before it (10 cm); give the "
+       "layers top down"},
+      {{"--layer", "10:loam"},
+       "soillab: --layer: \"10:loam\": loam is not a built-in soil (reference, sand-dry, "
+       "sand-saturated, clay-dry, clay-saturated, peat-dry, peat-saturated)"},
+      {{"--annual-peak-day", "0"},
+       "soillab: --annual-peak-day: \"0\" is not a number from 1 to 366"},
+      {{"--bottom", "cold"},
+       "soillab: --bottom: \"cold\" is not closed-form, no-flux or a temperature from -100 to 100"},
+      {{"--initial", "no-flux"},
+       "soillab: --initial: \"no-flux\" is not closed-form or a temperature from -100 to 100"},
+      {{"--dt", "1", "--mesh-ratio", "2"}, "soillab: --mesh-ratio: cannot be combined with --dt"},
+      {{"--case", "missing.json"}, "soillab: --case: missing.json: cannot be read"},
+      {{"--case", "not-a-case.json"},
+       "soillab: --case: not-a-case.json: not a case file (soillab run writes one as case.json)"},
+      {{"--case", "bad-theta.json"},
+       "soillab: --case: bad-theta.json: --theta: \"2\" is not a number from 0 to 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    const TempDir tmp;
+    write_file(tmp.path / "not-a-case.json", "{\"theta\": 0.5}\n");
+    write_file(tmp.path / "bad-theta.json", "{\"program\": \"soillab 1.0\", \"theta\": 2.0}\n");
+    std::vector<std::string> argv = {soillab, "run", "--dir", "out"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto result = run_program(argv, tmp.path);
+    EXPECT_EQ(result.exit_code, 2);
+    EXPECT_EQ(result.err, c.line + "\n");
+    EXPECT_FALSE(fs::exists(tmp.path / "out"));
+    EXPECT_FALSE(fs::exists(tmp.path / "runs"));
+  }
+}
+
+}  // namespace
