@@ -233,8 +233,9 @@ TEST(BadInput, RefusedWithOneLineAndNothingWritten) {
       {{"run", "--dz", "0.25"},
        "--depth / --dz: 30 cm / 0.25 cm gives 120 interior nodes; it must give 1 to 100"},
       {{"run", "--dt-factor", "1e-5"},
-       "--days / --dt-factor: the run would take about 2.54118e+07 steps of 2.83333e-06 h, more "
-       "than 10000000; use a larger --dt-factor or fewer --days"},
+       "--days / --dt-factor / --dz / --conductivity / --capacity: the run would take about "
+       "2.54118e+07 steps of 2.83333e-06 h, more than 10000000; use a longer time step or fewer "
+       "--days"},
       // Too large a spacing for the step, though the grid has 10 nodes: the
       // grid's options are named, not the soil's.
       {{"run", "--depth", "1e308", "--dz", "1e307"},
