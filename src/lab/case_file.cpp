@@ -77,7 +77,8 @@ bool is_given(const std::vector<std::string>& given, const std::string& key) {
 
 }  // namespace
 
-std::string case_json(const RunOptions& o, const std::string& program, const CaseSetup& setup) {
+std::string case_json(const RunOptions& o, const std::string& program, const CaseSetup& setup,
+                      const std::string& title) {
   const LabCase& c = o.lab_case;
   json j;
   j[program_key] = program;
@@ -99,6 +100,7 @@ std::string case_json(const RunOptions& o, const std::string& program, const Cas
   j["bottom"] = o.bottom;
   j["initial"] = o.initial;
   j[derived_key] = derived_part(setup);
+  j[derived_key]["title"] = title;
   return j.dump(2) + "\n";
 }
 

@@ -12,9 +12,9 @@
 #include "lab/run_options.hpp"
 
 // The text of case.json for a run asked by options, made by program (its
-// version line), with the case's derived quantities for the reader.
-std::string case_json(const RunOptions& options, const std::string& program,
-                      const CaseSetup& setup);
+// version line), with the case's title and derived quantities for the reader.
+std::string case_json(const RunOptions& options, const std::string& program, const CaseSetup& setup,
+                      const std::string& title);
 
 // The option words case.json at path holds ("--theta", "0.7", "--layer",
 // "10:sand-dry", …), for the options not in given (those the command line

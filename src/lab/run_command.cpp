@@ -67,8 +67,9 @@ RunRecord run_and_record(const RunOptions& options, const LabCase& lab_case,
 // is drawn.
 std::string write_run_files(const std::string& dir, const RunOptions& options,
                             const LabCase& lab_case, const CaseSetup& setup, const RunRecord& run) {
+  const std::string title = case_title(lab_case, setup, run.outcome.soil_label);
   const std::pair<std::string, std::string> tables[] = {
-      {"case.json", case_json(options, version_line("soillab"), setup)},
+      {"case.json", case_json(options, version_line("soillab"), setup, title)},
       {"profiles.csv", profiles_csv(run.steps)},
       {"history.csv", history_csv(run.steps)},
   };
@@ -80,8 +81,7 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
   if (setup.N < 2) {
     return {};
   }
-  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout,
-                            case_title(lab_case, setup, run.outcome.soil_label));
+  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout, title);
 }
 
 int run_run_command(const RunOptions& options) {

@@ -98,4 +98,31 @@ TEST(Cases, BadCasesAreRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// Two runs on different grids side by side; a directory that holds no run
+// is refused before anything is written.
+TEST(Cases, CompareDrawsRunsOnTheirOwnGrids) {
+  const TempDir tmp;
+  ASSERT_EQ(run_program({soillab, "run", "--days", "2", "--dir", "a"}, tmp.path).exit_code, 0);
+  ASSERT_EQ(
+      run_program({soillab, "run", "--days", "2", "--dz", "1", "--soil", "clay-dry", "--dir", "b"},
+                  tmp.path)
+          .exit_code,
+      0);
+  const auto both = run_program({soillab, "compare", "a", "b", "--dir", "ab"}, tmp.path);
+  ASSERT_EQ(both.exit_code, 0) << both.err;
+  const auto rows = split(read_file(tmp.path / "ab" / "compare.csv"), '\n');
+  ASSERT_EQ(rows.size(), 1u + 14 + 29);
+  EXPECT_EQ(rows[0], "run,depth_cm,amplitude_C,lag_h,mean_C");
+  EXPECT_EQ(rows[1].rfind("a,1,", 0), 0u) << rows[1];
+  EXPECT_EQ(rows[15].rfind("b,0.5,", 0), 0u) << rows[15];
+  EXPECT_EQ(read_file(tmp.path / "ab" / "compare.png").rfind("\x89PNG", 0), 0u);
+
+  const auto refused = run_program({soillab, "compare", "a", "nothing", "--dir", "x"}, tmp.path);
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_EQ(refused.err,
+            "soillab: nothing/history.csv: cannot be read (is it a run directory of soillab run "
+            "or soilview?)\n");
+  EXPECT_FALSE(fs::exists(tmp.path / "x"));
+}
+
 }  // namespace
