@@ -82,10 +82,17 @@ CLI::Validator number_list_from_to(double low, double high) {
   // The item at fault is what the message quotes, as in "0.5,1.5".
   return CLI::Validator(
       [item, low, high](std::string& text) {
+        std::vector<double> seen;
         for (const std::string& piece : list_items(text)) {
           if (!in_range(piece, low, high)) {
             return in_quotes(piece) + " is not " + item;
           }
+          // The same value twice would only do the same work twice.
+          const double value = *read_finite_number(piece);
+          if (std::find(seen.begin(), seen.end(), value) != seen.end()) {
+            return in_quotes(text) + " gives " + short_number(value) + " twice";
+          }
+          seen.push_back(value);
         }
         return std::string();
       },

@@ -105,8 +105,7 @@ int run_run_command(const RunOptions& options) {
   std::cout << run_summary(lab_case, setup, run.outcome);
   std::vector<std::string> files = {"history.csv", "profiles.csv", "case.json"};
   if (setup.N < 2) {
-    std::cout << "report: not drawn: with N = 1 the only interior node is the deepest, which "
-                 "history.csv leaves out\n";
+    std::cout << "report: not drawn: there is no written node to draw\n";
   } else {
     files.insert(files.begin(), "report.png");
     files.push_back("report.gp");
@@ -187,12 +186,12 @@ LabCommand add_run_command(CLI::App& app) {
       "one run of any case, soiltemp's by default: report.png, history.csv, profiles.csv, "
       "case.json, report.gp");
   command.command->footer(
-      "--soil sets the capacity and conductivity from the built-in table; --capacity and "
-      "--conductivity given explicitly override it.\nhistory.csv (nodes 1 to N-1, as soiltemp "
-      "writes them) holds every step while that makes at most " +
+      "history.csv (nodes 1 to N-1, as soiltemp writes them) holds every step while that makes "
+      "at most " +
       std::to_string(max_recorded_rows) +
       " rows; a longer run keeps one step in k, the smallest k that fits, and the last step, "
-      "and says so. The report is drawn from the same steps.");
+      "and says so. The report and profiles.csv are drawn from the same steps; case.json holds "
+      "the options, for --case.");
   add_run_options(*command.command, *options);
   CLI::App* sub = command.command;
   command.run = [options, sub] {

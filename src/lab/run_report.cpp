@@ -99,8 +99,8 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
   out << "soil: " << outcome.soil_label << " (capacity " << c.capacity
       << " J/(cm³·K), conductivity " << c.conductivity << " J/(cm·h·K))\n"
       << "diffusivity κ: " << s.kappa << " cm²/h; damping depth zd: " << s.zd << " cm\n"
-      << "grid: N = " << s.N << " interior nodes, dz = " << c.dz << " cm, column " << c.depth
-      << " cm\n"
+      << "grid: N = " << s.N << (s.N == 1 ? " interior node" : " interior nodes")
+      << ", dz = " << c.dz << " cm, column " << c.depth << " cm\n"
       << "time step dt: " << s.dt << " h; mesh ratio r = κ·dt/dz²: " << s.mesh_ratio << '\n'
       << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
       << (c.boundary == BoundaryTreatment::textbook ? "textbook" : "soiltemp")
@@ -126,6 +126,10 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
         << (c.layers.empty() ? "r = " : "the largest r = ") << ratio_text << '\n';
   }
   out << "history.csv: ";
+  if (s.N < 2) {
+    out << "the header alone: the one interior node is the deepest, which is not written\n";
+    return out.str();
+  }
   if (outcome.stride == 1) {
     out << "every step, ";
   } else {

@@ -92,7 +92,8 @@ TEST(Run, SingleNodeGridWritesTheHeaderAndSaysWhy) {
   const auto result = run_program({soillab, "run", "--depth", "3", "--dir", "one"}, tmp.path);
   ASSERT_TRUE(result.finished);
   ASSERT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_NE(result.out.find("grid: N = 1 interior nodes"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("grid: N = 1 interior node, "), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("history.csv: the header alone"), std::string::npos) << result.out;
   EXPECT_NE(result.out.find("report: not drawn"), std::string::npos) << result.out;
   EXPECT_EQ(read_file(tmp.path / "one" / "history.csv"),
             "step,time_h,depth_cm,numerical_C,closed_form_C\n");
