@@ -17,3 +17,4 @@ LabCommand add_run_command(CLI::App& app);          // soillab run: one case
 LabCommand add_soils_command(CLI::App& app);        // soillab soils: the built-in soils
 LabCommand add_stability_command(CLI::App& app);    // soillab stability: theta × mesh ratio map
 LabCommand add_convergence_command(CLI::App& app);  // soillab convergence: observed orders
+LabCommand add_fit_command(CLI::App& app);  // soillab fit: diffusivity from a measured record

@@ -83,10 +83,8 @@ int run_soillab(int argc, char** argv) {
   app.allow_extras();
   app.require_subcommand(0, 1);
   const std::vector<LabCommand> commands = {
-      add_run_command(app),
-      add_soils_command(app),
-      add_stability_command(app),
-      add_convergence_command(app),
+      add_run_command(app),         add_soils_command(app), add_stability_command(app),
+      add_convergence_command(app), add_fit_command(app),
   };
   try {
     app.parse(argc, argv);
