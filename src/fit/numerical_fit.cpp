@@ -72,7 +72,7 @@ Transport fit_kappa_velocity(const ColumnData& data, const ColumnGrid& grid,
   opt.set_min_objective(two_parameter_objective, &problem);
   opt.set_xtol_abs({1e-7, 1e-6});
   opt.set_maxeval(400);
-  opt.set_initial_step({0.2, 1.0});
+  opt.set_initial_step({std::min(0.2, 0.4 * std::log(span)), 1.0});
   std::vector<double> x{centre, std::clamp(start.velocity / problem.velocity_scale, -19.0, 19.0)};
   double value = 0;
   try {
@@ -89,9 +89,9 @@ ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSe
   const double frequency = 2 * std::numbers::pi / settings.period_h;
   const double damping_depth_cm = std::sqrt(2 * kappa_guess / frequency);
   const double length = data.bottom_cm - data.top_cm;
-  const int intervals = std::max(4, static_cast<int>(std::ceil(4 * length / damping_depth_cm)));
+  const int intervals = std::max(4, static_cast<int>(std::ceil(6 * length / damping_depth_cm)));
   const double interval = sample_interval(data.times_h);
-  return {std::min(intervals - 1, max_nodes), std::min(settings.period_h / 48, interval)};
+  return {std::min(intervals - 1, max_nodes), std::min(settings.period_h / 96, interval)};
 }
 
 NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
