@@ -21,11 +21,13 @@ int utf8_length(unsigned char lead) {
   return 0;
 }
 
-// Where text stops being text (a NUL or a byte that is not UTF-8), or npos.
+// Where text stops being text (a control character other than a tab or a
+// line end, or bytes that are not UTF-8), or npos.
 std::size_t first_binary_byte(const std::string& text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
-    const int length = lead == 0 ? 0 : utf8_length(lead);
+    const bool control = lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r';
+    const int length = control ? 0 : utf8_length(lead);
     if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
       return at;
     }
