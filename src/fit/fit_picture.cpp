@@ -82,7 +82,7 @@ std::vector<double> shown_depths(const std::vector<double>& depths) {
   return shown;
 }
 
-std::string series_panel(const FieldFit& fit) {
+std::string series_panel(const FieldFit& fit, const std::string& csv_name) {
   std::string s = time_axis(fit.dated);
   const std::size_t all = fit.fit.data.depths_cm.size();
   const std::size_t shown = shown_depths(fit.fit.data.depths_cm).size();
@@ -101,12 +101,12 @@ std::string series_panel(const FieldFit& fit) {
   std::string plot = "plot ";
   const auto depths = shown_depths(fit.fit.data.depths_cm);
   for (std::size_t k = 0; k < depths.size(); ++k) {
-    const std::string d = exact_number(depths[k]);
     const std::string colour = "lc " + std::to_string(k + 1);
-    plot += std::string(k == 0 ? "" : ", \\\n     ") + "'series.csv' skip 1 using 1:($2 == " + d +
-            " ? $3 : NaN) with points pt 7 ps 0.4 " + colour + " title '" +
-            short_number(depths[k]) + " cm', '' skip 1 using 1:($2 == " + d +
-            " ? $4 : NaN) with lines " + colour + " notitle";
+    plot += std::string(k == 0 ? "" : ", \\\n     ") + "'" + csv_name +
+            "' skip 1 using 1:" + std::to_string(2 + 2 * k) + " with points pt 7 ps 0.4 " + colour +
+            " title '" + short_number(depths[k]) +
+            " cm', '' skip 1 using 1:" + std::to_string(3 + 2 * k) + " with lines " + colour +
+            " notitle";
   }
   return s + (depths.empty() ? "plot 1/0 notitle\n" : plot + "\n") +
          "unset object 1\nunset label 1\n";
@@ -146,7 +146,44 @@ std::string depth_panel(const FieldFit& fit, bool amplitude) {
 
 }  // namespace
 
-std::string fit_script(const FieldFit& fit, const FitRequest& request,
+namespace {
+
+void add_picture_rows(std::string& out, const PeriodRun& run, const std::vector<double>& shown,
+                      bool dated) {
+  if (run.capture.model.empty()) return;
+  std::vector<std::size_t> columns;
+  for (const double d : shown) {
+    const auto& depths = run.data.depths_cm;
+    columns.push_back(
+        static_cast<std::size_t>(std::find(depths.begin(), depths.end(), d) - depths.begin()));
+  }
+  for (std::size_t i = 0; i < run.data.times_h.size(); ++i) {
+    out += record_time(run.data.times_h[i], dated);
+    for (const std::size_t k : columns) {
+      for (const double v : {run.data.measured[k][i], run.capture.model[k][i]}) {
+        out += ',';
+        out += std::isfinite(v) ? exact_number(v) : std::string("NaN");
+      }
+    }
+    out += "\n";
+  }
+}
+
+}  // namespace
+
+std::string picture_csv(const FieldFit& fit) {
+  const auto shown = shown_depths(fit.fit.data.depths_cm);
+  std::string out = "time";
+  for (const double d : shown) {
+    out += ",measured_" + exact_number(d) + "cm,model_" + exact_number(d) + "cm";
+  }
+  out += "\n";
+  add_picture_rows(out, fit.fit, shown, fit.dated);
+  if (fit.test) add_picture_rows(out, *fit.test, shown, fit.dated);
+  return out;
+}
+
+std::string fit_script(const FieldFit& fit, const FitRequest& request, const std::string& csv_name,
                        const std::string& png_name) {
   std::string s = "# The fit's picture: redraw with  gnuplot fit.gp\n";
   s += "set terminal pngcairo size 1400,1000 font 'sans,10'\nset output '" + png_name + "'\n";
@@ -157,7 +194,7 @@ std::string fit_script(const FieldFit& fit, const FitRequest& request,
   for (const auto& row : fit.harmonics) deepest = std::max(deepest, row.depth_cm);
   if (top != nullptr) s += method_lines(fit, request, *top, deepest);
   s += "set multiplot layout 2,2\n";
-  s += series_panel(fit) + window_panel(fit);
+  s += series_panel(fit, csv_name) + window_panel(fit);
   s += depth_panel(fit, true) + depth_panel(fit, false);
   return s + "unset multiplot\n";
 }

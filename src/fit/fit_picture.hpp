@@ -8,6 +8,12 @@
 
 #include "fit/field_fit.hpp"
 
-// A gnuplot script that reads series.csv, estimates.csv and harmonics.csv in
-// its directory and draws png_name.
-std::string fit_script(const FieldFit& fit, const FitRequest& request, const std::string& png_name);
+// The picture's own data: one row per time, the measured and modelled
+// temperature at each drawn sensor (at most six), so that gnuplot reads a
+// year in one short pass per curve rather than series.csv's every row.
+std::string picture_csv(const FieldFit& fit);
+
+// A gnuplot script that reads csv_name (picture_csv), estimates.csv and
+// harmonics.csv in its directory and draws png_name.
+std::string fit_script(const FieldFit& fit, const FitRequest& request, const std::string& csv_name,
+                       const std::string& png_name);

@@ -107,13 +107,15 @@ std::string write_fit_files(const std::string& dir, const FieldFit& fit,
                             const FitRequest& request) {
   for (const auto& [name, text] :
        {std::pair{"harmonics.csv", harmonics_csv(fit)},
-        std::pair{"estimates.csv", estimates_csv(fit)}, std::pair{"rmse.csv", rmse_csv(fit)}}) {
+        std::pair{"estimates.csv", estimates_csv(fit)}, std::pair{"rmse.csv", rmse_csv(fit)},
+        std::pair{"series.csv", series_csv(fit)}}) {
     if (std::string error = write_whole_file(dir + "/" + name, text, 0666); !error.empty()) {
       return error;
     }
   }
-  return write_study_files(dir, {"series.csv", series_csv(fit), "fit.gp",
-                                 fit_script(fit, request, "fit.png"), "fit.png"});
+  return write_study_files(dir,
+                           {"fit_picture.csv", picture_csv(fit), "fit.gp",
+                            fit_script(fit, request, "fit_picture.csv", "fit.png"), "fit.png"});
 }
 
 int run_fit(FitOptions& options, const CLI::App& command) {
@@ -135,7 +137,8 @@ int run_fit(FitOptions& options, const CLI::App& command) {
     return 1;
   }
   std::cout << "files: " << dir << "/estimates.csv, " << dir << "/harmonics.csv, " << dir
-            << "/rmse.csv, " << dir << "/series.csv, " << dir << "/fit.png, " << dir << "/fit.gp\n";
+            << "/rmse.csv, " << dir << "/series.csv, " << dir << "/fit.png, " << dir << "/fit.gp, "
+            << dir << "/fit_picture.csv\n";
   return 0;
 }
 
