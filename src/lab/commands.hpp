@@ -18,3 +18,4 @@ LabCommand add_soils_command(CLI::App& app);        // soillab soils: the built-
 LabCommand add_stability_command(CLI::App& app);    // soillab stability: theta × mesh ratio map
 LabCommand add_convergence_command(CLI::App& app);  // soillab convergence: observed orders
 LabCommand add_compare_command(CLI::App& app);      // soillab compare: runs side by side
+LabCommand add_fit_command(CLI::App& app);  // soillab fit: diffusivity from a measured record

@@ -23,6 +23,7 @@ int run_soillab(int argc, char** argv) {
       add_stability_command(app),
       add_convergence_command(app),
       add_compare_command(app),
+      add_fit_command(app),
   };
   const CommandLine line = parse_command_line(app, argc, argv);
   if (line.outcome == CommandLine::Outcome::refused) {

@@ -1,0 +1,75 @@
+// Writes a measured-looking record for soillab fit to standard output: the
+// exact periodic state of a soil with known κ and v under a daily wave,
+// T = 18 + 8·exp(−a·z)·cos(ω·(t − 14 h) − b·z) with κ·k² + v·k = iω for
+// k = a + ib, plus a slow warming and sensor noise of a fixed seed, as a
+// wide CSV with dates. examples/field_record.csv was made by
+//   make_field_record 14 5 > examples/field_record.csv
+// and bench/run makes its year of 14 sensors with  make_field_record 365 14.
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kappa = 5.0;      // cm²/h
+constexpr double velocity = 0.05;  // cm/h, downward
+constexpr double noise_C = 0.05;   // sensor noise, standard deviation
+
+std::vector<double> sensor_depths(int count) {
+  if (count == 5) return {2, 5, 10, 20, 30};
+  std::vector<double> depths;
+  for (int k = 0; k < count; ++k) depths.push_back(2.0 + 2.0 * k);
+  return depths;
+}
+
+std::string hour_text(int hour) {
+  // 2016-06-01 is day 0; June has 30 days, then the months of 2016 on.
+  static const int month_days[] = {30, 31, 31, 30, 31, 30, 31, 31, 28, 31, 30, 31, 30};
+  int day = hour / 24;
+  int month = 6;
+  int year = 2016;
+  for (int m = 0; day >= month_days[m]; ++m) {
+    day -= month_days[m];
+    month = month == 12 ? 1 : month + 1;
+    year += month == 1 ? 1 : 0;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:00", year, month, day + 1, hour % 24);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int days = argc > 1 ? std::atoi(argv[1]) : 14;
+  const int sensors = argc > 2 ? std::atoi(argv[2]) : 5;
+  if (days < 1 || days > 390 || sensors < 2 || sensors > 40) {
+    std::fprintf(stderr, "usage: make_field_record [DAYS 1-390] [SENSORS 2-40]\n");
+    return 2;
+  }
+  const double omega = 2 * std::numbers::pi / 24;
+  const std::complex<double> k =
+      (std::sqrt(std::complex<double>(velocity * velocity, 4 * omega * kappa)) - velocity) /
+      (2 * kappa);
+  const std::vector<double> depths = sensor_depths(sensors);
+  std::mt19937 random(2016);
+  std::normal_distribution<double> noise(0.0, noise_C);
+  std::printf("station,time");
+  for (const double z : depths) std::printf(",T%gcm", z);
+  std::printf("\n");
+  for (int hour = 0; hour < 24 * days; ++hour) {
+    std::printf("example,%s", hour_text(hour).c_str());
+    const double warming = 0.05 * hour / 24.0;
+    for (const double z : depths) {
+      const double wave = 8 * std::exp(-k.real() * z) * std::cos(omega * (hour - 14) - k.imag() * z);
+      std::printf(",%.2f", 18 + warming + wave + noise(random));
+    }
+    std::printf("\n");
+  }
+  return 0;
+}

@@ -1,0 +1,42 @@
+// A measured record: soil temperatures at several depths over time, as a
+// station's loggers write them, read from one or more files.
+//
+// Units: depth in cm, time in h, temperature in °C.
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// One sensor's series: a value (°C) per time of the record, NaN where it is
+// missing.
+struct Sensor {
+  std::string name;  // as the file names it: "T5cm", "SOIL_TEMP_5", "10"
+  double depth_cm = 0;
+  std::vector<double> values;
+};
+
+// Times in hours, strictly increasing: since 1970-01-01 00:00 of the
+// record's own clock when it had dates (dated), else as the file wrote them.
+struct Record {
+  std::vector<std::string> files;  // where it was read from
+  std::string layout;              // "wide", "tidy" or "uscrn": of the first file
+  bool dated = false;
+  std::vector<double> times_h;
+  std::vector<Sensor> sensors;  // ordered by depth, shallowest first
+
+  std::size_t size() const { return times_h.size(); }
+};
+
+// Input a user can meet that the command refuses: the text is one line
+// naming the file (and the line and column for data) and the reason.
+class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// "<file>, line <line>, column <column>: <reason>" (line or column left out
+// when 0).
+std::string place_message(const std::string& file, std::size_t line, std::size_t column,
+                          const std::string& reason);

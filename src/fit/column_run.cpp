@@ -1,0 +1,210 @@
+#include "fit/column_run.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "model/column.hpp"
+
+namespace {
+
+constexpr double no_value = std::numeric_limits<double>::quiet_NaN();
+
+// Fills the samples between two known boundary samples a < b linearly.
+void bridge(const std::vector<double>& times, std::vector<double>& series, std::size_t a,
+            std::size_t b) {
+  for (std::size_t i = a + 1; i < b; ++i) {
+    const double f = (times[i] - times[a]) / (times[b] - times[a]);
+    series[i] = series[a] + (series[b] - series[a]) * f;
+  }
+}
+
+// Segments where both boundaries are known, split at gaps over max_gap_h,
+// with the samples inside bridged; everything outside set to NaN.
+void find_segments(ColumnData& data, double max_gap_h) {
+  const std::vector<double> top = data.top;
+  const std::vector<double> bottom = data.bottom;
+  data.top.assign(top.size(), no_value);
+  data.bottom.assign(bottom.size(), no_value);
+  std::size_t previous = top.size();
+  for (std::size_t i = 0; i < top.size(); ++i) {
+    if (std::isnan(top[i]) || std::isnan(bottom[i])) continue;
+    data.top[i] = top[i];
+    data.bottom[i] = bottom[i];
+    if (previous < top.size() && data.times_h[i] - data.times_h[previous] <= max_gap_h) {
+      bridge(data.times_h, data.top, previous, i);
+      bridge(data.times_h, data.bottom, previous, i);
+      data.segments.back().last = i;
+    } else {
+      data.segments.push_back({i, i});
+    }
+    previous = i;
+  }
+  std::erase_if(data.segments, [](const Segment& s) { return s.first == s.last; });
+}
+
+}  // namespace
+
+ColumnData column_data(const FieldPeriod& period, double max_gap_h) {
+  const Record& record = period.record;
+  ColumnData data;
+  data.dated = record.dated;
+  data.times_h = record.times_h;
+  data.top = record.sensors[period.top].values;
+  data.bottom = record.sensors[period.bottom].values;
+  data.top_cm = record.sensors[period.top].depth_cm;
+  data.bottom_cm = record.sensors[period.bottom].depth_cm;
+  for (const auto& sensor : record.sensors) {
+    if (sensor.depth_cm > data.top_cm && sensor.depth_cm < data.bottom_cm) {
+      data.depths_cm.push_back(sensor.depth_cm);
+      data.measured.push_back(sensor.values);
+    }
+  }
+  find_segments(data, max_gap_h);
+  return data;
+}
+
+double ColumnScores::model_rmse() const {
+  double sum = 0;
+  for (const double s : model_sum) sum += s;
+  const std::size_t n = samples();
+  return n == 0 ? no_value : std::sqrt(sum / static_cast<double>(n));
+}
+
+double ColumnScores::model_rmse(std::size_t sensor) const {
+  return count[sensor] == 0 ? no_value
+                            : std::sqrt(model_sum[sensor] / static_cast<double>(count[sensor]));
+}
+
+double ColumnScores::line_rmse(std::size_t sensor) const {
+  return count[sensor] == 0 ? no_value
+                            : std::sqrt(line_sum[sensor] / static_cast<double>(count[sensor]));
+}
+
+std::size_t ColumnScores::samples() const {
+  std::size_t n = 0;
+  for (const std::size_t c : count) n += c;
+  return n;
+}
+
+namespace {
+
+// The run's column and its state, stepped from sample to sample.
+struct ColumnState {
+  const ColumnData& data;
+  ColumnGrid grid;
+  ColumnParameters parameters;
+  Column column;
+  std::vector<double> T;
+
+  ColumnState(const ColumnData& d, const ColumnGrid& g, const ColumnParameters& p)
+      : data(d), grid(g), parameters(p) {
+    column.N = g.N;
+    column.dz = (d.bottom_cm - d.top_cm) / (g.N + 1);
+    column.capacity.assign(static_cast<std::size_t>(g.N) + 2, 1.0);
+    column.conductance.assign(static_cast<std::size_t>(g.N) + 1, p.kappa / (column.dz * column.dz));
+    column.velocity = p.velocity;
+    T.assign(static_cast<std::size_t>(g.N) + 2, 0.0);
+  }
+
+  // The profile at depth_cm, linear between nodes.
+  double at_depth(double depth_cm) const {
+    const double position = (depth_cm - data.top_cm) / column.dz;
+    const auto i = std::min(static_cast<std::size_t>(position), static_cast<std::size_t>(grid.N));
+    const double f = position - static_cast<double>(i);
+    return T[i] * (1 - f) + T[i + 1] * f;
+  }
+
+  // The measured profile at sample i, linear between the sensors there.
+  void start_measured(std::size_t i) {
+    std::vector<std::pair<double, double>> points{{data.top_cm, data.top[i]}};
+    for (std::size_t k = 0; k < data.depths_cm.size(); ++k) {
+      if (!std::isnan(data.measured[k][i]))
+        points.emplace_back(data.depths_cm[k], data.measured[k][i]);
+    }
+    points.emplace_back(data.bottom_cm, data.bottom[i]);
+    std::size_t p = 0;
+    for (std::size_t j = 0; j < T.size(); ++j) {
+      const double z = data.top_cm + static_cast<double>(j) * column.dz;
+      while (p + 2 < points.size() && z > points[p + 1].first) ++p;
+      const auto [z0, v0] = points[p];
+      const auto [z1, v1] = points[p + 1];
+      T[j] = v0 + (v1 - v0) * std::clamp((z - z0) / (z1 - z0), 0.0, 1.0);
+    }
+  }
+
+  // From sample s to s + 1 in equal steps of at most dt_h.
+  void step_to_next(std::size_t s) {
+    const double span = data.times_h[s + 1] - data.times_h[s];
+    const int steps = std::max(1, static_cast<int>(std::ceil(span / grid.dt_h - 1e-9)));
+    const double dt = span / steps;
+    for (int j = 1; j <= steps; ++j) {
+      const double f = static_cast<double>(j) / steps;
+      const double top = data.top[s] + (data.top[s + 1] - data.top[s]) * f;
+      const double bottom = data.bottom[s] + (data.bottom[s + 1] - data.bottom[s]) * f;
+      advance_column(column, T.data(), top, {BottomKind::given, bottom}, dt, parameters.theta,
+                     BoundaryTreatment::textbook);
+    }
+  }
+};
+
+void score_sample(const ColumnState& state, std::size_t i, bool scored, ColumnScores& scores,
+                  ColumnCapture* capture) {
+  const ColumnData& data = state.data;
+  const double span = data.bottom_cm - data.top_cm;
+  for (std::size_t k = 0; k < data.depths_cm.size(); ++k) {
+    const double model = state.at_depth(data.depths_cm[k]);
+    if (capture != nullptr && capture->series) capture->model[k][i] = model;
+    const double measured = data.measured[k][i];
+    if (!scored || std::isnan(measured)) continue;
+    const double line =
+        data.top[i] + (data.bottom[i] - data.top[i]) * (data.depths_cm[k] - data.top_cm) / span;
+    scores.model_sum[k] += (model - measured) * (model - measured);
+    scores.line_sum[k] += (line - measured) * (line - measured);
+    ++scores.count[k];
+  }
+}
+
+void keep_profile(const ColumnState& state, std::size_t i, ColumnCapture* capture) {
+  if (capture == nullptr) return;
+  for (const std::size_t at : capture->profile_at) {
+    if (at == i) capture->profiles[i] = state.T;
+  }
+}
+
+}  // namespace
+
+ColumnScores run_column(const ColumnData& data, const ColumnGrid& grid,
+                        const ColumnParameters& parameters, const std::vector<RunPiece>& pieces,
+                        ColumnCapture* capture) {
+  const std::size_t sensors = data.depths_cm.size();
+  ColumnScores scores{std::vector<double>(sensors, 0.0), std::vector<double>(sensors, 0.0),
+                      std::vector<std::size_t>(sensors, 0)};
+  if (capture != nullptr && capture->series && capture->model.empty()) {
+    capture->model.assign(sensors, std::vector<double>(data.times_h.size(), no_value));
+  }
+  ColumnState state(data, grid, parameters);
+  for (const RunPiece& piece : pieces) {
+    if (piece.start_profile != nullptr) {
+      state.T = *piece.start_profile;
+    } else {
+      state.start_measured(piece.first);
+    }
+    for (std::size_t i = piece.first;; ++i) {
+      keep_profile(state, i, capture);
+      score_sample(state, i, data.times_h[i] >= piece.score_from_h, scores, capture);
+      if (i == piece.last) break;
+      state.step_to_next(i);
+    }
+  }
+  return scores;
+}
+
+std::vector<RunPiece> segment_pieces(const ColumnData& data, double spin_up_h) {
+  std::vector<RunPiece> pieces;
+  for (const Segment& segment : data.segments) {
+    pieces.push_back(
+        {segment.first, segment.last, nullptr, data.times_h[segment.first] + spin_up_h});
+  }
+  return pieces;
+}

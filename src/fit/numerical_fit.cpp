@@ -1,0 +1,154 @@
+#include "fit/numerical_fit.hpp"
+
+#include <boost/math/tools/minima.hpp>
+#include <nlopt.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "model/soil_model.hpp"
+
+namespace {
+
+// Halving both dz and dt may move κ by less than this.
+constexpr double grid_tolerance = 0.005;
+// ln κ to about a millionth.
+constexpr int brent_bits = 20;
+constexpr std::uintmax_t most_iterations = 200;
+
+double objective(const ColumnData& data, const ColumnGrid& grid,
+                 const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                 Transport transport, int& evaluations) {
+  ++evaluations;
+  const ColumnScores scores =
+      run_column(data, grid, {transport.kappa, transport.velocity, settings.theta}, pieces);
+  const double rmse = scores.model_rmse();
+  // A diverging trial must not win: worse than any real fit.
+  return std::isfinite(rmse) ? rmse : std::numeric_limits<double>::max();
+}
+
+Transport fit_kappa(const ColumnData& data, const ColumnGrid& grid,
+                    const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                    Transport start, double span, int& evaluations) {
+  const auto f = [&](double log_kappa) {
+    return objective(data, grid, pieces, settings, {std::exp(log_kappa), 0.0}, evaluations);
+  };
+  std::uintmax_t iterations = most_iterations;
+  const double centre = std::log(start.kappa);
+  const auto [best, value] = boost::math::tools::brent_find_minima(
+      f, centre - std::log(span), centre + std::log(span), brent_bits, iterations);
+  (void)value;
+  return {std::exp(best), 0.0};
+}
+
+struct TwoParameterProblem {
+  const ColumnData* data;
+  const ColumnGrid* grid;
+  const std::vector<RunPiece>* pieces;
+  const FitSettings* settings;
+  double velocity_scale;
+  int* evaluations;
+};
+
+double two_parameter_objective(const std::vector<double>& x, std::vector<double>&, void* context) {
+  const auto* p = static_cast<const TwoParameterProblem*>(context);
+  return objective(*p->data, *p->grid, *p->pieces, *p->settings,
+                   {std::exp(x[0]), x[1] * p->velocity_scale}, *p->evaluations);
+}
+
+// v scaled by κ over the column's length (a Péclet number of 1), bounded
+// where the central difference would start to wiggle on a coarse grid.
+Transport fit_kappa_velocity(const ColumnData& data, const ColumnGrid& grid,
+                             const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                             Transport start, double span, int& evaluations) {
+  const double length = data.bottom_cm - data.top_cm;
+  TwoParameterProblem problem{&data, &grid, &pieces, &settings, start.kappa / length, &evaluations};
+  nlopt::opt opt(nlopt::LN_BOBYQA, 2);
+  const double centre = std::log(start.kappa);
+  opt.set_lower_bounds({centre - std::log(span), -20.0});
+  opt.set_upper_bounds({centre + std::log(span), 20.0});
+  opt.set_min_objective(two_parameter_objective, &problem);
+  opt.set_xtol_abs({1e-7, 1e-6});
+  opt.set_maxeval(400);
+  opt.set_initial_step({std::min(0.2, 0.4 * std::log(span)), 1.0});
+  std::vector<double> x{centre, std::clamp(start.velocity / problem.velocity_scale, -19.0, 19.0)};
+  double value = 0;
+  try {
+    opt.optimize(x, value);
+  } catch (const nlopt::roundoff_limited&) {
+    // x holds the best point found: as good as the arithmetic allows.
+  }
+  return {std::exp(x[0]), x[1] * problem.velocity_scale};
+}
+
+}  // namespace
+
+ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSettings& settings) {
+  const double frequency = 2 * std::numbers::pi / settings.period_h;
+  const double damping_depth_cm = std::sqrt(2 * kappa_guess / frequency);
+  const double length = data.bottom_cm - data.top_cm;
+  const int intervals = std::max(4, static_cast<int>(std::ceil(6 * length / damping_depth_cm)));
+  const double interval = sample_interval(data.times_h);
+  return {std::min(intervals - 1, max_nodes), std::min(settings.period_h / 96, interval)};
+}
+
+NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
+                         const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                         Transport start, double span) {
+  NumericalFit fit;
+  fit.grid = grid;
+  fit.transport =
+      settings.advection
+          ? fit_kappa_velocity(data, grid, pieces, settings, start, span, fit.evaluations)
+          : fit_kappa(data, grid, pieces, settings, start, span, fit.evaluations);
+  fit.scores =
+      run_column(data, grid, {fit.transport.kappa, fit.transport.velocity, settings.theta}, pieces);
+  fit.rmse = fit.scores.model_rmse();
+  fit.found = fit.scores.samples() > 0;
+  return fit;
+}
+
+WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess) {
+  const std::vector<RunPiece> pieces = segment_pieces(data, settings.spin_up_h);
+  WholeFit whole;
+  whole.fit = fit_on_grid(data, starting_grid(data, kappa_guess, settings), pieces, settings,
+                          {kappa_guess, 0.0}, 30.0);
+  whole.grid_change = std::numeric_limits<double>::quiet_NaN();
+  while (whole.fit.found) {
+    const ColumnGrid finer{2 * whole.fit.grid.N + 1, whole.fit.grid.dt_h / 2};
+    if (finer.N > max_nodes) break;
+    NumericalFit fine = fit_on_grid(data, finer, pieces, settings, whole.fit.transport, 1.2);
+    fine.evaluations += whole.fit.evaluations;
+    whole.grid_change =
+        std::fabs(fine.transport.kappa - whole.fit.transport.kappa) / whole.fit.transport.kappa;
+    if (whole.grid_change < grid_tolerance) {
+      whole.fit.evaluations = fine.evaluations;
+      whole.grid_settled = true;
+      break;
+    }
+    whole.fit = std::move(fine);
+  }
+  return whole;
+}
+
+std::vector<RunPiece> window_pieces(const ColumnData& data, const Window& window,
+                                    const std::map<std::size_t, std::vector<double>>& profiles,
+                                    double spin_up_h) {
+  std::vector<RunPiece> pieces;
+  if (window.first >= window.last) return pieces;
+  for (const Segment& segment : data.segments) {
+    const std::size_t a = std::max(segment.first, window.first);
+    const std::size_t b = std::min(segment.last, window.last - 1);
+    if (a >= b) continue;
+    const double spun_up = data.times_h[segment.first] + spin_up_h;
+    const auto profile = profiles.find(a);
+    if (a == segment.first || profile == profiles.end()) {
+      pieces.push_back({a, b, nullptr, a == segment.first ? spun_up : data.times_h[a] + spin_up_h});
+    } else {
+      pieces.push_back({a, b, &profile->second, std::max(spun_up, data.times_h[a])});
+    }
+  }
+  return pieces;
+}

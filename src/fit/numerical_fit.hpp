@@ -1,0 +1,56 @@
+// κ (and with water moving, v) of the column model that best predicts the
+// sensors in between: the root-mean-square difference there minimised by
+// Brent's method (Boost.Math) for κ alone, by BOBYQA (NLopt) for κ and v.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "fit/column_run.hpp"
+#include "fit/formulas.hpp"
+#include "fit/windows.hpp"
+
+struct FitSettings {
+  double theta = 0.5;      // weight of the new time level
+  double period_h = 24;    // the wave the grid must resolve
+  double spin_up_h = 24;   // hours of each segment not scored
+  bool advection = false;  // fit v too
+};
+
+struct NumericalFit {
+  bool found = false;   // false when no sample could be scored
+  Transport transport;  // κ, and v (0 without advection)
+  double rmse = 0;      // °C, at the sensors in between
+  ColumnScores scores;  // of the best run
+  ColumnGrid grid;      // the grid it was found on
+  int evaluations = 0;  // model runs
+};
+
+// The whole period's fit with a grid fine enough that halving both dz and
+// dt moves κ by under 0.5 %, when the node limit allows.
+struct WholeFit {
+  NumericalFit fit;
+  double grid_change = 0;  // |κ on the halved grid − κ| / κ
+  bool grid_settled = false;
+};
+
+// The grid to start from: dz about a quarter of the damping depth of the
+// guessed κ, at least four intervals; steps of a 48th of the period, or the
+// sample interval when shorter.
+ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSettings& settings);
+
+// The best κ (and v) on one grid, over pieces, searching κ within a factor
+// span of the start.
+NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
+                         const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                         Transport start, double span);
+
+// The whole period's fit, its grid refined until halving moves κ by under 0.5 %.
+WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess);
+
+// A window's pieces: each stretch of a segment inside the window, from the
+// whole-period model's profile at the window's start (profiles), or from the
+// measured profile where a segment starts inside the window.
+std::vector<RunPiece> window_pieces(const ColumnData& data, const Window& window,
+                                    const std::map<std::size_t, std::vector<double>>& profiles,
+                                    double spin_up_h);

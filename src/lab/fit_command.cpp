@@ -1,0 +1,246 @@
+// soillab fit: the soil's diffusivity from a measured record, by the
+// amplitude, phase and amplitude-phase formulas and by fitting the column
+// model, window by window, with the model's error beside plain interpolation.
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+
+#include "command_line/checks.hpp"
+#include "field/read_record.hpp"
+#include "field/times.hpp"
+#include "files/whole_file.hpp"
+#include "fit/field_fit.hpp"
+#include "fit/fit_picture.hpp"
+#include "fit/fit_tables.hpp"
+#include "lab/commands.hpp"
+#include "lab/run_options.hpp"
+#include "lab/study_output.hpp"
+#include "text/numbers.hpp"
+
+namespace {
+
+struct FitOptions {
+  std::vector<std::string> files;
+  ReadOptions read;
+  std::vector<std::string> sensors;  // NAME=DEPTH_CM
+  PeriodRequest period;
+  std::string depths;  // "5,10,20"
+  double top = 0;
+  double bottom = 0;
+  std::string test_from;
+  std::string test_to;
+  std::string window = "day";
+  FitRequest request;
+  double capacity = 0;
+  std::string dir;
+};
+
+// "NAME=DEPTH_CM", the depth a finite number.
+std::pair<std::string, double> sensor_option(const std::string& text) {
+  const std::size_t equals = text.rfind('=');
+  const std::string depth = equals == std::string::npos ? "" : text.substr(equals + 1);
+  double value = 0;
+  std::istringstream in(depth);
+  if (equals == std::string::npos || equals == 0 || !(in >> value) || !in.eof() ||
+      !std::isfinite(value)) {
+    throw InputError("--sensor " + text + ": give NAME=DEPTH_CM, such as T_a=7.5");
+  }
+  return {text.substr(0, equals), value};
+}
+
+std::vector<double> depths_option(const std::string& text) {
+  std::vector<double> depths;
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) {
+    std::istringstream number(item);
+    double value = 0;
+    if (!(number >> value) || !(number >> std::ws).eof()) {
+      throw InputError("--depths " + text +
+                       ": give depths in cm separated by commas, such as 5,10,20");
+    }
+    depths.push_back(value);
+  }
+  return depths;
+}
+
+// The test period: the same sensors as the fitted one, outside it.
+std::optional<FieldPeriod> test_period(const Record& record, const FieldPeriod& main,
+                                       const FitOptions& options) {
+  if (options.test_from.empty() && options.test_to.empty()) return std::nullopt;
+  PeriodRequest request{options.test_from, options.test_to, {}, {}, {}};
+  for (const auto& sensor : main.record.sensors) request.depths.push_back(sensor.depth_cm);
+  request.top = main.record.sensors[main.top].depth_cm;
+  request.bottom = main.record.sensors[main.bottom].depth_cm;
+  FieldPeriod test = choose_period(record, request);
+  const auto& fitted = main.record.times_h;
+  if (test.record.times_h.front() <= fitted.back() &&
+      test.record.times_h.back() >= fitted.front()) {
+    throw InputError("--test-from/--test-to: the test period overlaps the fitted period (" +
+                     record_time(fitted.front(), record.dated) + " to " +
+                     record_time(fitted.back(), record.dated) +
+                     "); choose one outside --from/--to");
+  }
+  return test;
+}
+
+struct CheckedInput {
+  FieldPeriod main;
+  std::optional<FieldPeriod> test;
+};
+
+CheckedInput check_input(FitOptions& options, const CLI::App& command) {
+  for (const auto& sensor : options.sensors) options.read.sensors.push_back(sensor_option(sensor));
+  if (!options.depths.empty()) options.period.depths = depths_option(options.depths);
+  if (command.count("--top") > 0) options.period.top = options.top;
+  if (command.count("--bottom") > 0) options.period.bottom = options.bottom;
+  if (command.count("--capacity") > 0) options.request.capacity = options.capacity;
+  options.request.window = options.window == "week"    ? WindowKind::week
+                           : options.window == "month" ? WindowKind::month
+                                                       : WindowKind::day;
+  const Record record = read_record(options.files, options.read);
+  CheckedInput input{choose_period(record, options.period), std::nullopt};
+  input.test = test_period(record, input.main, options);
+  return input;
+}
+
+std::string write_fit_files(const std::string& dir, const FieldFit& fit,
+                            const FitRequest& request) {
+  for (const auto& [name, text] :
+       {std::pair{"harmonics.csv", harmonics_csv(fit)},
+        std::pair{"estimates.csv", estimates_csv(fit)}, std::pair{"rmse.csv", rmse_csv(fit)},
+        std::pair{"series.csv", series_csv(fit)}}) {
+    if (std::string error = write_whole_file(dir + "/" + name, text, 0666); !error.empty()) {
+      return error;
+    }
+  }
+  return write_study_files(dir,
+                           {"fit_picture.csv", picture_csv(fit), "fit.gp",
+                            fit_script(fit, request, "fit_picture.csv", "fit.png"), "fit.png"});
+}
+
+int run_fit(FitOptions& options, const CLI::App& command) {
+  CheckedInput input;
+  try {
+    input = check_input(options, command);
+  } catch (const InputError& error) {
+    std::cerr << "soillab: " << error.what() << '\n';
+    return 2;
+  }
+  const FieldFit fit = fit_field(input.main, input.test, options.request);
+  std::string dir;
+  if (!prepare_study(options.dir, dir)) {
+    return 1;
+  }
+  std::cout << record_summary(input.main, fit) << fit_summary(fit, options.request);
+  if (const std::string error = write_fit_files(dir, fit, options.request); !error.empty()) {
+    std::cerr << "soillab: " << error << '\n';
+    return 1;
+  }
+  std::cout << "files: " << dir << "/estimates.csv, " << dir << "/harmonics.csv, " << dir
+            << "/rmse.csv, " << dir << "/series.csv, " << dir << "/fit.png, " << dir << "/fit.gp, "
+            << dir << "/fit_picture.csv\n";
+  return 0;
+}
+
+void add_record_options(CLI::App& command, FitOptions& o) {
+  command.add_option("FILE", o.files, "the record: one or more files (USCRN: one per year)")
+      ->required()
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->type_name("FILE...");
+  command
+      .add_option("--format", o.read.format, "layout of the files [default: told from each file]")
+      ->type_name("NAME")
+      ->check(one_of({"wide", "tidy", "uscrn"}, "a layout"));
+  command
+      .add_option("--sensor", o.sensors,
+                  "wide CSV: the column NAME is a sensor at DEPTH_CM (repeatable)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->type_name("NAME=DEPTH_CM");
+  command
+      .add_option("--column", o.read.column,
+                  "tidy CSV: the temperature column [default: the first after time and depth]")
+      ->type_name("NAME");
+  command
+      .add_option("--time-column", o.read.time_column,
+                  "the time column, when not named time, date, ...")
+      ->type_name("NAME");
+  command
+      .add_option("--missing", o.read.missing,
+                  "one more text that marks a missing value (repeatable)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+      ->type_name("TEXT");
+}
+
+void add_period_options(CLI::App& command, FitOptions& o) {
+  command.add_option("--from", o.period.from, "start of the period, included")->type_name("TIME");
+  command.add_option("--to", o.period.to, "end of the period, excluded")->type_name("TIME");
+  command.add_option("--depths", o.depths, "the sensors to keep, in cm [default: all]")
+      ->type_name("CM,CM,...");
+  command
+      .add_option("--top", o.top,
+                  "the sensor that drives the model's top [default: the shallowest]")
+      ->type_name("CM")
+      ->check(number_from_to(-1e6, 1e6));
+  command
+      .add_option("--bottom", o.bottom, "the sensor that drives its bottom [default: the deepest]")
+      ->type_name("CM")
+      ->check(number_from_to(-1e6, 1e6));
+  command.add_option("--test-from", o.test_from, "start of a test period, outside --from/--to")
+      ->type_name("TIME");
+  command.add_option("--test-to", o.test_to, "end of the test period, excluded")->type_name("TIME");
+}
+
+void add_method_options(CLI::App& command, FitOptions& o) {
+  FitSettings& s = o.request.settings;
+  command.add_option("--window", o.window, "windows of the estimates, besides the whole period")
+      ->type_name("NAME")
+      ->capture_default_str()
+      ->check(one_of({"day", "week", "month"}, "a window"));
+  command
+      .add_option("--period", s.period_h, "period of the wave in hours (8766 for the yearly wave)")
+      ->type_name("H")
+      ->capture_default_str()
+      ->check(number_above_zero());
+  command.add_option("--theta", s.theta, "weight of the new time level in the model")
+      ->type_name("NUMBER")
+      ->capture_default_str()
+      ->check(number_from_to(0, 1));
+  command.add_option("--spin-up", s.spin_up_h, "hours of each model run not scored")
+      ->type_name("H")
+      ->capture_default_str()
+      ->check(number_from_to(0, 1e6));
+  command
+      .add_option("--max-gap", o.request.max_gap_h,
+                  "a longer gap in the top or bottom series restarts the model")
+      ->type_name("H")
+      ->capture_default_str()
+      ->check(number_above_zero());
+  command.add_flag("--advection", s.advection, "fit a downward thermal velocity v as well as κ");
+  command
+      .add_option("--capacity", o.capacity, "volumetric heat capacity (J/(cm³·K)): adds λ = κ·C")
+      ->type_name("NUMBER")
+      ->check(number_above_zero());
+  add_dir_option(command, o.dir);
+}
+
+}  // namespace
+
+LabCommand add_fit_command(CLI::App& app) {
+  auto options = std::make_shared<FitOptions>();
+  LabCommand command;
+  command.command = app.add_subcommand(
+      "fit", "the soil's diffusivity from measured temperatures, by every method side by side");
+  command.command->footer(
+      "Layouts: wide CSV (a column per sensor, its depth in its name: T5cm, T_0.5m), tidy CSV "
+      "(time, depth, temperature: soillab run's history.csv), USCRN hourly02. Times: "
+      "2016-06-01 13:00, 2016-06-01T13:00:00, 6/1/2016 1:00 PM, or hours. Missing: empty, NA, "
+      "NaN, -9999, -99 and --missing.\nWrites estimates.csv, harmonics.csv, rmse.csv, "
+      "series.csv and fit.png into the run directory.");
+  add_record_options(*command.command, *options);
+  add_period_options(*command.command, *options);
+  add_method_options(*command.command, *options);
+  CLI::App* sub = command.command;
+  command.run = [options, sub] { return run_fit(*options, *sub); };
+  return command;
+}

@@ -1,0 +1,148 @@
+// The estimators on records whose answer is known exactly: the periodic
+// state of conduction with water moving, T = mean + A·exp(−a·z)·cos(ω·t −
+// b·z) with κ·k² + v·k = iω for k = a + ib, sampled hourly; and a record made
+// by a finer run of the lab's column under an irregular surface.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <random>
+
+#include "fit/field_fit.hpp"
+#include "model/column.hpp"
+#include "support/model_state.hpp"
+
+namespace {
+
+using FieldFitTest = ModelTest;
+
+// The exact periodic record of κ and v at depths, hourly for days.
+FieldPeriod periodic_record(double kappa, double velocity, double period_h, double days,
+                            const std::vector<double>& depths) {
+  const double omega = 2 * std::numbers::pi / period_h;
+  const std::complex<double> k =
+      (std::sqrt(std::complex<double>(velocity * velocity, 4 * omega * kappa)) - velocity) /
+      (2 * kappa);
+  FieldPeriod period;
+  for (int h = 0; h < static_cast<int>(days * 24); ++h) period.record.times_h.push_back(h);
+  for (const double z : depths) {
+    Sensor sensor{"T", z, {}};
+    for (const double t : period.record.times_h) {
+      sensor.values.push_back(15 +
+                              8 * std::exp(-k.real() * z) * std::cos(omega * t - k.imag() * z));
+    }
+    period.record.sensors.push_back(sensor);
+  }
+  period.bottom = depths.size() - 1;
+  return period;
+}
+
+// The whole period's estimate of method between upper and lower.
+const EstimateRow* whole_estimate(const FieldFit& fit, const std::string& method, double upper) {
+  for (const auto& row : fit.estimates) {
+    if (row.window == "all" && row.method == method && row.upper_cm == upper) return &row;
+  }
+  return nullptr;
+}
+
+FitRequest request_for(double period_h, bool advection) {
+  FitRequest request;
+  request.settings.period_h = period_h;
+  request.settings.advection = advection;
+  request.window = WindowKind::week;
+  return request;
+}
+
+// Every formula to 0.5 % on every pair, and the numerical fit to 2 %.
+TEST_F(FieldFitTest, EveryMethodGivesBackTheRecordsDiffusivity) {
+  struct Case {
+    double kappa;
+    double velocity;
+    double period_h;
+    double days;
+    bool note;  // the formulas part by more than 30 %: water moving fast
+  };
+  const Case cases[] = {
+      {7.06, 0.0, 24, 8, false},     {2.5, 0.0, 24, 8, false}, {20.0, 0.0, 24, 8, false},
+      {25.0, 0.0, 8766, 730, false}, {4.0, 0.5, 24, 8, true},  {9.0, -0.8, 24, 8, true},
+      {4.0, 0.15, 24, 8, false},
+  };
+  const std::vector<double> depths = {5, 10, 20, 30};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kappa " + std::to_string(c.kappa) + ", v " + std::to_string(c.velocity) +
+                 ", period " + std::to_string(c.period_h));
+    const FieldPeriod period = periodic_record(c.kappa, c.velocity, c.period_h, c.days, depths);
+    const bool moving = c.velocity != 0;
+    const FieldFit fit = fit_field(period, std::nullopt, request_for(c.period_h, moving));
+    for (std::size_t k = 0; k + 1 < depths.size(); ++k) {
+      const auto* both = whole_estimate(fit, "amplitude-phase", depths[k]);
+      ASSERT_NE(both, nullptr);
+      EXPECT_NEAR(both->kappa, c.kappa, 0.005 * c.kappa);
+      EXPECT_NEAR(both->velocity, c.velocity, 0.005 * std::fabs(c.velocity) + 1e-6);
+      if (!moving) {
+        EXPECT_NEAR(whole_estimate(fit, "amplitude", depths[k])->kappa, c.kappa, 0.005 * c.kappa);
+        EXPECT_NEAR(whole_estimate(fit, "phase", depths[k])->kappa, c.kappa, 0.005 * c.kappa);
+      }
+    }
+    EXPECT_EQ(fit.mismatches.empty(), !c.note);
+    ASSERT_TRUE(fit.whole.fit.found);
+    EXPECT_NEAR(fit.whole.fit.transport.kappa, c.kappa, 0.02 * c.kappa);
+    if (moving) {
+      // κ and v trade against each other: v is looser, and the grid may hit
+      // the node limit before halving moves κ by under 0.5 %.
+      EXPECT_NEAR(fit.whole.fit.transport.velocity, c.velocity, 0.1 * std::fabs(c.velocity));
+    } else {
+      EXPECT_TRUE(fit.whole.grid_settled);
+      EXPECT_LT(fit.whole.grid_change, 0.005);
+    }
+  }
+}
+
+// The record of a finer column (dz = 0.5 cm, one-minute steps) under a
+// surface that swings irregularly from day to day, read at 2, 5, 10 and
+// 20 cm every hour: the fit finds the finer column's κ to 2 %, and predicts
+// the sensors in between far better than the straight line.
+TEST_F(FieldFitTest, NumericalFitFindsTheKappaOfAFinerModel) {
+  const double kappa = 6.0;
+  const double dz = 0.5;
+  const int N = max_nodes - 1;  // nodes 0 … 100: 0 to 50 cm
+  Column col;
+  col.N = N;
+  col.dz = dz;
+  col.capacity.assign(N + 2, 1.0);
+  col.conductance.assign(N + 1, kappa / (dz * dz));
+  std::vector<double> T(N + 2, 15.0);
+  std::mt19937 random(13);
+  std::normal_distribution<double> weather(0.0, 1.5);
+  const double omega = 2 * std::numbers::pi / 24;
+  double swing = 8;
+  FieldPeriod period;
+  const std::vector<int> sensor_nodes = {4, 10, 20, 40};
+  for (const int node : sensor_nodes) period.record.sensors.push_back({"T", node * dz, {}});
+  const int steps_per_hour = 60;
+  for (int hour = 0; hour < 24 * 16; ++hour) {
+    if (hour % 24 == 0) swing = 4 + 6 * std::uniform_real_distribution<double>(0, 1)(random);
+    const double noise = weather(random);
+    for (int s = 1; s <= steps_per_hour; ++s) {
+      const double t = hour + static_cast<double>(s) / steps_per_hour;
+      const double surface = 15 + swing * std::sin(omega * t) + noise * s / steps_per_hour;
+      advance_column(col, T.data(), surface, {BottomKind::given, 15.0}, 1.0 / steps_per_hour, 0.5,
+                     BoundaryTreatment::textbook);
+    }
+    if (hour < 24 * 6) continue;  // the finer run's own spin-up
+    period.record.times_h.push_back(hour + 1);
+    for (std::size_t k = 0; k < sensor_nodes.size(); ++k) {
+      period.record.sensors[k].values.push_back(T[static_cast<std::size_t>(sensor_nodes[k])]);
+    }
+  }
+  period.bottom = sensor_nodes.size() - 1;
+  const FieldFit fit = fit_field(period, std::nullopt, request_for(24, false));
+  ASSERT_TRUE(fit.whole.fit.found);
+  EXPECT_NEAR(fit.whole.fit.transport.kappa, kappa, 0.02 * kappa);
+  for (std::size_t k = 0; k < fit.fit.data.depths_cm.size(); ++k) {
+    EXPECT_LT(fit.fit.scores.model_rmse(k), 0.2 * fit.fit.scores.line_rmse(k));
+  }
+}
+
+}  // namespace
