@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     std::printf("example,%s", hour_text(hour).c_str());
     const double warming = 0.05 * hour / 24.0;
     for (const double z : depths) {
-      const double wave = 8 * std::exp(-k.real() * z) * std::cos(omega * (hour - 14) - k.imag() * z);
+      const double wave =
+          8 * std::exp(-k.real() * z) * std::cos(omega * (hour - 14) - k.imag() * z);
       std::printf(",%.2f", 18 + warming + wave + noise(random));
     }
     std::printf("\n");

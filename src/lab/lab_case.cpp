@@ -314,8 +314,13 @@ RunDifference run_case(const LabCase& c, const std::function<void(const StepView
     advance_column(cells, T.data(), Ta[0], bottom_of(c, Ta[N + 1]), s.dt, c.theta, c.boundary);
     ++diff.steps;
     track_difference(diff, T, Ta, N, c.dz);
+    if (t > s.tend - 24.0) {
+      for (int i = 1; i <= N; ++i) {
+        diff.last_day_max_C = std::max(diff.last_day_max_C, std::fabs(T[i] - Ta[i]));
+      }
+    }
     if (on_step) {
-      on_step(StepView{diff.steps, t, N, T.data(), Ta.data()});
+      on_step(StepView{diff.steps, t, N, T.data(), Ta.data(), periodic_temperature(state, 0.0, t)});
     }
   } while (t < s.tend);
   return diff;

@@ -95,6 +95,7 @@ struct StepView {
   int N = 0;                   // interior nodes
   const double* T = nullptr;   // numerical profile, T[0 … N+1] (°C)
   const double* Ta = nullptr;  // closed-form profile, Ta[0 … N+1] (°C)
+  double surface_C = 0;        // the surface temperature, the closed form at depth 0 (°C)
 };
 
 // The largest |numerical − closed form| of a run over the interior nodes 1 … N
@@ -104,6 +105,9 @@ struct RunDifference {
   double depth_cm = 0;   // where it occurred (cm)
   double time_h = 0;     // when it occurred (h)
   long long steps = 0;   // steps run
+  // The largest difference over the run's last 24 h, where a start that was
+  // not the periodic state has died away (°C).
+  double last_day_max_C = 0;
 };
 
 // Runs a checked case from the closed-form profile at t = 0 until the model

@@ -86,6 +86,7 @@ StepRecord step_record(const StepView& view) {
   StepRecord record;
   record.step = static_cast<int>(view.step);
   record.time_h = view.time_h;
+  record.surface_C = view.surface_C;
   record.rows.reserve(static_cast<std::size_t>(std::max(0, view.N - 1)));
   for (int i = 1; i <= view.N - 1; ++i) {
     record.rows.push_back({node_depth(i), view.T[i], view.Ta[i]});
@@ -112,6 +113,11 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
   } else {
     out << d.max_abs_C << ": the numbers overflowed, the scheme blew up (first " << d.max_abs_C
         << " at " << d.depth_cm << " cm, t = " << d.time_h << " h)\n";
+  }
+  if (c.uniform_start) {
+    out << "largest difference over the last 24 h (the scheme's own and what is left of the "
+           "start): "
+        << d.last_day_max_C << " °C\n";
   }
   const double limit = stable_mesh_ratio_limit(c.theta);
   out << "stable in theory: ";

@@ -18,12 +18,8 @@ int run_soillab(int argc, char** argv) {
   add_version_flag(app);
   app.require_subcommand(0, 1);
   const std::vector<LabCommand> commands = {
-      add_run_command(app),
-      add_soils_command(app),
-      add_stability_command(app),
-      add_convergence_command(app),
-      add_compare_command(app),
-      add_fit_command(app),
+      add_run_command(app),         add_soils_command(app),   add_stability_command(app),
+      add_convergence_command(app), add_compare_command(app), add_fit_command(app),
   };
   const CommandLine line = parse_command_line(app, argc, argv);
   if (line.outcome == CommandLine::Outcome::refused) {

@@ -194,14 +194,17 @@ AxisRange temperature_axis(std::span<const StepRecord> steps) {
   const AxisRange fixed_range{Tmin - fixed_axis_margin_C, Tmax + fixed_axis_margin_C};
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
+  const auto widen_to = [&](double value) {
+    if (std::isfinite(value)) {
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+  };
   for (const auto& step : steps) {
+    widen_to(step.surface_C);
     for (const auto& row : step.rows) {
-      for (const double value : {row.numerical_C, row.closed_form_C}) {
-        if (std::isfinite(value)) {
-          low = std::min(low, value);
-          high = std::max(high, value);
-        }
-      }
+      widen_to(row.numerical_C);
+      widen_to(row.closed_form_C);
     }
   }
   if (!(low <= high) || (low >= fixed_range.low && high <= fixed_range.high)) {
@@ -332,6 +335,11 @@ std::vector<Profile> day_profiles(const ShownDay& day) {
 void write_profiles_block(std::ostream& gp, const std::vector<Profile>& profiles) {
   gp << "$profiles << EOD\n";
   for (const Profile& profile : profiles) {
+    // A known surface temperature starts the profile at the surface itself.
+    if (std::isfinite(profile.step->surface_C)) {
+      const double surface = profile.step->surface_C;
+      gp << "0 " << data_number(surface) << ' ' << data_number(surface) << '\n';
+    }
     write_profile_rows(gp, profile.step->rows);
   }
   gp << "EOD\n";
@@ -589,7 +597,7 @@ void profiles_panel(std::ostream& gp, const ReportRun& run, const ShownDay& day,
      << "set title \"Profiles of " << day_name.substr(0, day_name.find(',')) << ' '
      << (run.bins.spacing_h <= profile_interval_h ? "at the steps nearest every 3 h"
                                                   : "at each step")
-     << ": solid numerical, dashed closed form\"\n"
+     << "\\nsolid numerical, dashed closed form\"\n"
      << profile_axes(run.temperature, run.bottom_cm)
      << "set key outside right top title 'time of day'\n"
      << "plot ";

@@ -3,6 +3,7 @@
 // soillab from the model in memory.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 // One node's temperatures at one time.
@@ -18,4 +19,8 @@ struct StepRecord {
   double time_h = 0;             // model time (h)
   std::vector<ProfileRow> rows;  // one row per written node, shallowest first
   double turnaround_us = 0;      // flag created to flag gone (µs); 0 when not measured
+  // The surface temperature (°C) when the run knows it (the lab's do), so
+  // that a profile can start at depth 0; nan when unknown (the exchange
+  // files do not hand it over).
+  double surface_C = std::numeric_limits<double>::quiet_NaN();
 };

@@ -195,7 +195,8 @@ TEST(Soils, TableHoldsTheConvertedValuesAndTheirWave) {
 // quotes what was given and says what it accepts; exit status 2, and nothing
 // written: no runs/ directory and no --dir directory.
 TEST(BadInput, RefusedWithOneLineAndNothingWritten) {
-  const std::string commands = "the commands are run, soils, stability, convergence, compare or fit";
+  const std::string commands =
+      "the commands are run, soils, stability, convergence, compare or fit";
   const std::string soils =
       "a built-in soil: reference, sand-dry, sand-saturated, clay-dry, clay-saturated, peat-dry "
       "or peat-saturated";
