@@ -52,9 +52,14 @@ struct StepInputs {
   Profile Ta{};
 };
 
-StepInputs inputs_at_noon(int N) {
+StepInputs run_start(int N) {
   StepInputs in;
   get_analytical_solution(in.T.data(), N + 1);
+  return in;
+}
+
+StepInputs inputs_at_noon(int N) {
+  StepInputs in = run_start(N);
   t = 12.0;
   get_analytical_solution(in.Ta.data(), N + 1);
   return in;
@@ -118,9 +123,7 @@ void whole_step(benchmark::State& state) {
   using namespace run_constants;
   const int N = static_cast<int>(state.range(0));
   const double dt = set_up_run();
-  Profile T{};
-  Profile Ta{};
-  get_analytical_solution(T.data(), N + 1);
+  auto [T, Ta] = run_start(N);
   // The boundary follows the daily cycle and the time wraps after three
   // days, so the profile stays within the surface's range of temperatures.
   for (auto _ : state) {
@@ -137,9 +140,7 @@ void format_step_files(benchmark::State& state) {
   using namespace run_constants;
   const int N = static_cast<int>(state.range(0));
   const double dt = set_up_run();
-  Profile T{};
-  Profile Ta{};
-  get_analytical_solution(T.data(), N + 1);
+  auto [T, Ta] = run_start(N);
   for (int step = 0; step < 10; ++step) {
     run_loop_step(T, Ta, N, dt);
   }

@@ -38,21 +38,6 @@ bool in_range(const std::string& text, double low, double high) {
 
 }  // namespace
 
-std::optional<double> read_finite_number(const std::string& text) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  // from_chars takes no plus sign, but people write one (and not "+-1").
-  if (first != last && *first == '+' && first + 1 != last && first[1] != '-') {
-    ++first;
-  }
-  double value = 0;
-  const auto result = std::from_chars(first, last, value);
-  if (first == last || result.ec != std::errc{} || result.ptr != last || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
-
 std::string in_quotes(const std::string& text) {
   return '"' + text + '"';
 }

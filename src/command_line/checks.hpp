@@ -11,9 +11,7 @@
 #include <string>
 #include <vector>
 
-// The number that text spells when it is all of text, decimal and finite:
-// "2.5", "+1", "-0.1", "1e-3"; not "nan", "inf", "1e999", "0x10", " 1" or "".
-std::optional<double> read_finite_number(const std::string& text);
+#include "text/numbers.hpp"
 
 // text in double quotes, as messages show what was given.
 std::string in_quotes(const std::string& text);

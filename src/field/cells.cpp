@@ -1,24 +1,12 @@
 #include "field/cells.hpp"
 
+#include "text/numbers.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 CellReader::CellReader(std::vector<std::string> extra) : extra_(std::move(extra)) {}
-
-std::optional<double> read_decimal(std::string_view text) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+' && first + 1 != last && first[1] != '-') {
-    ++first;
-  }
-  double value = 0;
-  const auto result = std::from_chars(first, last, value);
-  if (first == last || result.ec != std::errc{} || result.ptr != last || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
-}
 
 std::optional<double> CellReader::read(std::string_view cell) const {
   constexpr double missing = std::numeric_limits<double>::quiet_NaN();
@@ -30,7 +18,7 @@ std::optional<double> CellReader::read(std::string_view cell) const {
       return missing;
     }
   }
-  const auto value = read_decimal(cell);
+  const auto value = read_finite_number(cell);
   // No soil is at -99 °C: loggers write these for "no reading".
   if (value && (*value == -9999.0 || *value == -99.0)) {
     return missing;

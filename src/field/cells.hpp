@@ -24,6 +24,3 @@ class CellReader {
  private:
   std::vector<std::string> extra_;
 };
-
-// The finite decimal number that all of text spells (a leading + allowed).
-std::optional<double> read_decimal(std::string_view text);

@@ -88,7 +88,7 @@ FileData read_csv_tidy(const std::string& file, const std::string& text,
                                          " columns where the header has " + std::to_string(width)));
     }
     const double time = read_time_cell(data, row.fields[columns.time], row.line, columns.time + 1);
-    const auto depth = read_decimal(row.fields[columns.depth]);
+    const auto depth = read_finite_number(row.fields[columns.depth]);
     if (!depth) {
       throw InputError(place_message(file, row.line, columns.depth + 1,
                                      "'" + row.fields[columns.depth] + "' is not a depth in cm"));

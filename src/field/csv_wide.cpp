@@ -31,7 +31,7 @@ std::optional<double> depth_from_name(const std::string& name) {
            (std::isdigit(static_cast<unsigned char>(lower[end])) || lower[end] == '.')) {
       ++end;
     }
-    const auto number = read_decimal(std::string_view(lower).substr(at, end - at));
+    const auto number = read_finite_number(std::string_view(lower).substr(at, end - at));
     std::size_t unit = end;
     while (unit < lower.size() && (lower[unit] == ' ' || lower[unit] == '_')) {
       ++unit;

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
+#include <system_error>
 
 std::string exact_number(double value) {
   // {fmt}'s shortest form switches to an exponent later than to_chars does
@@ -22,4 +24,19 @@ std::string fixed_number(double value, int decimals) {
 
 std::string scientific_number(double value, int decimals) {
   return fmt::format("{:.{}e}", value, decimals);
+}
+
+std::optional<double> read_finite_number(std::string_view text) {
+  const char* first = text.data();
+  const char* last = first + text.size();
+  // from_chars takes no plus sign, but people write one (and not "+-1").
+  if (first != last && *first == '+' && first + 1 != last && first[1] != '-') {
+    ++first;
+  }
+  double value = 0;
+  const auto result = std::from_chars(first, last, value);
+  if (first == last || result.ec != std::errc{} || result.ptr != last || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
 }

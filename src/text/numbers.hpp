@@ -4,7 +4,9 @@
 // the same with the other.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Shortest text that reads back as the same double (std::to_chars): for data
 // files and scripts, where no digit may be lost. "0.1", "1e+20", "inf", "nan".
@@ -19,3 +21,8 @@ std::string fixed_number(double value, int decimals);
 
 // One digit, decimals more, and a power of ten (printf's %.*e): "1.234e-05".
 std::string scientific_number(double value, int decimals);
+
+// The number that text spells when it is all of text, decimal and finite:
+// "2.5", "+1", "-0.1", "1e-3"; not "nan", "inf", "1e999", "0x10", " 1" or "".
+// The one grammar for numbers a user types or a file holds.
+std::optional<double> read_finite_number(std::string_view text);
