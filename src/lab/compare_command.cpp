@@ -57,8 +57,7 @@ int run_compare(const CompareOptions& o) {
   }
   const StudyFiles files{"compare.csv", compare_csv(runs, waves), "compare.gp",
                          compare_script(runs, waves, depths, "compare.png"), "compare.png"};
-  if (const std::string error = write_study_files(dir, files); !error.empty()) {
-    std::cerr << "soillab: " << error << '\n';
+  if (!write_study(dir, files)) {
     return 1;
   }
   for (std::size_t k = 0; k < runs.size(); ++k) {
@@ -68,7 +67,7 @@ int run_compare(const CompareOptions& o) {
               << short_number(top.lag_h, 3) << " h, mean " << short_number(top.mean_C, 4)
               << " °C\n";
   }
-  std::cout << files_line(dir, {"compare.csv", "compare.png", "compare.gp"});
+  std::cout << study_files_line(dir, files);
   return 0;
 }
 

@@ -31,18 +31,13 @@ int run_convergence(const ConvergenceOptions& options) {
                                                : read_number_list(options.theta_list);
   std::vector<double> thetas;
   for (const double given : given_thetas) {
-    const double theta = given + 0.0;  // "-0" is 0: print it so
-    // A weight given twice would be studied and drawn twice.
-    if (std::find(thetas.begin(), thetas.end(), theta) == thetas.end()) {
-      thetas.push_back(theta);
-    }
+    thetas.push_back(given + 0.0);  // "-0" is 0: print it so
   }
   const auto series = run_convergence_study(thetas);
   const StudyFiles files{"convergence.csv", convergence_csv(series), "convergence.gp",
                          convergence_script(series, "convergence.csv", "convergence.png"),
                          "convergence.png"};
-  if (std::string error = write_study_files(dir, files); !error.empty()) {
-    std::cerr << "soillab: " << error << '\n';
+  if (!write_study(dir, files)) {
     return 1;
   }
   std::cout << convergence_table(series);
@@ -54,7 +49,7 @@ int run_convergence(const ConvergenceOptions& options) {
                 << "; the levels above it blow up, and their orders mean nothing\n";
     }
   }
-  std::cout << files_line(dir, {"convergence.csv", "convergence.png", "convergence.gp"});
+  std::cout << study_files_line(dir, files);
   return 0;
 }
 

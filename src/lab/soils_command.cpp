@@ -19,11 +19,10 @@ int run_soils_command(const std::string& requested_dir) {
   std::cout << soils_table(soils);
   const StudyFiles files{"soils.csv", soils_csv(soils), "soils.gp",
                          soils_script(soils, "soils.png"), "soils.png"};
-  if (const std::string error = write_study_files(dir, files); !error.empty()) {
-    std::cerr << "soillab: " << error << '\n';
+  if (!write_study(dir, files)) {
     return 1;
   }
-  std::cout << files_line(dir, {"soils.csv", "soils.png", "soils.gp"});
+  std::cout << study_files_line(dir, files);
   return 0;
 }
 

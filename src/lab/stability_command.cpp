@@ -40,8 +40,7 @@ int run_stability(const std::string& requested_dir) {
   const StudyFiles files{"stability.csv", stability_csv(cells), "stability.gp",
                          stability_script(thetas, ratios, "stability.csv", "stability.png"),
                          "stability.png"};
-  if (std::string error = write_study_files(dir, files); !error.empty()) {
-    std::cerr << "soillab: " << error << '\n';
+  if (!write_study(dir, files)) {
     return 1;
   }
 
@@ -62,7 +61,7 @@ int run_stability(const std::string& requested_dir) {
     }
   }
   std::cout << "soiltemp's case: " << cell_text(run_stability_cell(0.7, 1.0)) << '\n';
-  std::cout << files_line(dir, {"stability.csv", "stability.png", "stability.gp"});
+  std::cout << study_files_line(dir, files);
   return 0;
 }
 

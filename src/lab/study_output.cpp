@@ -21,3 +21,15 @@ std::string files_line(const std::string& dir, const std::vector<std::string>& n
   }
   return line + "\n";
 }
+
+bool write_study(const std::string& dir, const StudyFiles& files) {
+  if (const std::string error = write_study_files(dir, files); !error.empty()) {
+    std::cerr << "soillab: " << error << '\n';
+    return false;
+  }
+  return true;
+}
+
+std::string study_files_line(const std::string& dir, const StudyFiles& files) {
+  return files_line(dir, {files.csv_name, files.png_name, files.script_name});
+}

@@ -15,3 +15,10 @@ bool prepare_study(const std::string& requested, std::string& dir);
 // "files: <dir>/<name>, …" and a line feed: the last line of every command,
 // naming every file it wrote.
 std::string files_line(const std::string& dir, const std::vector<std::string>& names);
+
+// Writes a study's data, script and picture into dir (write_study_files);
+// false after one line on standard error naming what failed.
+bool write_study(const std::string& dir, const StudyFiles& files);
+
+// The files line of a study: its data, its picture and its script.
+std::string study_files_line(const std::string& dir, const StudyFiles& files);
