@@ -22,8 +22,8 @@ constexpr double noise_C = 0.05;   // sensor noise, standard deviation
 
 std::vector<double> sensor_depths(int count) {
   if (count == 5) return {2, 5, 10, 20, 30};
-  std::vector<double> depths;
-  for (int k = 0; k < count; ++k) depths.push_back(2.0 + 2.0 * k);
+  std::vector<double> depths(static_cast<std::size_t>(count));
+  for (int k = 0; k < count; ++k) depths[static_cast<std::size_t>(k)] = 2.0 + 2.0 * k;
   return depths;
 }
 

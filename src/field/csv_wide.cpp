@@ -88,9 +88,14 @@ void check_named_sensors(const FileData& data, const std::vector<std::string>& h
                          const ReadOptions& options) {
   for (const auto& [name, depth] : options.sensors) {
     if (std::find(header.begin(), header.end(), name) == header.end()) {
-      throw InputError(place_message(
-          data.file, 1, 0,
-          "no column '" + name + "' (--sensor " + name + "=" + short_number(depth) + ")"));
+      throw InputError(place_message(data.file, 1, 0,
+                                     std::string("no column '")
+                                         .append(name)
+                                         .append("' (--sensor ")
+                                         .append(name)
+                                         .append("=")
+                                         .append(short_number(depth))
+                                         .append(")")));
     }
   }
   if (data.sensors.empty()) {

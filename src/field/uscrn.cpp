@@ -56,7 +56,9 @@ double lst_hours(const FileData& data, std::string_view day, std::string_view cl
     throw InputError(place_message(data.file, line, lst_date_field,
                                    "'" + std::string(day) + "' is not a date that exists"));
   }
-  return midnight->hours + hhmm / 100 + (hhmm % 100) / 60.0;
+  const int hours = hhmm / 100;  // HHMM
+  const int minutes = hhmm % 100;
+  return midnight->hours + hours + minutes / 60.0;
 }
 
 void read_uscrn_line(FileData& data, const CellReader& cells, std::string_view line_text,

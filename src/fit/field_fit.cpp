@@ -189,6 +189,7 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   }
   out.whole = fit_whole_period(data, request.settings, kappa_guess(out.estimates));
   std::vector<std::size_t> starts;
+  starts.reserve(windows.size());
   for (const Window& window : windows) starts.push_back(window.first);
   out.fit = run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
   if (out.whole.fit.found) {

@@ -102,11 +102,11 @@ std::string series_panel(const FieldFit& fit, const std::string& csv_name) {
   const auto depths = shown_depths(fit.fit.data.depths_cm);
   for (std::size_t k = 0; k < depths.size(); ++k) {
     const std::string colour = "lc " + std::to_string(k + 1);
-    plot += std::string(k == 0 ? "" : ", \\\n     ") + "'" + csv_name +
-            "' skip 1 using 1:" + std::to_string(2 + 2 * k) + " with points pt 7 ps 0.4 " + colour +
-            " title '" + short_number(depths[k]) +
-            " cm', '' skip 1 using 1:" + std::to_string(3 + 2 * k) + " with lines " + colour +
-            " notitle";
+    plot += k == 0 ? "" : ", \\\n     ";
+    plot += "'" + csv_name + "' skip 1 using 1:" + std::to_string(2 + 2 * k);
+    plot += " with points pt 7 ps 0.4 " + colour + " title '" + short_number(depths[k]);
+    plot += " cm', '' skip 1 using 1:" + std::to_string(3 + 2 * k) + " with lines " + colour;
+    plot += " notitle";
   }
   return s + (depths.empty() ? "plot 1/0 notitle\n" : plot + "\n") +
          "unset object 1\nunset label 1\n";

@@ -23,6 +23,7 @@ std::string window_cells(const FieldFit& fit, const std::string& name, double st
 template <typename Row>
 std::vector<const Row*> in_window_order(const std::vector<Row>& rows) {
   std::vector<const Row*> ordered;
+  ordered.reserve(rows.size());
   for (const auto& row : rows) ordered.push_back(&row);
   std::stable_sort(ordered.begin(), ordered.end(), [](const Row* a, const Row* b) {
     const bool a_all = a->window == "all";

@@ -46,7 +46,7 @@ std::string read_history(const std::string& path, std::vector<StepRecord>& steps
   }
   for (int number = 2; std::getline(in, line); ++number) {
     if (std::string error = add_history_row(line, steps); !error.empty()) {
-      return path + ":" + std::to_string(number) + ": " + error;
+      return path + ":" + std::to_string(number) + ": " += error;
     }
   }
   return steps.empty() ? path + ": no steps" : std::string();

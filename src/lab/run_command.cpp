@@ -74,7 +74,7 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
       {"history.csv", history_csv(run.steps)},
   };
   for (const auto& [name, text] : tables) {
-    if (std::string error = write_whole_file(dir + "/" + name, text, 0666); !error.empty()) {
+    if (std::string error = write_whole_file(dir + "/" += name, text, 0666); !error.empty()) {
       return error;
     }
   }

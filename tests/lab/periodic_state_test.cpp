@@ -100,7 +100,7 @@ TEST_F(PeriodicState_, TwoLayersSatisfyTheEquationTheFaceAndEachBottom) {
       const PeriodicState y = periodic_state(c, yearly_only);
       EXPECT_NEAR(periodic_temperature(s, 200.0, 7.0), periodic_temperature(y, 200.0, 7.0), 1e-6);
       double yearly_swing = 0;
-      for (double day = 0; day < 365; day += 5) {
+      for (int day = 0; day < 365; day += 5) {
         yearly_swing = std::max(
             yearly_swing, std::fabs(periodic_temperature(y, 200.0, 24 * day) - surface.mean_C));
       }

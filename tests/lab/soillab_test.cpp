@@ -74,13 +74,13 @@ TEST(Run, DefaultCaseMatchesARealSoiltempRun) {
   EXPECT_TRUE(fs::exists(tmp.path / "lab" / "report.gp"));
 
   // The summary's figures for soiltemp's case.
+  const char* const files =
+      "files: lab/report.png, lab/history.csv, lab/profiles.csv, lab/case.json, lab/report.gp\n";
   for (const char* line :
        {"run directory: lab\n", "diffusivity κ: 7.05882 cm²/h; damping depth zd: 7.34526 cm\n",
         "grid: N = 15 interior nodes", "time step dt: 0.566667 h; mesh ratio r = κ·dt/dz²: 1\n",
         "steps: 128, to t = 72.5333 h\n", "0.446092 °C at 1 cm, t = 11.9 h\n",
-        "stable in theory: yes", "history.csv: every step, 128 steps, 1792 rows\n",
-        "files: lab/report.png, lab/history.csv, lab/profiles.csv, lab/case.json, "
-        "lab/report.gp\n"}) {
+        "stable in theory: yes", "history.csv: every step, 128 steps, 1792 rows\n", files}) {
     EXPECT_NE(lab.out.find(line), std::string::npos) << line << "\nin\n" << lab.out;
   }
 }

@@ -25,6 +25,7 @@ std::string hex(double value) {
 
 std::vector<std::string> hex_profile(const std::vector<double>& values) {
   std::vector<std::string> lines;
+  lines.reserve(values.size());
   for (const double value : values) lines.push_back(hex(value));
   return lines;
 }
