@@ -123,6 +123,21 @@ std::string excluded_pair(const std::vector<CLI::App*>& commands) {
   return {};
 }
 
+// The first required option or argument that the command line left out:
+// "compare: no DIR given".
+std::string missing_required(const std::vector<CLI::App*>& commands) {
+  for (CLI::App* command : commands) {
+    for (const CLI::Option* option : options_of(*command)) {
+      if (option->get_required() && option->count() == 0) {
+        std::string what = option->get_positional() ? option->get_type_name() : option->get_name();
+        what = what.substr(0, what.find("..."));
+        return command->get_name() + ": no " + what + " given";
+      }
+    }
+  }
+  return {};
+}
+
 // One line for a failure CLI11 found, from the options' state rather than
 // from CLI11's wording; CLI11's own text, on one line, for anything else.
 std::string describe_failure(CLI::App& app, const CLI::Error& error, const std::string& last_word) {
@@ -134,6 +149,8 @@ std::string describe_failure(CLI::App& app, const CLI::Error& error, const std::
     line = wrong_count(commands, last_word);
   } else if (dynamic_cast<const CLI::ExcludesError*>(&error) != nullptr) {
     line = excluded_pair(commands);
+  } else if (dynamic_cast<const CLI::RequiredError*>(&error) != nullptr) {
+    line = missing_required(commands);
   }
   if (line.empty()) {
     line = error.what();

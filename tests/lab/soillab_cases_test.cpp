@@ -123,6 +123,9 @@ TEST(Cases, CompareDrawsRunsOnTheirOwnGrids) {
             "soillab: nothing/history.csv: cannot be read (is it a run directory of soillab run "
             "or soilview?)\n");
   EXPECT_FALSE(fs::exists(tmp.path / "x"));
+  const auto none = run_program({soillab, "compare", "--dir", "x"}, tmp.path);
+  EXPECT_EQ(none.exit_code, 2);
+  EXPECT_EQ(none.err, "soillab: compare: no DIR given\n");
 }
 
 }  // namespace
