@@ -30,6 +30,7 @@ int run_convergence(const ConvergenceOptions& options) {
                                                ? default_convergence_thetas
                                                : read_number_list(options.theta_list);
   std::vector<double> thetas;
+  thetas.reserve(given_thetas.size());
   for (const double given : given_thetas) {
     thetas.push_back(given + 0.0);  // "-0" is 0: print it so
   }
