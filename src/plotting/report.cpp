@@ -156,8 +156,12 @@ std::string profile_axes(AxisRange temperature, double bottom_cm) {
          exact_number(bottom_cm) +
          ":0]\n"
          "set grid\n"
-         // Short tic labels: a run that blew up still gets readable ones.
-         "set format x '%.3g'\n";
+         // The other panels' tic format: a run that blew up reads 1.5×10^57
+         // here as there; labels that long are slanted so as not to touch.
+         "set format x '% h'\n" +
+         (std::max(std::fabs(temperature.low), std::fabs(temperature.high)) >= 1e6
+              ? "set xtics rotate by -30\n"
+              : "set xtics norotate\n");
 }
 
 }  // namespace
@@ -630,6 +634,7 @@ void series_panel(std::ostream& gp, const ReportRun& run,
   gp << "set origin 0.5,0.42\nset size 0.5,0.54\n"
      << "set title 'Temperature against time: solid numerical, dashed closed form'\n"
      << "set xlabel 'model time (h)'\nset ylabel 'temperature (°C)'\nset format x '% h'\n"
+     << "set xtics norotate\n"
      << "set xrange [" << exact_number(time.low) << ":" << exact_number(time.high) << "]\n"
      << tics << "set yrange [" << exact_number(run.temperature.low) << ":"
      << exact_number(run.temperature.high) << "]\n"
