@@ -2,6 +2,8 @@
 
 #include <csv.h>
 
+#include <exception>
+
 #include "field/record.hpp"
 
 namespace {
@@ -13,6 +15,18 @@ struct RowBuilder {
   std::size_t line = 1;  // the physical line being fed
   bool in_row = false;
   bool stopped = false;
+  // What a row's handler threw: kept here and thrown again once libcsv has
+  // returned, so that no exception has to unwind through its C frames.
+  std::exception_ptr error;
+};
+
+// The parser's memory freed however reading ends.
+struct ParserGuard {
+  csv_parser parser{};
+  ParserGuard() { csv_init(&parser, CSV_APPEND_NULL); }
+  ~ParserGuard() { csv_free(&parser); }
+  ParserGuard(const ParserGuard&) = delete;
+  ParserGuard& operator=(const ParserGuard&) = delete;
 };
 
 void on_field(void* data, std::size_t size, void* context) {
@@ -32,15 +46,19 @@ void on_row_end(int, void* context) {
     return;
   }
   builder->in_row = false;
-  builder->stopped = !(*builder->on_row)(builder->row);
+  try {
+    builder->stopped = !(*builder->on_row)(builder->row);
+  } catch (...) {
+    builder->error = std::current_exception();
+    builder->stopped = true;
+  }
 }
 
 }  // namespace
 
 void for_each_csv_row(const std::string& file, const std::string& text,
                       const std::function<bool(const CsvRow&)>& on_row) {
-  csv_parser parser{};
-  csv_init(&parser, CSV_APPEND_NULL);
+  ParserGuard guard;
   RowBuilder builder;
   builder.on_row = &on_row;
   // Fed a line at a time, so that a row knows the line it starts on.
@@ -48,16 +66,21 @@ void for_each_csv_row(const std::string& file, const std::string& text,
   while (start < text.size() && !builder.stopped) {
     std::size_t end = text.find('\n', start);
     end = end == std::string::npos ? text.size() : end + 1;
-    if (csv_parse(&parser, text.data() + start, end - start, on_field, on_row_end, &builder) !=
-        end - start) {
-      csv_free(&parser);
+    const std::size_t read =
+        csv_parse(&guard.parser, text.data() + start, end - start, on_field, on_row_end, &builder);
+    if (builder.error) {
+      std::rethrow_exception(builder.error);
+    }
+    if (read != end - start) {
       throw InputError(place_message(file, builder.line, 0, "cannot be read as CSV"));
     }
     ++builder.line;
     start = end;
   }
   if (!builder.stopped) {
-    csv_fini(&parser, on_field, on_row_end, &builder);
+    csv_fini(&guard.parser, on_field, on_row_end, &builder);
+    if (builder.error) {
+      std::rethrow_exception(builder.error);
+    }
   }
-  csv_free(&parser);
 }
