@@ -53,12 +53,11 @@ void advance_column(const Column& col, double* T, double top, Bottom bottom, dou
   const BottomLink link = bottom_link(bottom);
   // A bottom that follows T[N] is always consistent with the old profile; a
   // given one is replaced first in soiltemp's order, after in the textbook's.
-  if (link.slope != 0.0) {
+  if (link.slope != 0.0 || boundary == BoundaryTreatment::soiltemp) {
     set_bottom(T, N, link);
   }
   if (boundary == BoundaryTreatment::soiltemp) {
     T[0] = top;
-    set_bottom(T, N, link);
   }
   for (int i = 1; i <= N; ++i) {
     fill_row(col, T, i, dt, theta);
