@@ -10,7 +10,7 @@
 #include <iterator>
 
 #include "files/whole_file.hpp"
-#include "model/soil_model.hpp"
+#include "simulation/soil_model.hpp"
 
 namespace {
 

@@ -117,8 +117,8 @@ std::string numerical_text(const FieldFit& fit, const FitRequest& request) {
       " cm), steps of at most " + short_number(best.grid.dt_h, 3) +
       " h, θ = " + short_number(request.settings.theta) + "; halving both moved κ by " +
       (std::isfinite(fit.whole.grid_change) ? short_number(100 * fit.whole.grid_change, 2) + " %"
-                                            : std::string("(not tried: too many nodes)")) +
-      (fit.whole.grid_settled ? "" : " (more than 0.5 %: the node limit of 100 was reached)") +
+                                            : std::string("(not tried: the finer grid would take too long)")) +
+      (fit.whole.grid_settled ? "" : " (more than 0.5 %: a finer grid would take too long)") +
       "; " + std::to_string(best.evaluations) + " model runs\n";
   text += "  windows: " + std::to_string(fit.windows_fitted) + " of " +
           std::to_string(fit.windows) + " " + window_name(request.window) +

@@ -21,7 +21,7 @@ constexpr const char* derived_key = "derived";
 const std::vector<std::string> time_step_options = {"dt-factor", "dt", "mesh-ratio"};
 
 double time_step_value(const RunOptions& o) {
-  const LabCase& c = o.lab_case;
+  const SoilCase& c = o.lab_case;
   return o.time_step_option == "--dt"           ? c.dt_h
          : o.time_step_option == "--mesh-ratio" ? c.mesh_ratio
                                                 : c.dt_factor;
@@ -79,7 +79,7 @@ bool is_given(const std::vector<std::string>& given, const std::string& key) {
 
 std::string case_json(const RunOptions& o, const std::string& program, const CaseSetup& setup,
                       const std::string& title) {
-  const LabCase& c = o.lab_case;
+  const SoilCase& c = o.lab_case;
   json j;
   j[program_key] = program;
   j.update(soil_part(o));

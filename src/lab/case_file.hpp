@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/lab_case.hpp"
+#include "model/case_run.hpp"
 #include "lab/run_options.hpp"
 
 // The text of case.json for a run asked by options, made by program (its

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "lab/lab_case.hpp"
+#include "model/case_run.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
 #include "text/numbers.hpp"
@@ -22,7 +22,7 @@ struct RunProfiles {
   std::vector<double> values;  // step j (from 1) at [(j − 1)·N, j·N)
 };
 
-RunProfiles run_profiles(const LabCase& lab_case) {
+RunProfiles run_profiles(const SoilCase& lab_case) {
   RunProfiles profiles;
   run_case(lab_case, [&profiles](const StepView& view) {
     profiles.N = view.N;
@@ -70,7 +70,7 @@ std::string refined_step_name(RefinedStep study) {
 }
 
 std::string boundary_name(BoundaryTreatment boundary) {
-  return boundary == BoundaryTreatment::soiltemp ? "soiltemp" : "textbook";
+  return std::string(name_of(boundary_names, boundary));
 }
 
 int expected_time_order(double theta, BoundaryTreatment boundary) {
@@ -88,7 +88,7 @@ ConvergenceSeries time_convergence(double theta, BoundaryTreatment boundary, int
   series.theta = theta;
   series.expected_order = expected_time_order(theta, boundary);
 
-  LabCase lab_case;
+  SoilCase lab_case;
   lab_case.theta = theta;
   lab_case.boundary = boundary;
   RunProfiles coarse = run_profiles(lab_case);
@@ -97,7 +97,7 @@ ConvergenceSeries time_convergence(double theta, BoundaryTreatment boundary, int
     level.dz_cm = lab_case.dz;
     level.dt_h = case_setup(lab_case).dt;
     // Scaling by a power of two is exact: this level's dt is dt/2^k to the last bit.
-    lab_case.dt_factor = std::ldexp(run_constants::dtFactor, -k);
+    lab_case.dt_factor = std::ldexp(standard::dt_factor, -k);
     RunProfiles fine = run_profiles(lab_case);
     level.max_difference_C = largest_difference_at_shared_steps(coarse, fine);
     series.levels.push_back(level);
@@ -115,7 +115,7 @@ ConvergenceSeries space_convergence(double theta, BoundaryTreatment boundary,
   series.theta = theta;
   series.expected_order = expected_space_order(theta, boundary);
   for (const double spacing : spacings) {
-    LabCase lab_case;
+    SoilCase lab_case;
     lab_case.theta = theta;
     lab_case.boundary = boundary;
     lab_case.dz = spacing;
@@ -142,8 +142,6 @@ std::vector<ConvergenceSeries> run_convergence_study(const std::vector<double>& 
       }
     }
   }
-  // The model's grid as soiltemp has it, whatever the last run used.
-  dz = standard_dz;
   return all;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/soil_model.hpp"
+#include "model/choices.hpp"
 
 // What is refined.
 enum class RefinedStep {

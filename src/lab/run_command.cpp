@@ -22,7 +22,7 @@ namespace {
 // gnuplot draws the largest report in a few seconds; this only stops a hang.
 constexpr std::chrono::milliseconds gnuplot_timeout{120000};
 
-std::string soil_label(const RunOptions& options, const LabCase& c) {
+std::string soil_label(const RunOptions& options, const SoilCase& c) {
   if (!options.soil.empty()) {
     std::string label = options.soil;
     if (options.capacity_given) {
@@ -33,7 +33,7 @@ std::string soil_label(const RunOptions& options, const LabCase& c) {
     }
     return label;
   }
-  const LabCase standard;
+  const SoilCase standard;
   return c.capacity == standard.capacity && c.conductivity == standard.conductivity ? "reference"
                                                                                     : "custom";
 }
@@ -44,15 +44,17 @@ struct RunRecord {
   std::vector<StepRecord> steps;
 };
 
-RunRecord run_and_record(const RunOptions& options, const LabCase& lab_case,
+RunRecord run_and_record(const RunOptions& options, const SoilCase& lab_case,
                          const CaseSetup& setup) {
   RunRecord run;
   run.outcome.soil_label = soil_label(options, lab_case);
-  run.outcome.stride = record_stride(setup.steps, setup.N - 1);
+  run.outcome.node_stride = record_node_stride(setup.N);
+  run.outcome.stride =
+      record_stride(setup.steps, recorded_rows_per_step(setup.N, run.outcome.node_stride));
   const auto record = [&](const StepView& view) {
     run.outcome.final_time_h = view.time_h;
     if (view.N >= 2 && is_recorded(view.step, run.outcome.stride, setup.steps)) {
-      run.steps.push_back(step_record(view));
+      run.steps.push_back(step_record(view, run.outcome.node_stride));
       run.outcome.recorded_rows += static_cast<long long>(run.steps.back().rows.size());
     }
   };
@@ -66,7 +68,7 @@ RunRecord run_and_record(const RunOptions& options, const LabCase& lab_case,
 // history.csv) leaves out: the tables get their headers alone and nothing
 // is drawn.
 std::string write_run_files(const std::string& dir, const RunOptions& options,
-                            const LabCase& lab_case, const CaseSetup& setup, const RunRecord& run) {
+                            const SoilCase& lab_case, const CaseSetup& setup, const RunRecord& run) {
   const std::string title = case_title(lab_case, setup, run.outcome.soil_label);
   const std::pair<std::string, std::string> tables[] = {
       {"case.json", case_json(options, version_line("soillab"), setup, title)},
@@ -85,9 +87,9 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
 }
 
 int run_run_command(const RunOptions& options) {
-  const LabCase lab_case = resolve_case(options);
-  if (const std::string problem = check_case(lab_case); !problem.empty()) {
-    std::cerr << "soillab: " << problem << '\n';
+  const SoilCase lab_case = resolve_case(options);
+  if (const CaseProblem problem = check_case(lab_case); !problem.empty()) {
+    std::cerr << "soillab: " << problem_text(problem, option_of_field) << '\n';
     return 2;
   }
   std::string dir;

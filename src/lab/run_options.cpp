@@ -48,7 +48,7 @@ const CLI::Validator layer_check(
 
 // One of three ways to set the time step; at most one may be given.
 void add_time_step_options(CLI::App& command, RunOptions& options) {
-  LabCase& c = options.lab_case;
+  SoilCase& c = options.lab_case;
   CLI::Option* factor =
       command
           .add_option("--dt-factor", c.dt_factor,
@@ -74,7 +74,7 @@ void add_time_step_options(CLI::App& command, RunOptions& options) {
 
 // The surface: its mean, its daily wave and a yearly wave.
 void add_surface_options(CLI::App& command, RunOptions& options) {
-  LabCase& c = options.lab_case;
+  SoilCase& c = options.lab_case;
   command.add_option("--mean", c.mean_C, "mean surface temperature (°C)")
       ->type_name("C")
       ->capture_default_str()
@@ -157,7 +157,7 @@ bool read_layer(const std::string& text, SoilLayer& layer) {
 }
 
 void add_run_options(CLI::App& command, RunOptions& options) {
-  LabCase& c = options.lab_case;
+  SoilCase& c = options.lab_case;
   std::vector<std::string> names;
   for (const Soil& soil : built_in_soils()) {
     names.push_back(soil.name);
@@ -214,6 +214,23 @@ void add_run_options(CLI::App& command, RunOptions& options) {
       ->check(not_empty("a case file"));
 }
 
+std::string option_of_field(CaseField field) {
+  switch (field) {
+    case CaseField::capacity: return "--capacity";
+    case CaseField::conductivity: return "--conductivity";
+    case CaseField::theta: return "--theta";
+    case CaseField::dt_factor: return "--dt-factor";
+    case CaseField::dt: return "--dt";
+    case CaseField::mesh_ratio: return "--mesh-ratio";
+    case CaseField::dz: return "--dz";
+    case CaseField::depth: return "--depth";
+    case CaseField::days: return "--days";
+    case CaseField::layers: return "--layer";
+    case CaseField::soils: return "the soils";
+  }
+  return {};
+}
+
 void capture_given(const CLI::App& command, RunOptions& options) {
   options.capacity_given = command.count("--capacity") > 0;
   options.conductivity_given = command.count("--conductivity") > 0;
@@ -224,8 +241,8 @@ void capture_given(const CLI::App& command, RunOptions& options) {
   }
 }
 
-LabCase resolve_case(const RunOptions& options) {
-  LabCase c = options.lab_case;
+SoilCase resolve_case(const RunOptions& options) {
+  SoilCase c = options.lab_case;
   if (const Soil* soil = find_soil(options.soil); soil != nullptr) {
     if (!options.capacity_given) {
       c.capacity = soil->capacity;
@@ -234,21 +251,20 @@ LabCase resolve_case(const RunOptions& options) {
       c.conductivity = soil->conductivity;
     }
   }
-  c.boundary =
-      options.boundary == "textbook" ? BoundaryTreatment::textbook : BoundaryTreatment::soiltemp;
+  c.boundary = choice_named(boundary_names, options.boundary).value_or(BoundaryTreatment::soiltemp);
   for (const std::string& text : options.layers) {
     SoilLayer layer;
     read_layer(text, layer);
     c.layers.push_back(layer);
   }
-  if (options.bottom == "no-flux") {
-    c.bottom = BottomCase::no_flux;
-  } else if (options.bottom != "closed-form") {
-    c.bottom = BottomCase::fixed;
+  if (const auto named = choice_named(bottom_names, options.bottom)) {
+    c.bottom = *named;
+  } else {
+    c.bottom = BottomKind::fixed;
     c.bottom_C = read_finite_number(options.bottom).value_or(0.0);
   }
-  if (options.initial != "closed-form") {
-    c.uniform_start = true;
+  if (!choice_named(start_names, options.initial)) {
+    c.start = StartKind::uniform;
     c.initial_C = read_finite_number(options.initial).value_or(0.0);
   }
   return c;

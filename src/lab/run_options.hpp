@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lab/lab_case.hpp"
+#include "model/case_run.hpp"
 
 // Declares --dir PATH on command: the run directory, new or empty; "" keeps
 // the default, a new runs/<date-time>/.
@@ -14,7 +14,7 @@ void add_dir_option(CLI::App& command, std::string& dir);
 
 // What soillab run was asked on its command line.
 struct RunOptions {
-  LabCase lab_case;                              // the case, before --soil is applied
+  SoilCase lab_case;                              // the case, before --soil is applied
   std::string soil;                              // --soil, "" when not given
   std::string boundary = "soiltemp";             // --boundary: soiltemp or textbook
   std::string dir;                               // --dir, "" for a new runs/<date-time>/
@@ -39,7 +39,11 @@ void capture_given(const CLI::App& command, RunOptions& options);
 // The case to run: --soil's capacity and conductivity unless given
 // explicitly, the boundary treatment, bottom and start by name, the layers
 // read from their words (each already checked by its option).
-LabCase resolve_case(const RunOptions& options);
+SoilCase resolve_case(const RunOptions& options);
+
+// The option that sets a field of the case ("--dz"); "the soils" for the
+// column's soils together.
+std::string option_of_field(CaseField field);
 
 // A layer as --layer gives it, "DEPTH:SOIL" or "DEPTH:CAPACITY,CONDUCTIVITY";
 // false when the text is neither (or names no built-in soil).

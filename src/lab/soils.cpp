@@ -4,31 +4,13 @@
 #include <cstdio>
 #include <sstream>
 
-#include "model/soil_model.hpp"
+#include "model/standard_case.hpp"
+#include "model/waves.hpp"
 #include "plotting/report.hpp"
 #include "text/numbers.hpp"
 #include "text/width.hpp"
 
 namespace {
-
-// Sand, clay (both 40 % pore space) and peat (80 %), dry and saturated, from
-// the textbook table the README names. Heat capacities need no conversion
-// (1 MJ/(m³·K) = 1 J/(cm³·K)); conductivities in W/(m·K) are multiplied by
-// 36 (1 W/(m·K) = 3600 J/(h·m·K) = 36 J/(cm·h·K)), written out here so that
-// the table shows 10.8 rather than 0.30·36 = 10.799999999999999.
-struct TableRow {
-  const char* name;
-  double capacity;      // J/(cm³·K)
-  double conductivity;  // J/(cm·h·K)
-};
-constexpr TableRow textbook_soils[] = {
-    {"sand-dry", 1.28, 10.8},         // 0.30 W/(m·K)
-    {"sand-saturated", 2.96, 79.2},   // 2.20 W/(m·K)
-    {"clay-dry", 1.42, 9.0},          // 0.25 W/(m·K)
-    {"clay-saturated", 3.10, 56.88},  // 1.58 W/(m·K)
-    {"peat-dry", 0.58, 2.16},         // 0.06 W/(m·K)
-    {"peat-saturated", 4.02, 18.0},   // 0.50 W/(m·K)
-};
 
 // The depth the pictures reach (cm): below it even the deepest-reaching
 // soil's swing is under a tenth of a degree.
@@ -36,15 +18,7 @@ constexpr double chart_depth_cm = 60.0;
 constexpr double chart_step_cm = 0.5;
 // Where soils.csv reads the wave (cm).
 constexpr double table_depth_cm = 10.0;
-constexpr double surface_amplitude_C = (Tmax - Tmin) * 0.5;
-
-std::vector<Soil> make_soils() {
-  std::vector<Soil> soils = {{"reference", run_constants::Cv, run_constants::lambda}};
-  for (const TableRow& row : textbook_soils) {
-    soils.push_back({row.name, row.capacity, row.conductivity});
-  }
-  return soils;
-}
+constexpr double surface_amplitude_C = standard::surface_swing_C;
 
 // Line colour by soil kind; dry soils are drawn dashed, saturated ones solid.
 const char* soil_colour(const std::string& name) {
@@ -62,34 +36,12 @@ const char* soil_colour(const std::string& name) {
 
 }  // namespace
 
-const std::vector<Soil>& built_in_soils() {
-  static const std::vector<Soil> soils = make_soils();
-  return soils;
-}
-
-const Soil* find_soil(const std::string& name) {
-  for (const Soil& soil : built_in_soils()) {
-    if (soil.name == name) {
-      return &soil;
-    }
-  }
-  return nullptr;
-}
-
-std::string soil_names() {
-  std::string names;
-  for (const Soil& soil : built_in_soils()) {
-    names += (names.empty() ? "" : ", ") + soil.name;
-  }
-  return names;
-}
-
 SoilWave soil_wave(const Soil& soil) {
   SoilWave wave;
   wave.diffusivity = thermal_diffusivity(soil.conductivity, soil.capacity);
-  wave.zd = damping_depth(wave.diffusivity, omega);
-  wave.amplitude_10 = surface_amplitude_C * std::exp(-table_depth_cm / wave.zd);
-  wave.lag_10 = (table_depth_cm / wave.zd) / omega;
+  wave.zd = damping_depth(wave.diffusivity, standard::omega);
+  wave.amplitude_10 = wave_amplitude(surface_amplitude_C, table_depth_cm, wave.zd);
+  wave.lag_10 = wave_lag(table_depth_cm, wave.zd, standard::omega);
   return wave;
 }
 
@@ -118,8 +70,8 @@ std::string soils_script(const std::vector<Soil>& soils, const std::string& png_
     const double zd_cm = soil_wave(soil).zd;
     for (int k = 0; k <= points; ++k) {
       const double z = k * chart_step_cm;
-      gp << exact_number(z) << ' ' << exact_number(surface_amplitude_C * std::exp(-z / zd_cm))
-         << ' ' << exact_number((z / zd_cm) / omega) << '\n';
+      gp << exact_number(z) << ' ' << exact_number(wave_amplitude(surface_amplitude_C, z, zd_cm))
+         << ' ' << exact_number(wave_lag(z, zd_cm, standard::omega)) << '\n';
     }
     gp << "\n\n";
   }

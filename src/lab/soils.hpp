@@ -1,18 +1,11 @@
-// The soils that --soil names: soiltemp's own and six from a published table
-// of thermal properties (sand, clay and peat, each dry and saturated), with
-// what the closed form says about each: how deep the daily wave reaches and
-// how late it arrives.
+// The built-in soils side by side: what the closed form says about each,
+// how deep the daily wave reaches and how late it arrives.
 #pragma once
 
 #include <string>
 #include <vector>
 
-// One built-in soil.
-struct Soil {
-  std::string name;         // what --soil takes: "reference", "sand-dry", …
-  double capacity = 0;      // volumetric heat capacity (J/(cm³·K))
-  double conductivity = 0;  // thermal conductivity (J/(cm·h·K))
-};
+#include "model/soil.hpp"
 
 // What the closed form says about a soil's daily wave.
 struct SoilWave {
@@ -21,15 +14,6 @@ struct SoilWave {
   double amplitude_10 = 0;  // daily swing about the mean at 10 cm (°C), 10·exp(−10/zd)
   double lag_10 = 0;        // delay of the wave at 10 cm behind the surface (h), (10/zd)/omega
 };
-
-// Every built-in soil, reference first.
-const std::vector<Soil>& built_in_soils();
-
-// The soil of that name, or nullptr.
-const Soil* find_soil(const std::string& name);
-
-// The names of the built-in soils joined by ", ".
-std::string soil_names();
 
 // The closed form's wave in a soil, with the model's functions and omega.
 SoilWave soil_wave(const Soil& soil);

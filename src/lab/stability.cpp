@@ -2,9 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
 
-#include "lab/lab_case.hpp"
+#include "model/case_run.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
 #include "text/numbers.hpp"
@@ -29,24 +28,12 @@ std::vector<double> stability_mesh_ratios(int count) {
   return ratios;
 }
 
-double largest_amplification(double theta, double mesh_ratio, int N) {
-  double largest = 0;
-  for (int k = 1; k <= N; ++k) {
-    const double sine = std::sin(k * std::numbers::pi / (2.0 * (N + 1)));
-    const double s = sine * sine;
-    const double factor =
-        std::fabs(1 - 4 * (1 - theta) * mesh_ratio * s) / (1 + 4 * theta * mesh_ratio * s);
-    largest = std::fmax(largest, factor);
-  }
-  return largest;
-}
-
 bool has_blown_up(double max_difference_C) {
   return !(max_difference_C <= blown_up_difference_C);
 }
 
 StabilityCell run_stability_cell(double theta, double mesh_ratio) {
-  LabCase lab_case;
+  SoilCase lab_case;
   lab_case.theta = theta;
   // dt = dz²·factor/(2·kappa), so r = kappa·dt/dz² = factor/2.
   lab_case.dt_factor = 2.0 * mesh_ratio;

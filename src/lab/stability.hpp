@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/soil_model.hpp"
+#include "model/standard_case.hpp"
+#include "model/stability.hpp"
 
 // One cell of the map: one run of the standard soil.
 struct StabilityCell {
@@ -25,14 +26,10 @@ std::vector<double> stability_thetas(int count);
 std::vector<double> stability_mesh_ratios(int count);
 
 // A largest difference (°C) above which a run counts as blown up: the
-// surface's whole daily range, Tmax − Tmin. Stable runs stay well below it:
+// surface's whole daily range. Stable runs stay well below it:
 // the worst of the map, θ = 0.5 at r = 10, strays 10.4 °C.
-inline constexpr double blown_up_difference_C = Tmax - Tmin;
-
-// Largest factor by which one step multiplies a mode of the error on a grid
-// of N interior nodes with fixed ends: max over k = 1 … N of
-// |1 − 4(1−θ)·r·s| / (1 + 4θ·r·s), s = sin²(kπ/(2(N+1))). Above 1: unstable.
-double largest_amplification(double theta, double mesh_ratio, int N);
+inline constexpr double blown_up_difference_C =
+    standard::surface_max_C - standard::surface_min_C;
 
 // True when a run's largest difference shows it blew up: above
 // blown_up_difference_C, infinite or nan.

@@ -7,13 +7,13 @@
 #include <limits>
 #include <sstream>
 
-#include "model/soil_model.hpp"
+#include "model/standard_case.hpp"
 #include "text/numbers.hpp"
 
 namespace {
 
 constexpr double hours_per_day = 24.0;
-// The surface swings between Tmin and Tmax and the profiles below it stay
+// The surface swings between its lowest and highest and the profiles below it stay
 // inside; this much to spare keeps the curves off the frame.
 constexpr double fixed_axis_margin_C = 2.0;
 // Depths whose course over time the report shows: the written depths
@@ -195,7 +195,8 @@ std::string history_csv(const std::vector<StepRecord>& steps) {
 }
 
 AxisRange temperature_axis(std::span<const StepRecord> steps) {
-  const AxisRange fixed_range{Tmin - fixed_axis_margin_C, Tmax + fixed_axis_margin_C};
+  const AxisRange fixed_range{standard::surface_min_C - fixed_axis_margin_C,
+                               standard::surface_max_C + fixed_axis_margin_C};
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
   const auto widen_to = [&](double value) {

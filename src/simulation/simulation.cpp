@@ -6,7 +6,7 @@
 
 #include "exchange/exchange_files.hpp"
 #include "exchange/flag_wait.hpp"
-#include "model/soil_model.hpp"
+#include "simulation/soil_model.hpp"
 #include "simulation/console.hpp"
 #include "simulation/key_press.hpp"
 

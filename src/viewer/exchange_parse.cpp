@@ -1,5 +1,7 @@
 #include "viewer/exchange_parse.hpp"
 
+#include "model/standard_case.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -125,10 +127,10 @@ std::optional<ParseError> parse_row(int line, std::string_view text, const Profi
       return ParseError{line, std::string(names[f]) + ": " + *problem};
     }
   }
-  if (!(row.depth_cm > 0 && row.depth_cm < run_constants::Zmax)) {
+  if (!(row.depth_cm > 0 && row.depth_cm < standard::depth_cm)) {
     return ParseError{line, "depth " + quoted(trimmed(fields[0])) +
                                 " cm is outside the column (0 to " +
-                                std::to_string(static_cast<int>(run_constants::Zmax)) + " cm)"};
+                                std::to_string(static_cast<int>(standard::depth_cm)) + " cm)"};
   }
   if (previous != nullptr && !(row.depth_cm > previous->depth_cm)) {
     return ParseError{line, "depth " + quoted(trimmed(fields[0])) +

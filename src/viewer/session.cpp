@@ -20,7 +20,7 @@
 #include "exchange/exchange_files.hpp"
 #include "exchange/flag_wait.hpp"
 #include "files/run_directory.hpp"
-#include "model/soil_model.hpp"
+#include "model/standard_case.hpp"
 #include "plotting/gnuplot_pipe.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
@@ -409,7 +409,7 @@ std::optional<int> play_step(Run& run, const DirectoryWatch& watch, int step,
     run.error = "gnuplot stopped drawing the live chart";
     return 1;
   }
-  if (!(record.time_h < run_constants::tend)) {
+  if (!(record.time_h < standard::end_h)) {
     return 0;
   }
   return std::nullopt;
@@ -432,7 +432,7 @@ int play_steps(Run& run) {
       return stopped_by_signal(run);
     }
   }
-  run.error = "the model time did not reach " + exact_number(run_constants::tend) + " h in " +
+  run.error = "the model time did not reach " + exact_number(standard::end_h) + " h in " +
               std::to_string(max_steps()) + " steps";
   return 1;
 }

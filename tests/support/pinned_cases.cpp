@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fit/field_fit.hpp"
-#include "lab/lab_case.hpp"
+#include "model/case_run.hpp"
 
 namespace {
 
@@ -20,12 +20,12 @@ std::string hex(double value) {
 
 // Peat over dry sand over saturated clay, daily and yearly waves, the
 // bottom face held, the textbook order at θ = 0.6.
-LabCase layered_case() {
-  LabCase c;
+SoilCase layered_case() {
+  SoilCase c;
   c.capacity = 4.02;
   c.conductivity = 18.0;
   c.layers = {{8, 1.28, 10.8, "sand-dry"}, {21, 3.10, 56.88, "clay-saturated"}};
-  c.bottom = BottomCase::fixed;
+  c.bottom = BottomKind::fixed;
   c.bottom_C = 14;
   c.mean_C = 12;
   c.swing_C = 8;
@@ -42,11 +42,11 @@ LabCase layered_case() {
 
 // One dry sand layer under the reference soil, a closed bottom, a uniform
 // start, a 20 h period and soiltemp's order at θ = 0.8.
-LabCase closed_case() {
-  LabCase c;
+SoilCase closed_case() {
+  SoilCase c;
   c.layers = {{11, 1.28, 10.8, "sand-dry"}};
-  c.bottom = BottomCase::no_flux;
-  c.uniform_start = true;
+  c.bottom = BottomKind::no_flux;
+  c.start = StartKind::uniform;
   c.initial_C = 4;
   c.period_h = 20;
   c.theta = 0.8;
@@ -57,7 +57,7 @@ LabCase closed_case() {
   return c;
 }
 
-void add_run(GoldenSections& sections, const std::string& name, const LabCase& c) {
+void add_run(GoldenSections& sections, const std::string& name, const SoilCase& c) {
   std::vector<std::string> T, Ta;
   const RunDifference d = run_case(c, [&](const StepView& v) {
     T.clear();

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "exchange/exchange_files.hpp"
-#include "model/soil_model.hpp"
+#include "model/grid.hpp"
+#include "model/standard_case.hpp"
 #include "support/process_helpers.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(ParseTemperatureCsv, ReadsTheSimulationsOwnFormatBackExactly) {
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(profile_rows));
   for (int i = 1; i <= profile_rows; ++i) {
     const auto& row = rows[static_cast<std::size_t>(i - 1)];
-    EXPECT_EQ(row.depth_cm, node_depth(i));
+    EXPECT_EQ(row.depth_cm, node_depth(i, standard::dz_cm));
     // Six significant digits, as the file holds them.
     EXPECT_NEAR(row.numerical_C, T[i], 5e-6 * std::fabs(T[i]));
     EXPECT_NEAR(row.closed_form_C, Ta[i], 5e-6 * std::fabs(Ta[i]));

@@ -1,4 +1,7 @@
-#include "model/soil_model.hpp"
+#include "simulation/soil_model.hpp"
+
+#include "model/periodic_state.hpp"
+#include "model/theta_step.hpp"
 
 #include <gtest/gtest.h>
 
@@ -337,6 +340,52 @@ TEST(ImplicitStep, WholeRunStaysCloseToTheClosedForm) {
   });
   EXPECT_EQ(steps, 128);
   EXPECT_NEAR(largest, 0.45, 0.03);
+}
+
+// For one deep uniform soil and the daily wave alone, the periodic state is
+// the model's own closed form, to the bit, at every node and time.
+TEST(ClosedForm, IsTheModelsPeriodicStateOfOneDeepSoilToTheBit) {
+  using namespace run_constants;
+  const ModelStateGuard guard;
+  LayeredColumn c;
+  c.layers = {{0, Cv, lambda, "reference"}};
+  c.bottom_cm = Zmax;
+  const PeriodicState state = periodic_state(c, Surface{});
+  zd = damping_depth(thermal_diffusivity(lambda, Cv), omega);
+  std::vector<double> v(17);
+  for (const double time : {0.0, 17.0 / 30, 11.9, 72.5333}) {
+    t = time;
+    get_analytical_solution(v.data(), 16);
+    for (int i = 0; i <= 16; ++i) {
+      EXPECT_EQ(periodic_temperature(state, (i - 0.5) * standard_dz, time), v[i]) << i;
+    }
+  }
+}
+
+// On soiltemp's own case the column makes the same arithmetic as soiltemp's
+// step: every value of every step of the run equal to the bit, in both
+// boundary orders.
+TEST(ImplicitStep, IsTheModelsColumnStepOnAUniformColumnToTheBit) {
+  const ModelStateGuard guard;
+  using namespace run_constants;
+  const double kappa = thermal_diffusivity(lambda, Cv);
+  const double dt = time_step(standard_dz, dtFactor, kappa);
+  const Column col = uniform_column(15, standard_dz, Cv, lambda);
+  StepWorkspace workspace;
+  for (const auto boundary : {BoundaryTreatment::soiltemp, BoundaryTreatment::textbook}) {
+    zd = damping_depth(kappa, omega);
+    t = 0.0;
+    std::vector<double> own(17), Ta(17);
+    get_analytical_solution(own.data(), 16);
+    std::vector<double> mine = own;
+    for (int step = 1; step <= 128; ++step) {
+      t = t + dt;
+      get_analytical_solution(Ta.data(), 16);
+      advance_numerical_solution(own.data(), Ta.data(), 15, dt, Cv, lambda, theta, boundary);
+      advance_column(col, workspace, mine.data(), Ta[0], {BottomKind::given, Ta[16]}, dt, theta, boundary);
+      ASSERT_EQ(mine, own) << "step " << step;
+    }
+  }
 }
 
 }  // namespace

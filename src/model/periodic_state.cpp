@@ -1,18 +1,17 @@
-#include "lab/periodic_state.hpp"
+#include "model/periodic_state.hpp"
 
 #include <Eigen/Dense>
 
 #include <cmath>
-#include <numbers>
 
-#include "model/soil_model.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
 using cplx = std::complex<double>;
 
 bool is_deep(const LayeredColumn& c) {
-  return c.bottom == BottomCase::closed_form;
+  return c.bottom == BottomKind::given;
 }
 
 double kappa_of(const SoilLayer& layer) {
@@ -73,7 +72,7 @@ void bottom_row(Eigen::MatrixXcd& m, Eigen::Index row, const WaveState& w, const
     return;
   }
   const cplx ea = decaying(w, c, j, c.bottom_cm);
-  const double sign = c.bottom == BottomCase::no_flux ? -1.0 : 1.0;
+  const double sign = c.bottom == BottomKind::no_flux ? -1.0 : 1.0;
   m(row, col) = sign * ea;
   m(row, col + 1) = 1.0;
 }
@@ -106,7 +105,7 @@ WaveState solve_wave(const LayeredColumn& c, double omega, cplx surface) {
 
 // The mean part's flux: zero unless the bottom face is held.
 double mean_flux(const LayeredColumn& c, double mean_C) {
-  if (c.bottom != BottomCase::fixed) {
+  if (c.bottom != BottomKind::fixed) {
     return 0.0;
   }
   double resistance = 0;  // ∫ dz/λ over the column
@@ -135,18 +134,18 @@ double mean_temperature(const PeriodicState& s, double z) {
   return s.surface.mean_C + s.mean_flux * resistance;
 }
 
-// One deep uniform soil: the textbook wave, in the closed form's own order.
+// One deep uniform soil: the deep soil's wave, plus the yearly one.
 double uniform_deep_temperature(const PeriodicState& s, double z, double time) {
   const SoilLayer& soil = s.column.layers.front();
   const double kappa = kappa_of(soil);
-  const double zd = damping_depth(kappa, s.surface.omega);
-  const double amplitude = s.surface.swing_C * std::exp(-z / zd);
-  double value = std::sin(s.surface.omega * time - z / zd) * amplitude + s.surface.mean_C;
-  if (s.surface.annual_swing_C != 0.0) {
-    const double w = 2 * std::numbers::pi / hours_per_year;
+  const Surface& surface = s.surface;
+  double value = deep_wave_temperature(surface.mean_C, surface.swing_C, surface.omega,
+                                       damping_depth(kappa, surface.omega), z, time);
+  if (surface.annual_swing_C != 0.0) {
+    const double w = angular_frequency(hours_per_year);
     const double zda = damping_depth(kappa, w);
-    value += s.surface.annual_swing_C * std::exp(-z / zda) *
-             std::cos(w * (time - s.surface.annual_peak_h) - z / zda);
+    value += wave_amplitude(surface.annual_swing_C, z, zda) *
+             std::cos(w * (time - surface.annual_peak_h) - z / zda);
   }
   return value;
 }
@@ -160,7 +159,7 @@ PeriodicState periodic_state(const LayeredColumn& column, const Surface& surface
   // swing·sin(ωt) = Re[−i·swing·e^(iωt)].
   s.waves.push_back(solve_wave(column, surface.omega, cplx(0.0, -surface.swing_C)));
   if (surface.annual_swing_C != 0.0) {
-    const double w = 2 * std::numbers::pi / hours_per_year;
+    const double w = angular_frequency(hours_per_year);
     s.waves.push_back(solve_wave(
         column, w, surface.annual_swing_C * std::exp(cplx(0.0, -w * surface.annual_peak_h))));
   }

@@ -11,43 +11,30 @@
 #pragma once
 
 #include <complex>
-#include <string>
 #include <vector>
+
+#include "model/choices.hpp"
+#include "model/soil.hpp"
+#include "model/standard_case.hpp"
+#include "model/waves.hpp"
 
 // The surface temperature: mean + swing·sin(ω·t)
 //                          + annual_swing·cos(2π·(t − annual_peak_h)/8766).
+// The defaults are soiltemp's surface.
 struct Surface {
-  double mean_C = 20;         // mean temperature (°C)
-  double swing_C = 10;        // half the daily range (°C)
-  double omega = 3.14 / 12;   // angular frequency of the daily wave (1/h)
+  double mean_C = standard::surface_mean_C;    // mean temperature (°C)
+  double swing_C = standard::surface_swing_C;  // half the daily range (°C)
+  double omega = standard::omega;              // angular frequency of the daily wave (1/h)
   double annual_swing_C = 0;  // half the yearly range (°C)
   double annual_peak_h = 0;   // a time at which the yearly wave peaks (h)
-};
-
-// Hours in the mean year that the yearly wave takes.
-inline constexpr double hours_per_year = 8766.0;
-
-// One soil of the column, from top_cm down to the next layer's top.
-struct SoilLayer {
-  double top_cm = 0;        // depth of its upper face (cm); 0 for the first
-  double capacity = 0;      // volumetric heat capacity (J/(cm³·K))
-  double conductivity = 0;  // thermal conductivity (J/(cm·h·K))
-  std::string name;         // a built-in soil's name, or "" for numbers given
-};
-
-// What lies below the column's bottom face.
-enum class BottomCase {
-  closed_form,  // the deepest soil goes on for ever
-  no_flux,      // no heat crosses the face
-  fixed,        // the face is held at a temperature
 };
 
 // A column: its layers, shallowest first, and its bottom.
 struct LayeredColumn {
   std::vector<SoilLayer> layers;  // at least one, the first with top_cm = 0
   double bottom_cm = 0;           // depth of the bottom face (cm)
-  BottomCase bottom = BottomCase::closed_form;
-  double bottom_C = 0;  // the held temperature (°C), for BottomCase::fixed
+  BottomKind bottom = BottomKind::given;  // given: the deepest soil goes on for ever
+  double bottom_C = 0;                    // the held temperature (°C), for BottomKind::fixed
 };
 
 // One wave's solution: per layer, W(z) = a·e^(−γ(z − top)) + b·e^(γ(z − base)),

@@ -1,4 +1,4 @@
-#include "lab/periodic_state.hpp"
+#include "model/periodic_state.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,14 @@
 #include <numbers>
 #include <vector>
 
-#include "model/soil_model.hpp"
-#include "support/model_state.hpp"
+#include "model/standard_case.hpp"
 
 namespace {
 
-using PeriodicState_ = ModelTest;
+using PeriodicState_ = ::testing::Test;
 
 // Peat over sand, 30 cm, with the bottom asked for.
-LayeredColumn peat_over_sand(BottomCase bottom) {
+LayeredColumn peat_over_sand(BottomKind bottom) {
   LayeredColumn c;
   c.layers = {{0, 4.02, 18.0, "peat-saturated"}, {8, 1.28, 10.8, "sand-dry"}};
   c.bottom_cm = 30;
@@ -34,33 +33,14 @@ Surface daily_and_yearly() {
   return s;
 }
 
-// For one deep uniform soil and the daily wave alone, the periodic state is
-// the model's own closed form, to the bit, at every node and time.
-TEST_F(PeriodicState_, UniformDeepSoilIsTheModelsClosedFormToTheBit) {
-  using namespace run_constants;
-  LayeredColumn c;
-  c.layers = {{0, Cv, lambda, "reference"}};
-  c.bottom_cm = Zmax;
-  const PeriodicState state = periodic_state(c, Surface{});
-  zd = damping_depth(thermal_diffusivity(lambda, Cv), omega);
-  std::vector<double> v(17);
-  for (const double time : {0.0, 17.0 / 30, 11.9, 72.5333}) {
-    t = time;
-    get_analytical_solution(v.data(), 16);
-    for (int i = 0; i <= 16; ++i) {
-      EXPECT_EQ(periodic_temperature(state, (i - 0.5) * standard_dz, time), v[i]) << i;
-    }
-  }
-}
-
 // The state solves the problem it claims to, checked with nothing but finite
 // differences: the surface follows its waves, the heat equation holds inside
 // each soil, temperature and flux are continuous on the face between them,
 // and the bottom does what it should.
 TEST_F(PeriodicState_, TwoLayersSatisfyTheEquationTheFaceAndEachBottom) {
   const Surface surface = daily_and_yearly();
-  for (const BottomCase bottom :
-       {BottomCase::closed_form, BottomCase::no_flux, BottomCase::fixed}) {
+  for (const BottomKind bottom :
+       {BottomKind::given, BottomKind::no_flux, BottomKind::fixed}) {
     SCOPED_TRACE(static_cast<int>(bottom));
     const LayeredColumn c = peat_over_sand(bottom);
     const PeriodicState s = periodic_state(c, surface);
@@ -85,14 +65,14 @@ TEST_F(PeriodicState_, TwoLayersSatisfyTheEquationTheFaceAndEachBottom) {
       // The face at 8 cm: the same temperature on both sides, the same flux.
       EXPECT_NEAR(periodic_temperature(s, 8.0 - 1e-9, t), periodic_temperature(s, 8.0, t), 1e-7);
       EXPECT_NEAR(periodic_flux(s, 8.0, t, 0), periodic_flux(s, 8.0, t, 1), 1e-9);
-      if (bottom == BottomCase::no_flux) {
+      if (bottom == BottomKind::no_flux) {
         EXPECT_NEAR(periodic_flux(s, 30.0, t, 1), 0.0, 1e-9);
       }
-      if (bottom == BottomCase::fixed) {
+      if (bottom == BottomKind::fixed) {
         EXPECT_NEAR(periodic_temperature(s, 30.0, t), 12.0, 1e-9);
       }
     }
-    if (bottom == BottomCase::closed_form) {
+    if (bottom == BottomKind::given) {
       // Deep in the sand the daily wave is gone (waves add, so taking it
       // away changes nothing there); the yearly one is not.
       Surface yearly_only = surface;

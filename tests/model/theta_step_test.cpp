@@ -1,24 +1,14 @@
-#include "model/column.hpp"
+#include "model/theta_step.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "support/model_state.hpp"
 
 namespace {
 
-using ColumnStep = ModelTest;
-
-Column uniform_column(int N, double dz, double capacity, double conductivity) {
-  Column col;
-  col.N = N;
-  col.dz = dz;
-  col.capacity.assign(N + 2, capacity);
-  col.conductance.assign(N + 1, face_conductance(conductivity, conductivity, dz));
-  return col;
-}
+using ColumnStep = ::testing::Test;
 
 // Two soils: conductivity upper above the face at node `face` + 1/2, lower below.
 Column layered_column(int N, double dz, int face, double upper, double lower) {
@@ -32,33 +22,10 @@ Column layered_column(int N, double dz, int face, double upper, double lower) {
 }
 
 // Runs steps of dt with constant boundary values until nothing moves.
-void settle(const Column& col, std::vector<double>& T, double top, Bottom bottom) {
+void settle(const Column& col, std::vector<double>& T, double top, StepBottom bottom) {
+  StepWorkspace workspace;
   for (int step = 0; step < 20000; ++step) {
-    advance_column(col, T.data(), top, bottom, 1.0, 1.0);
-  }
-}
-
-// On soiltemp's own case the column makes the same arithmetic as soiltemp's
-// step: every value of every step of the run equal to the bit, in both
-// boundary orders.
-TEST_F(ColumnStep, UniformColumnIsSoiltempsStepToTheBit) {
-  using namespace run_constants;
-  const double kappa = thermal_diffusivity(lambda, Cv);
-  const double dt = time_step(standard_dz, dtFactor, kappa);
-  const Column col = uniform_column(15, standard_dz, Cv, lambda);
-  for (const auto boundary : {BoundaryTreatment::soiltemp, BoundaryTreatment::textbook}) {
-    zd = damping_depth(kappa, omega);
-    t = 0.0;
-    std::vector<double> own(17), Ta(17);
-    get_analytical_solution(own.data(), 16);
-    std::vector<double> mine = own;
-    for (int step = 1; step <= 128; ++step) {
-      t = t + dt;
-      get_analytical_solution(Ta.data(), 16);
-      advance_numerical_solution(own.data(), Ta.data(), 15, dt, Cv, lambda, theta, boundary);
-      advance_column(col, mine.data(), Ta[0], {BottomKind::given, Ta[16]}, dt, theta, boundary);
-      ASSERT_EQ(mine, own) << "step " << step;
-    }
+    advance_column(col, workspace, T.data(), top, bottom, 1.0, 1.0);
   }
 }
 
@@ -95,7 +62,7 @@ TEST_F(ColumnStep, NoFluxAndFixedFaceBottoms) {
   EXPECT_EQ(closed[N + 1], closed[N]);
 
   std::vector<double> held(N + 2, 5.0);
-  settle(col, held, 20.0, {BottomKind::fixed_face, 14.0});
+  settle(col, held, 20.0, {BottomKind::fixed, 14.0});
   EXPECT_NEAR((held[N] + held[N + 1]) / 2, 14.0, 1e-12);
   // Node 0 at −dz/2, the face at N·dz: a straight line between them.
   for (int i = 0; i <= N + 1; ++i) {

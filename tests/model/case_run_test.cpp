@@ -1,23 +1,22 @@
-#include "lab/lab_case.hpp"
+#include "model/case_run.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "exchange/exchange_files.hpp"
-#include "support/model_state.hpp"
+#include "model/stability.hpp"
 
 namespace {
 
-// Each test finds the model's globals as the last one found them.
-using RunCase = ModelTest;
-using StableInTheory = ModelTest;
+using RunCase = ::testing::Test;
+using StableInTheory = ::testing::Test;
 
 // The default case is soiltemp's run: 128 steps, and the largest difference
 // 0.446 °C at 1 cm, t = 11.9 h.
 TEST_F(RunCase, DefaultCaseIsTheProgramsRun) {
-  const LabCase standard;
-  EXPECT_EQ(check_case(standard), "");
+  const SoilCase standard;
+  EXPECT_TRUE(check_case(standard).empty());
   EXPECT_EQ(case_setup(standard).steps, full_run_steps());
   const RunDifference diff = run_case(standard);
   EXPECT_EQ(diff.steps, full_run_steps());
