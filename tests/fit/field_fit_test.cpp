@@ -141,4 +141,16 @@ TEST_F(FieldFitTest, NumericalFitFindsTheKappaOfAFinerModel) {
   }
 }
 
+// A deep column of a slow soil (a station's winter): its grid starts past a
+// hundred nodes and is refined until halving it moves κ by under 0.5 %.
+TEST_F(FieldFitTest, DeepColumnRefinesPastAHundredNodes) {
+  const FieldPeriod period = periodic_record(2.0, 0.0, 24, 8, {2, 10, 50, 100});
+  const FieldFit fit = fit_field(period, std::nullopt, request_for(24, false));
+  ASSERT_TRUE(fit.whole.fit.found);
+  EXPECT_GT(fit.whole.fit.grid.N, 100);
+  EXPECT_TRUE(fit.whole.grid_settled);
+  EXPECT_LT(fit.whole.grid_change, 0.005);
+  EXPECT_NEAR(fit.whole.fit.transport.kappa, 2.0, 0.02 * 2.0);
+}
+
 }  // namespace
