@@ -6,7 +6,7 @@
 
 #include "command_line/checks.hpp"
 #include "lab/commands.hpp"
-#include "lab/convergence.hpp"
+#include "lab/convergence_output.hpp"
 #include "model/stability.hpp"
 #include "model/case_run.hpp"
 #include "lab/run_options.hpp"

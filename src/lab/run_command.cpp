@@ -13,6 +13,7 @@
 #include "lab/commands.hpp"
 #include "lab/run_options.hpp"
 #include "lab/run_report.hpp"
+#include "plotting/history_file.hpp"
 #include "lab/study_output.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
@@ -119,63 +120,28 @@ int run_run_command(const RunOptions& options) {
   return 0;
 }
 
-// The command line's own options as words, --case left out: they override
-// what a case file says.
-std::vector<std::string> given_words(const CLI::App& command, std::vector<std::string>& names) {
-  std::vector<std::string> words;
+// The options the command line gave itself, by name, --case left out: they
+// override what a case file says.
+std::vector<std::string> given_names(const CLI::App& command) {
+  std::vector<std::string> names;
   for (const CLI::Option* option : command.get_options()) {
     const std::string name = option->get_name();
-    if (option->count() == 0 || name == "--case" || name == "--help") {
-      continue;
-    }
-    names.push_back(name.substr(2));
-    if (option->get_items_expected_max() == 0) {
-      words.push_back(name);
-      continue;
-    }
-    for (const std::string& value : option->results()) {
-      words.push_back(name);
-      words.push_back(value);
+    if (option->count() > 0 && name != "--case" && name != "--help") {
+      names.push_back(name.substr(2));
     }
   }
-  return words;
-}
-
-// Parses words as soillab run's options into options; "" or the refusal.
-std::string parse_run_words(const std::vector<std::string>& words, RunOptions& options) {
-  CLI::App app{"", "soillab"};
-  CLI::App* run = app.add_subcommand("run");
-  add_run_options(*run, options);
-  std::vector<const char*> argv = {"soillab", "run"};
-  for (const std::string& word : words) {
-    argv.push_back(word.c_str());
-  }
-  const CommandLine line = parse_command_line(app, static_cast<int>(argv.size()), argv.data());
-  capture_given(*run, options);
-  return line.outcome == CommandLine::Outcome::refused ? line.text : std::string();
+  return names;
 }
 
 // The case file's options under the command line's own.
-int run_case_file(const CLI::App& command, const std::string& path) {
-  std::vector<std::string> given;
-  const std::vector<std::string> own = given_words(command, given);
-  std::vector<std::string> words;
-  if (const std::string error = read_case_file(path, given, words); !error.empty()) {
+int run_case_file(const CLI::App& command, RunOptions options) {
+  const std::string path = options.case_file;
+  if (const std::string error = read_case_file(path, given_names(command), options);
+      !error.empty()) {
     std::cerr << "soillab: --case: " << error << '\n';
     return 2;
   }
-  RunOptions from_file;
-  if (const std::string refusal = parse_run_words(words, from_file); !refusal.empty()) {
-    std::cerr << "soillab: --case: " << path << ": " << refusal << '\n';
-    return 2;
-  }
-  words.insert(words.end(), own.begin(), own.end());
-  RunOptions merged;
-  if (const std::string refusal = parse_run_words(words, merged); !refusal.empty()) {
-    std::cerr << "soillab: " << refusal << '\n';
-    return 2;
-  }
-  return run_run_command(merged);
+  return run_run_command(options);
 }
 
 }  // namespace
@@ -198,8 +164,7 @@ LabCommand add_run_command(CLI::App& app) {
   CLI::App* sub = command.command;
   command.run = [options, sub] {
     capture_given(*sub, *options);
-    return options->case_file.empty() ? run_run_command(*options)
-                                      : run_case_file(*sub, options->case_file);
+    return options->case_file.empty() ? run_run_command(*options) : run_case_file(*sub, *options);
   };
   return command;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/case_run.hpp"
-#include "plotting/step_record.hpp"
+#include "model/step_record.hpp"
 
 // Most rows history.csv may hold (about 13 MB of text).
 inline constexpr long long max_recorded_rows = 200'000;

@@ -1,4 +1,4 @@
-#include "lab/convergence.hpp"
+#include "lab/convergence_output.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lab/stability.hpp"
+#include "lab/stability_output.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "lab/soils.hpp"
+#include "lab/soils_output.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "model/standard_case.hpp"
 #include "model/waves.hpp"
-#include "plotting/report.hpp"
+#include "plotting/gnuplot_script.hpp"
 #include "text/numbers.hpp"
 #include "text/width.hpp"
 
@@ -16,8 +16,7 @@ namespace {
 // soil's swing is under a tenth of a degree.
 constexpr double chart_depth_cm = 60.0;
 constexpr double chart_step_cm = 0.5;
-// Where soils.csv reads the wave (cm).
-constexpr double table_depth_cm = 10.0;
+constexpr double table_depth_cm = soil_table_depth_cm;
 constexpr double surface_amplitude_C = standard::surface_swing_C;
 
 // Line colour by soil kind; dry soils are drawn dashed, saturated ones solid.
@@ -36,15 +35,6 @@ const char* soil_colour(const std::string& name) {
 
 }  // namespace
 
-SoilWave soil_wave(const Soil& soil) {
-  SoilWave wave;
-  wave.diffusivity = thermal_diffusivity(soil.conductivity, soil.capacity);
-  wave.zd = damping_depth(wave.diffusivity, standard::omega);
-  wave.amplitude_10 = wave_amplitude(surface_amplitude_C, table_depth_cm, wave.zd);
-  wave.lag_10 = wave_lag(table_depth_cm, wave.zd, standard::omega);
-  return wave;
-}
-
 std::string soils_csv(const std::vector<Soil>& soils) {
   std::string out =
       "name,capacity_J_cm3K,conductivity_J_cmhK,diffusivity_cm2_h,damping_depth_cm,"
@@ -60,9 +50,8 @@ std::string soils_csv(const std::vector<Soil>& soils) {
 
 std::string soils_script(const std::vector<Soil>& soils, const std::string& png_name) {
   std::ostringstream gp;
-  gp << "set encoding utf8\n"
-     << "set terminal pngcairo size 1400,700 font 'DejaVu Sans,11'\n"
-     << "set output '" << png_name << "'\n";
+  gp << script_start(
+      {"The soils' waves", "pngcairo size 1400,700 font 'DejaVu Sans,11'", png_name});
   // One block per soil: depth (cm), swing about the mean (°C), delay (h).
   gp << "$wave << EOD\n";
   const int points = static_cast<int>(chart_depth_cm / chart_step_cm);
@@ -85,7 +74,7 @@ std::string soils_script(const std::vector<Soil>& soils, const std::string& png_
       plot += (k > 0 ? ",\\\n  " : "") + std::string("$wave index ") + std::to_string(k) +
               " using " + std::to_string(column) + ":1 with lines linewidth " +
               (name == "reference" ? "3" : "2") + " dashtype " + (dry ? "2" : "1") +
-              " linecolor rgb '" + soil_colour(name) + "' title '" + name + "'";
+              " linecolor rgb '" + soil_colour(name) + "' title " + gnuplot_string(name);
     }
     return plot + "\n";
   };

@@ -1,4 +1,4 @@
-#include "fit/harmonics.hpp"
+#include "model/harmonics.hpp"
 
 #include <Eigen/Dense>
 

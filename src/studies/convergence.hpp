@@ -1,6 +1,7 @@
 // The convergence study: how fast the scheme's error falls as the time step
 // or the node spacing shrinks, for a weight θ and a boundary treatment, beside
-// the order that theory expects.
+// the order that theory expects. A study: it returns the series; writing,
+// printing and drawing them is the command's.
 #pragma once
 
 #include <string>
@@ -73,16 +74,3 @@ ConvergenceSeries space_convergence(double theta, BoundaryTreatment boundary,
 // space, soiltemp then textbook, weights as given.
 std::vector<ConvergenceSeries> run_convergence_study(const std::vector<double>& thetas);
 
-// convergence.csv: header study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order
-// and one row per level; observed_order is empty on a first level.
-std::string convergence_csv(const std::vector<ConvergenceSeries>& series);
-
-// The console tables: per study, the step size, difference and observed
-// order of each level beside the order theory expects.
-std::string convergence_table(const std::vector<ConvergenceSeries>& series);
-
-// A gnuplot script that reads csv_name and draws png_name: difference against
-// step size on log–log axes for every series, time and space side by side,
-// with reference slopes 1 and 2.
-std::string convergence_script(const std::vector<ConvergenceSeries>& series,
-                               const std::string& csv_name, const std::string& png_name);

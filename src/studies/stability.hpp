@@ -1,5 +1,6 @@
 // The stability map: the standard three-day run for every pair of weight θ
 // and mesh ratio r on a grid, beside the von Neumann limit of the θ-scheme.
+// A study: it returns the map; writing and drawing it is the command's.
 #pragma once
 
 #include <string>
@@ -42,18 +43,6 @@ StabilityCell run_stability_cell(double theta, double mesh_ratio);
 // Every cell of thetas × mesh_ratios, theta varying slowest.
 std::vector<StabilityCell> run_stability_map(const std::vector<double>& thetas,
                                              const std::vector<double>& mesh_ratios);
-
-// stability.csv: header theta,mesh_ratio,max_difference_C,stable_in_theory and
-// one row per cell; a blown-up run's difference reads inf or nan.
-std::string stability_csv(const std::vector<StabilityCell>& cells);
-
-// A gnuplot script that reads csv_name and draws png_name: the largest
-// difference over θ and r on logarithmic scales (blown-up cells in one dark
-// colour), the limit r = 1/(2·(1 − 2θ)) over it and soiltemp's case marked.
-// thetas and mesh_ratios are the map's axes, for the size of its cells.
-std::string stability_script(const std::vector<double>& thetas,
-                             const std::vector<double>& mesh_ratios, const std::string& csv_name,
-                             const std::string& png_name);
 
 // What the measurement says beside the theory.
 struct StabilitySummary {
