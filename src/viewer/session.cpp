@@ -135,7 +135,7 @@ Outcome run_all(const Options& options, Session& session) {
       ready.status != 0) {
     return ready;
   }
-  const Outcome played = play(options, session);
+  Outcome played = play(options, session);
   // The live chart goes first, so that what follows is printed below it on
   // a terminal that has its cursor back.
   close_screen(session.screen, said_by(session.sim ? &*session.sim : nullptr));
