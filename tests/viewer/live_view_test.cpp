@@ -14,6 +14,7 @@
 
 #include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
+#include "support/files.hpp"
 
 namespace {
 
@@ -148,19 +149,16 @@ TEST(SaidLines, ArePrintedAboveTheLastRowWithoutWrapping) {
   if (!gnuplot_is_available()) {
     GTEST_SKIP() << "gnuplot is not on PATH";
   }
-  char dir_template[] = "/tmp/live_view_test_XXXXXX";
-  ASSERT_NE(::mkdtemp(dir_template), nullptr);
-  const std::string dir = dir_template;
+  const TempDir dir;
   const std::vector<SaidLine> lines = {{"it's 'odd'", 1, 1}, {"°C " + std::string(40, 'x'), 3, 2}};
   const std::string script = "set encoding utf8\nset print 'said.txt'\n" +
                              said_lines_commands(lines, TerminalSize{30, 20});
-  ASSERT_EQ(write_whole_file(dir + "/said.gp", script, 0666), "");
-  ASSERT_EQ(run_gnuplot_script(dir, "said.gp", std::chrono::seconds{30}), "");
-  EXPECT_EQ(read_file(dir + "/said.txt"),
+  ASSERT_EQ(write_whole_file((dir / "said.gp").string(), script, 0666), "");
+  ASSERT_EQ(run_gnuplot_script(dir.path.string(), "said.gp", std::chrono::seconds{30}), "");
+  EXPECT_EQ(read_file((dir / "said.txt").string()),
             "\033[18;1H\033[2Kit's 'odd'\n"
             "\033[19;1H\033[2K°C " +
                 std::string(26, 'x') + "\n");
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
