@@ -64,7 +64,9 @@ TEST(ParseTemperatureCsv, AcceptsHarmlessVariationsOfTheFormat) {
     dos += c;
   }
   for (const std::string& text :
-       {no_final_feed, dos, with_line(1, "1,20,19.75"), with_line(1, "  1 ,\t2.0e1 , 19.75  ")}) {
+       {no_final_feed, dos, with_line(1, "1,20,19.75"), with_line(1, "  1 ,\t2.0e1 , 19.75  "),
+        // The project's one number grammar takes a plus sign.
+        with_line(1, "+1, +20, 19.75")}) {
     std::vector<ProfileRow> rows;
     const auto error = parse_temperature_csv(text, rows);
     EXPECT_FALSE(error) << error->what << "\nfor:\n" << text;
