@@ -22,8 +22,14 @@ void add_dir_option(CLI::App& command, std::string& dir) {
 
 namespace {
 
-// A temperature, or one of names; what says it in a message.
-CLI::Validator name_or_temperature(const std::vector<std::string>& names, const std::string& what) {
+// A temperature, or one of names: "closed-form, no-flux or a temperature
+// from -100 to 100".
+CLI::Validator name_or_temperature(const std::vector<std::string>& names) {
+  std::string what;
+  for (const std::string& name : names) {
+    what += name + ", ";
+  }
+  what = what.substr(0, what.size() - 2) + " or a temperature from -100 to 100";
   return CLI::Validator(
       [names, what](std::string& text) {
         const auto value = read_finite_number(text);
@@ -138,11 +144,7 @@ void add_grid_rows(std::vector<RunOption>& rows) {
                   "boundary values in the old-time part of the first and last rows: soiltemp "
                   "(the new ones, as soiltemp does) or textbook (the old ones)",
                   "boundary treatment", &RunOptions::boundary,
-                  [] {
-                    std::vector<std::string> names;
-                    for (const auto& entry : boundary_names) names.emplace_back(entry.name);
-                    return one_of(names, "a boundary treatment");
-                  },
+                  [] { return one_of(names_of(boundary_names), "a boundary treatment"); },
                   true, std::nullopt, always});
 }
 
@@ -180,20 +182,13 @@ void add_column_rows(std::vector<RunOption>& rows) {
                   "below the column: closed-form (a deep soil), no-flux, or a temperature (°C) "
                   "held on its bottom face",
                   "bottom", &RunOptions::bottom,
-                  [] {
-                    return name_or_temperature(
-                        {"closed-form", "no-flux"},
-                        "closed-form, no-flux or a temperature from -100 to 100");
-                  },
+                  [] { return name_or_temperature(names_of(bottom_names)); },
                   true, std::nullopt, always});
   rows.push_back({"initial", "WHAT",
                   "the start: closed-form (the periodic state at t = 0) or a uniform temperature "
                   "(°C)",
                   "start", &RunOptions::initial,
-                  [] {
-                    return name_or_temperature({"closed-form"},
-                                               "closed-form or a temperature from -100 to 100");
-                  },
+                  [] { return name_or_temperature(names_of(start_names)); },
                   true, std::nullopt, always});
 }
 

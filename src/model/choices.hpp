@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Which boundary values the old-time part of rows 1 and N uses.
 enum class BoundaryTreatment {
@@ -53,6 +55,14 @@ constexpr std::string_view name_of(const ChoiceName<Choice> (&table)[n], Choice 
     if (entry.value == value) return entry.name;
   }
   return {};
+}
+
+// Every name of table, in its order.
+template <class Choice, std::size_t n>
+std::vector<std::string> names_of(const ChoiceName<Choice> (&table)[n]) {
+  std::vector<std::string> names;
+  for (const auto& entry : table) names.emplace_back(entry.name);
+  return names;
 }
 
 // The value named name in table, if any.

@@ -97,10 +97,6 @@ bool positive(double v) {
   return std::isfinite(v) && v > 0;
 }
 
-CaseProblem not_above_zero(CaseField field, double v) {
-  return {{field}, short_number(v) + " is not a number above 0"};
-}
-
 // The first of values that is not above 0.
 CaseProblem first_not_above_zero(std::initializer_list<std::pair<CaseField, double>> values) {
   for (const auto& [field, value] : values) {
