@@ -368,12 +368,10 @@ TEST(ClosedForm, IsTheModelsPeriodicStateOfOneDeepSoilToTheBit) {
 TEST(ImplicitStep, IsTheModelsColumnStepOnAUniformColumnToTheBit) {
   const ModelStateGuard guard;
   using namespace run_constants;
-  const double kappa = thermal_diffusivity(lambda, Cv);
-  const double dt = time_step(standard_dz, dtFactor, kappa);
-  const Column col = uniform_column(15, standard_dz, Cv, lambda);
+    const Column col = uniform_column(15, standard_dz, Cv, lambda);
   StepWorkspace workspace;
   for (const auto boundary : {BoundaryTreatment::soiltemp, BoundaryTreatment::textbook}) {
-    zd = damping_depth(kappa, omega);
+    zd = damping_depth(thermal_diffusivity(lambda, Cv), omega);
     t = 0.0;
     std::vector<double> own(17), Ta(17);
     get_analytical_solution(own.data(), 16);
