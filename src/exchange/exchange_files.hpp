@@ -17,9 +17,10 @@ inline constexpr int profile_rows = static_cast<int>(standard::depth_cm / standa
 // time is no longer below the end time.
 int full_run_steps();
 
-// Lines "depth, T, Ta" (cm, °C, °C) for the interior nodes 1 … N-1, in the
-// stream's default number format.
-std::string format_temperature_csv(const double* T, const double* Ta, int N);
+// Lines "depth, T, Ta" (cm, °C, °C) for the interior nodes 1 … N-1 of a
+// grid of that spacing (cm), in the stream's default number format.
+std::string format_temperature_csv(const double* T, const double* Ta, int N,
+                                   double spacing = standard::dz_cm);
 
 // The model time (h) in the stream's default number format, with no line feed.
 std::string format_model_time(double time);

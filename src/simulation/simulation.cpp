@@ -37,7 +37,7 @@ int main() {
     std::cout.clear();
     std::cout << "t = " << t << '\n' << std::flush;
     report_failure(
-        write_result_file(temperature_file, format_temperature_csv(T.data(), Ta.data(), N)));
+        write_result_file(temperature_file, format_temperature_csv(T.data(), Ta.data(), N, dz)));
     report_failure(write_result_file(message_file, format_model_time(t)));
     // Last: the plotter may read the files as soon as the flag is gone.
     report_failure(delete_flag(flag_file));
