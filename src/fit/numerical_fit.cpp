@@ -8,7 +8,6 @@
 #include <limits>
 #include <numbers>
 
-
 namespace {
 
 // Halving both dz and dt may move κ by less than this.

@@ -27,12 +27,11 @@ struct Overloaded : Ts... {
 };
 
 json value_of(const RunOption& row, const RunOptions& o) {
-  return std::visit(
-      Overloaded{[&](double SoilCase::*m) { return json(o.lab_case.*m); },
-                 [&](std::string RunOptions::*m) { return json(o.*m); },
-                 [&](std::vector<std::string> RunOptions::*m) { return json(o.*m); },
-                 [&](bool RunOptions::*m) { return json(o.*m); }},
-      row.target);
+  return std::visit(Overloaded{[&](double SoilCase::*m) { return json(o.lab_case.*m); },
+                               [&](std::string RunOptions::*m) { return json(o.*m); },
+                               [&](std::vector<std::string> RunOptions::*m) { return json(o.*m); },
+                               [&](bool RunOptions::*m) { return json(o.*m); }},
+                    row.target);
 }
 
 json derived_part(const CaseSetup& s) {

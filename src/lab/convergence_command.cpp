@@ -7,10 +7,10 @@
 #include "command_line/checks.hpp"
 #include "lab/commands.hpp"
 #include "lab/convergence_output.hpp"
-#include "model/stability.hpp"
-#include "model/case_run.hpp"
 #include "lab/run_options.hpp"
 #include "lab/study_output.hpp"
+#include "model/case_run.hpp"
+#include "model/stability.hpp"
 #include "text/numbers.hpp"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "lab/commands.hpp"
 #include "lab/run_options.hpp"
 #include "lab/run_report.hpp"
-#include "plotting/history_file.hpp"
 #include "lab/study_output.hpp"
+#include "plotting/history_file.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
 
@@ -69,7 +69,8 @@ RunRecord run_and_record(const RunOptions& options, const SoilCase& lab_case,
 // history.csv) leaves out: the tables get their headers alone and nothing
 // is drawn.
 std::string write_run_files(const std::string& dir, const RunOptions& options,
-                            const SoilCase& lab_case, const CaseSetup& setup, const RunRecord& run) {
+                            const SoilCase& lab_case, const CaseSetup& setup,
+                            const RunRecord& run) {
   const std::string title = case_title(lab_case, setup, run.outcome.soil_label);
   const std::pair<std::string, std::string> tables[] = {
       {"case.json", case_json(options, version_line("soillab"), setup, title)},

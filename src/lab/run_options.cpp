@@ -76,8 +76,14 @@ bool always(const RunOptions&) {
 RunOption number(std::string name, std::string value_name, std::string help, std::string label,
                  double SoilCase::*member, std::function<CLI::Validator()> check,
                  std::optional<CaseField> field) {
-  return {std::move(name), std::move(value_name), std::move(help), std::move(label),
-          member,          std::move(check),      true,           field,
+  return {std::move(name),
+          std::move(value_name),
+          std::move(help),
+          std::move(label),
+          member,
+          std::move(check),
+          true,
+          field,
           always};
 }
 
@@ -103,10 +109,10 @@ void add_soil_rows(std::vector<RunOption>& rows) {
 // The weight and one of three ways to set the time step; case.json holds
 // the one that was used.
 void add_scheme_rows(std::vector<RunOption>& rows) {
-  rows.push_back(number("theta", "NUMBER",
-                        "weight of the new time level: 0 explicit, 1 implicit",
-                        "weight of the new time level θ", &SoilCase::theta,
-                        [] { return number_from_to(0, 1); }, CaseField::theta));
+  rows.push_back(number(
+      "theta", "NUMBER", "weight of the new time level: 0 explicit, 1 implicit",
+      "weight of the new time level θ", &SoilCase::theta, [] { return number_from_to(0, 1); },
+      CaseField::theta));
   const auto time_step = [](const char* option) {
     return [option](const RunOptions& o) { return o.time_step_option == option; };
   };
@@ -132,8 +138,8 @@ void add_scheme_rows(std::vector<RunOption>& rows) {
 
 // The grid, the run's length and the boundary treatment.
 void add_grid_rows(std::vector<RunOption>& rows) {
-  rows.push_back(number("dz", "CM", "node spacing (cm); depth/dz interior nodes", "node spacing (cm)",
-                        &SoilCase::dz, number_above_zero, CaseField::dz));
+  rows.push_back(number("dz", "CM", "node spacing (cm); depth/dz interior nodes",
+                        "node spacing (cm)", &SoilCase::dz, number_above_zero, CaseField::dz));
   rows.push_back(number("depth", "CM", "depth of the soil column (cm)", "column depth (cm)",
                         &SoilCase::depth, number_above_zero, CaseField::depth));
   rows.push_back(number("days", "NUMBER",
@@ -144,32 +150,33 @@ void add_grid_rows(std::vector<RunOption>& rows) {
                   "boundary values in the old-time part of the first and last rows: soiltemp "
                   "(the new ones, as soiltemp does) or textbook (the old ones)",
                   "boundary treatment", &RunOptions::boundary,
-                  [] { return one_of(names_of(boundary_names), "a boundary treatment"); },
-                  true, std::nullopt, always});
+                  [] { return one_of(names_of(boundary_names), "a boundary treatment"); }, true,
+                  std::nullopt, always});
 }
 
 // The surface: its mean, its daily wave and a yearly wave.
 void add_surface_rows(std::vector<RunOption>& rows) {
-  rows.push_back(number("mean", "C", "mean surface temperature (°C)", "surface mean (°C)",
-                        &SoilCase::mean_C, [] { return number_from_to(-100, 100); },
-                        std::nullopt));
-  rows.push_back(number("swing", "C", "half the daily range of the surface (°C)",
-                        "daily swing ± (°C)", &SoilCase::swing_C,
-                        [] { return number_from_to(0, 100); }, std::nullopt));
+  rows.push_back(number(
+      "mean", "C", "mean surface temperature (°C)", "surface mean (°C)", &SoilCase::mean_C,
+      [] { return number_from_to(-100, 100); }, std::nullopt));
+  rows.push_back(number(
+      "swing", "C", "half the daily range of the surface (°C)", "daily swing ± (°C)",
+      &SoilCase::swing_C, [] { return number_from_to(0, 100); }, std::nullopt));
   rows.push_back(number("period", "H",
                         "period of the surface wave (h); without it ω = 3.14/12 as in soiltemp, "
                         "with it 2π/period",
                         "period (h)", &SoilCase::period_h, number_above_zero, std::nullopt));
   rows.back().show_default = false;
   rows.back().in_case = [](const RunOptions& o) { return o.lab_case.period_h > 0; };
-  rows.push_back(number("annual-swing", "C", "half the yearly range (°C)", "yearly swing ± (°C)",
-                        &SoilCase::annual_swing_C, [] { return number_from_to(0, 100); },
-                        std::nullopt));
-  rows.push_back(number("annual-peak-day", "D",
-                        "day of the year at whose start the yearly wave peaks (day 1 starts at "
-                        "t = 0)",
-                        "day of the yearly peak", &SoilCase::annual_peak_day,
-                        [] { return number_from_to(1, 366); }, std::nullopt));
+  rows.push_back(number(
+      "annual-swing", "C", "half the yearly range (°C)", "yearly swing ± (°C)",
+      &SoilCase::annual_swing_C, [] { return number_from_to(0, 100); }, std::nullopt));
+  rows.push_back(number(
+      "annual-peak-day", "D",
+      "day of the year at whose start the yearly wave peaks (day 1 starts at "
+      "t = 0)",
+      "day of the yearly peak", &SoilCase::annual_peak_day, [] { return number_from_to(1, 366); },
+      std::nullopt));
 }
 
 // The column below the top soil: layers, bottom and start.
@@ -182,26 +189,45 @@ void add_column_rows(std::vector<RunOption>& rows) {
                   "below the column: closed-form (a deep soil), no-flux, or a temperature (°C) "
                   "held on its bottom face",
                   "bottom", &RunOptions::bottom,
-                  [] { return name_or_temperature(names_of(bottom_names)); },
-                  true, std::nullopt, always});
+                  [] { return name_or_temperature(names_of(bottom_names)); }, true, std::nullopt,
+                  always});
   rows.push_back({"initial", "WHAT",
                   "the start: closed-form (the periodic state at t = 0) or a uniform temperature "
                   "(°C)",
                   "start", &RunOptions::initial,
-                  [] { return name_or_temperature(names_of(start_names)); },
-                  true, std::nullopt, always});
+                  [] { return name_or_temperature(names_of(start_names)); }, true, std::nullopt,
+                  always});
 }
 
 // Where the run goes and what else it draws: not part of the case.
 void add_run_rows(std::vector<RunOption>& rows) {
-  rows.push_back({"dir", "PATH", std::string(dir_option_help), "run directory", &RunOptions::dir,
-                  [] { return not_empty("a directory path"); }, false, std::nullopt, {}});
-  rows.push_back({"gif", "", "also draw profile.gif, the profile over the run", "animation",
-                  &RunOptions::gif, {}, false, std::nullopt, {}});
-  rows.push_back({"case", "FILE",
+  rows.push_back({"dir",
+                  "PATH",
+                  std::string(dir_option_help),
+                  "run directory",
+                  &RunOptions::dir,
+                  [] { return not_empty("a directory path"); },
+                  false,
+                  std::nullopt,
+                  {}});
+  rows.push_back({"gif",
+                  "",
+                  "also draw profile.gif, the profile over the run",
+                  "animation",
+                  &RunOptions::gif,
+                  {},
+                  false,
+                  std::nullopt,
+                  {}});
+  rows.push_back({"case",
+                  "FILE",
                   "run the case a run's case.json holds again; options given besides override it",
-                  "case file", &RunOptions::case_file, [] { return not_empty("a case file"); },
-                  false, std::nullopt, {}});
+                  "case file",
+                  &RunOptions::case_file,
+                  [] { return not_empty("a case file"); },
+                  false,
+                  std::nullopt,
+                  {}});
 }
 
 std::vector<RunOption> make_table() {
@@ -222,14 +248,17 @@ struct Overloaded : Ts... {
 CLI::Option* declare(CLI::App& command, const RunOption& row, RunOptions& options) {
   const std::string name = "--" + row.name;
   return std::visit(
-      Overloaded{
-          [&](double SoilCase::*m) { return command.add_option(name, options.lab_case.*m, row.help); },
-          [&](std::string RunOptions::*m) { return command.add_option(name, options.*m, row.help); },
-          [&](std::vector<std::string> RunOptions::*m) {
-            return command.add_option(name, options.*m, row.help)
-                ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-          },
-          [&](bool RunOptions::*m) { return command.add_flag(name, options.*m, row.help); }},
+      Overloaded{[&](double SoilCase::*m) {
+                   return command.add_option(name, options.lab_case.*m, row.help);
+                 },
+                 [&](std::string RunOptions::*m) {
+                   return command.add_option(name, options.*m, row.help);
+                 },
+                 [&](std::vector<std::string> RunOptions::*m) {
+                   return command.add_option(name, options.*m, row.help)
+                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+                 },
+                 [&](bool RunOptions::*m) { return command.add_flag(name, options.*m, row.help); }},
       row.target);
 }
 

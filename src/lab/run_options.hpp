@@ -21,16 +21,18 @@ void add_dir_option(CLI::App& command, std::string& dir);
 
 // What soillab run was asked, on its command line or in a case file.
 struct RunOptions {
-  SoilCase lab_case;                             // the case, before --soil is applied
-  std::string soil;                              // --soil, "" when not given
+  SoilCase lab_case;  // the case, before --soil is applied
+  std::string soil;   // --soil, "" when not given
   std::string boundary{name_of(boundary_names, BoundaryTreatment::soiltemp)};  // --boundary
   std::string dir;                               // --dir, "" for a new runs/<date-time>/
   bool gif = false;                              // --gif
   bool capacity_given = false;                   // --capacity was given
   bool conductivity_given = false;               // --conductivity was given
   std::string time_step_option = "--dt-factor";  // which of --dt-factor, --dt, --mesh-ratio set dt
-  std::string bottom{name_of(bottom_names, BottomKind::given)};     // --bottom: a name or a temperature
-  std::string initial{name_of(start_names, StartKind::periodic)};  // --initial: a name or a temperature
+  std::string bottom{
+      name_of(bottom_names, BottomKind::given)};  // --bottom: a name or a temperature
+  std::string initial{
+      name_of(start_names, StartKind::periodic)};  // --initial: a name or a temperature
   std::vector<std::string> layers;  // --layer DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY
   std::string case_file;            // --case FILE, "" when not given
 };

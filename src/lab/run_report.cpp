@@ -115,8 +115,8 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
       << "grid: N = " << s.N << (s.N == 1 ? " interior node" : " interior nodes")
       << ", dz = " << c.dz << " cm, column " << c.depth << " cm\n"
       << "time step dt: " << s.dt << " h; mesh ratio r = κ·dt/dz²: " << s.mesh_ratio << '\n'
-      << case_lines(c, s) << "scheme: θ = " << c.theta << ", " << name_of(boundary_names, c.boundary)
-      << " boundary treatment\n"
+      << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
+      << name_of(boundary_names, c.boundary) << " boundary treatment\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
   out << "largest |numerical - closed form| over every interior node: ";
   if (std::isfinite(d.max_abs_C)) {

@@ -46,7 +46,8 @@ struct RunOutcome {
 };
 
 // The summary lines soillab run prints before it names its files.
-std::string run_summary(const SoilCase& lab_case, const CaseSetup& setup, const RunOutcome& outcome);
+std::string run_summary(const SoilCase& lab_case, const CaseSetup& setup,
+                        const RunOutcome& outcome);
 
 // profiles.csv, for spreadsheets: time_h, then the numerical temperature at
 // each written depth in a column of its own named T<depth>cm ("T1cm",

@@ -117,4 +117,3 @@ std::string stability_script(const std::vector<double>& thetas,
   const MapExtent extent = map_extent(thetas, mesh_ratios);
   return map_frame(extent, png_name, cap) + map_plot(extent, csv_name, cap);
 }
-

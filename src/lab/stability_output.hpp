@@ -18,4 +18,3 @@ std::string stability_csv(const std::vector<StabilityCell>& cells);
 std::string stability_script(const std::vector<double>& thetas,
                              const std::vector<double>& mesh_ratios, const std::string& csv_name,
                              const std::string& png_name);
-

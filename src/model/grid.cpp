@@ -49,7 +49,8 @@ Column layered_cells(const LayeredColumn& column, int N, double spacing) {
   std::vector<double> conductivity(nodes);
   cells.capacity.resize(nodes);
   for (std::size_t i = 0; i < nodes; ++i) {
-    const SoilLayer& soil = column.layers[layer_at(column, node_depth(static_cast<int>(i), spacing))];
+    const SoilLayer& soil =
+        column.layers[layer_at(column, node_depth(static_cast<int>(i), spacing))];
     cells.capacity[i] = soil.capacity;
     conductivity[i] = soil.conductivity;
   }

@@ -25,14 +25,14 @@ struct Surface {
   double mean_C = standard::surface_mean_C;    // mean temperature (°C)
   double swing_C = standard::surface_swing_C;  // half the daily range (°C)
   double omega = standard::omega;              // angular frequency of the daily wave (1/h)
-  double annual_swing_C = 0;  // half the yearly range (°C)
-  double annual_peak_h = 0;   // a time at which the yearly wave peaks (h)
+  double annual_swing_C = 0;                   // half the yearly range (°C)
+  double annual_peak_h = 0;                    // a time at which the yearly wave peaks (h)
 };
 
 // A column: its layers, shallowest first, and its bottom.
 struct LayeredColumn {
-  std::vector<SoilLayer> layers;  // at least one, the first with top_cm = 0
-  double bottom_cm = 0;           // depth of the bottom face (cm)
+  std::vector<SoilLayer> layers;          // at least one, the first with top_cm = 0
+  double bottom_cm = 0;                   // depth of the bottom face (cm)
   BottomKind bottom = BottomKind::given;  // given: the deepest soil goes on for ever
   double bottom_C = 0;                    // the held temperature (°C), for BottomKind::fixed
 };

@@ -110,7 +110,8 @@ CaseProblem first_not_above_zero(std::initializer_list<std::pair<CaseField, doub
 // Each value on its own, in the order a reader meets them.
 CaseProblem check_values(const SoilCase& c) {
   using enum CaseField;
-  if (CaseProblem p = first_not_above_zero({{capacity, c.capacity}, {conductivity, c.conductivity}});
+  if (CaseProblem p =
+          first_not_above_zero({{capacity, c.capacity}, {conductivity, c.conductivity}});
       !p.empty()) {
     return p;
   }
@@ -187,9 +188,9 @@ CaseProblem check_layers(const SoilCase& c) {
 
 CaseProblem check_time_step(const SoilCase& c) {
   if (c.dt_h == 0 && c.mesh_ratio == 0 && !positive(c.dz * c.dz * c.dt_factor)) {
-    return {{CaseField::dt_factor}, short_number(c.dt_factor) + " times dz² = " +
-                                        short_number(c.dz * c.dz) + " cm² is too " +
-                                        (c.dt_factor > 1 ? "large" : "small") + " to step"};
+    return {{CaseField::dt_factor},
+            short_number(c.dt_factor) + " times dz² = " + short_number(c.dz * c.dz) +
+                " cm² is too " + (c.dt_factor > 1 ? "large" : "small") + " to step"};
   }
   const CaseSetup s = case_setup(c);
   if (!positive(s.dt)) {

@@ -83,7 +83,15 @@ CaseSetup case_setup(const SoilCase& c);
 // The parts of a case a problem can lie in; a front end names them its own
 // way (soillab run by its options).
 enum class CaseField {
-  capacity, conductivity, theta, dt_factor, dt, mesh_ratio, dz, depth, days,
+  capacity,
+  conductivity,
+  theta,
+  dt_factor,
+  dt,
+  mesh_ratio,
+  dz,
+  depth,
+  days,
   layers,
   soils,  // the column's soils together: the most diffusive sets the mesh ratio
 };

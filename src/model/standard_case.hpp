@@ -5,10 +5,10 @@
 #pragma once
 
 namespace standard {
-inline constexpr double capacity = 1.7;       // volumetric heat capacity (J/(cm³·K))
-inline constexpr double conductivity = 12.0;  // thermal conductivity (J/(cm·h·K))
-inline constexpr double depth_cm = 30.0;      // depth of the column (cm)
-inline constexpr double dz_cm = 2.0;          // spacing between nodes (cm)
+inline constexpr double capacity = 1.7;        // volumetric heat capacity (J/(cm³·K))
+inline constexpr double conductivity = 12.0;   // thermal conductivity (J/(cm·h·K))
+inline constexpr double depth_cm = 30.0;       // depth of the column (cm)
+inline constexpr double dz_cm = 2.0;           // spacing between nodes (cm)
 inline constexpr double surface_max_C = 30.0;  // highest surface temperature of the day (°C)
 inline constexpr double surface_min_C = 10.0;  // lowest surface temperature of the day (°C)
 // Angular frequency of the surface wave (1/h), with π taken as 3.14, so that

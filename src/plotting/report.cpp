@@ -185,7 +185,7 @@ std::string day_and_hour(double time_h) {
 
 AxisRange temperature_axis(std::span<const StepRecord> steps) {
   const AxisRange fixed_range{standard::surface_min_C - fixed_axis_margin_C,
-                               standard::surface_max_C + fixed_axis_margin_C};
+                              standard::surface_max_C + fixed_axis_margin_C};
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
   const auto widen_to = [&](double value) {
@@ -247,7 +247,6 @@ struct ReportRun {
     return std::min(steps.size(), (bin + 1) * bins.per_bin);
   }
 };
-
 
 // One profile as a data block's index: depth, numerical, closed form per
 // row, and the two blank lines that end an index.
@@ -676,7 +675,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   const std::vector<std::size_t> shown_rows = series_rows(run.last_rows);
 
   std::ostringstream gp;
-  gp << script_start({"The run's report", "pngcairo size 1500,1100 font 'DejaVu Sans,11'", png_name});
+  gp << script_start(
+      {"The run's report", "pngcairo size 1500,1100 font 'DejaVu Sans,11'", png_name});
   write_profiles_block(gp, profiles);
   write_envelope_block(gp, envelope);
   write_series_block(gp, run, shown_rows);
@@ -701,7 +701,8 @@ std::string animation_script(const std::vector<StepRecord>& steps, const std::st
     frames.push_back(&steps[k]);
   }
   std::ostringstream gp;
-  gp << script_start({"The profile over the run", "gif animate delay 8 optimize size 640,520", gif_name});
+  gp << script_start(
+      {"The profile over the run", "gif animate delay 8 optimize size 640,520", gif_name});
   gp << profile_axes(temperature_axis(steps), column_bottom_cm(steps.back().rows))
      << "set key bottom right\n"
      << "$steps << EOD\n";

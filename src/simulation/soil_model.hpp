@@ -18,8 +18,10 @@
 
 // The program's node spacing (cm): dz's initial value.
 inline constexpr double standard_dz = standard::dz_cm;
-inline constexpr double Tmax = standard::surface_max_C;  // highest surface temperature of the day (°C)
-inline constexpr double Tmin = standard::surface_min_C;  // lowest surface temperature of the day (°C)
+inline constexpr double Tmax =
+    standard::surface_max_C;  // highest surface temperature of the day (°C)
+inline constexpr double Tmin =
+    standard::surface_min_C;  // lowest surface temperature of the day (°C)
 // Angular frequency of the surface cycle (1/h), with π taken as 3.14, so that
 // the period 2·3.14/omega is exactly 24 h.
 inline constexpr double omega = standard::omega;
@@ -33,8 +35,9 @@ namespace run_constants {
 inline constexpr double Cv = standard::capacity;          // volumetric heat capacity (J/(cm³·K))
 inline constexpr double lambda = standard::conductivity;  // thermal conductivity (J/(cm·h·K))
 inline constexpr double Zmax = standard::depth_cm;        // depth of the modelled column (cm)
-inline constexpr double theta = standard::theta;  // weight of the new time level in the implicit scheme
-inline constexpr double tend = standard::end_h;   // end time (h): three daily cycles
+inline constexpr double theta =
+    standard::theta;  // weight of the new time level in the implicit scheme
+inline constexpr double tend = standard::end_h;          // end time (h): three daily cycles
 inline constexpr double dtFactor = standard::dt_factor;  // time step as a multiple of dz²/(2·kappa)
 }  // namespace run_constants
 

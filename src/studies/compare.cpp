@@ -95,4 +95,3 @@ std::vector<double> shared_depths(const std::vector<ComparedRun>& runs) {
   // Runs on grids that share no depth: each near the same two depths.
   return depths.size() == 2 ? depths : std::vector<double>{5.0, 15.0};
 }
-

@@ -12,10 +12,10 @@
 
 // One run as compare sees it.
 struct ComparedRun {
-  std::string dir;                // where it was read from
-  std::string name;               // its case, as its title names it (or its directory)
+  std::string dir;                 // where it was read from
+  std::string name;                // its case, as its title names it (or its directory)
   double omega = standard::omega;  // angular frequency of its surface wave (1/h)
-  std::vector<StepRecord> steps;  // history.csv's steps
+  std::vector<StepRecord> steps;   // history.csv's steps
 };
 
 // The wave at one depth over the last full period.
@@ -40,4 +40,3 @@ bool has_depth(const ComparedRun& run, double depth_cm);
 
 // The written depth of run nearest depth_cm.
 double nearest_depth(const ComparedRun& run, double depth_cm);
-

@@ -139,4 +139,3 @@ std::vector<ConvergenceSeries> run_convergence_study(const std::vector<double>& 
   }
   return all;
 }
-

@@ -73,4 +73,3 @@ ConvergenceSeries space_convergence(double theta, BoundaryTreatment boundary,
 // Both studies for every weight and both treatments, in the order time then
 // space, soiltemp then textbook, weights as given.
 std::vector<ConvergenceSeries> run_convergence_study(const std::vector<double>& thetas);
-

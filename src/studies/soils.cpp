@@ -11,4 +11,3 @@ SoilWave soil_wave(const Soil& soil) {
   wave.lag_10 = wave_lag(soil_table_depth_cm, wave.zd, standard::omega);
   return wave;
 }
-

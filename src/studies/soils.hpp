@@ -20,4 +20,3 @@ struct SoilWave {
 
 // The closed form's wave in a soil under soiltemp's surface.
 SoilWave soil_wave(const Soil& soil);
-

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/standard_case.hpp"
 #include "model/stability.hpp"
+#include "model/standard_case.hpp"
 
 // One cell of the map: one run of the standard soil.
 struct StabilityCell {
@@ -29,8 +29,7 @@ std::vector<double> stability_mesh_ratios(int count);
 // A largest difference (°C) above which a run counts as blown up: the
 // surface's whole daily range. Stable runs stay well below it:
 // the worst of the map, θ = 0.5 at r = 10, strays 10.4 °C.
-inline constexpr double blown_up_difference_C =
-    standard::surface_max_C - standard::surface_min_C;
+inline constexpr double blown_up_difference_C = standard::surface_max_C - standard::surface_min_C;
 
 // True when a run's largest difference shows it blew up: above
 // blown_up_difference_C, infinite or nan.

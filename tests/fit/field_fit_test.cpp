@@ -123,8 +123,8 @@ TEST_F(FieldFitTest, NumericalFitFindsTheKappaOfAFinerModel) {
     for (int s = 1; s <= steps_per_hour; ++s) {
       const double t = hour + static_cast<double>(s) / steps_per_hour;
       const double surface = 15 + swing * std::sin(omega * t) + noise * s / steps_per_hour;
-      advance_column(col, workspace, T.data(), surface, {BottomKind::given, 15.0}, 1.0 / steps_per_hour, 0.5,
-                     BoundaryTreatment::textbook);
+      advance_column(col, workspace, T.data(), surface, {BottomKind::given, 15.0},
+                     1.0 / steps_per_hour, 0.5, BoundaryTreatment::textbook);
     }
     if (hour < 24 * 6) continue;  // the finer run's own spin-up
     period.record.times_h.push_back(hour + 1);

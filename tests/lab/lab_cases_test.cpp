@@ -38,8 +38,7 @@ TEST_F(LabCases, DefaultCaseIsSoiltempsRunToTheBit) {
 // difference by about four, and the finest grid is within a few
 // hundredths of a degree.
 TEST_F(LabCases, LayersAndBottomsConvergeToTheirPeriodicState) {
-  for (const BottomKind bottom :
-       {BottomKind::given, BottomKind::no_flux, BottomKind::fixed}) {
+  for (const BottomKind bottom : {BottomKind::given, BottomKind::no_flux, BottomKind::fixed}) {
     SCOPED_TRACE(static_cast<int>(bottom));
     SoilCase c;
     c.capacity = 4.02;

@@ -39,8 +39,7 @@ Surface daily_and_yearly() {
 // and the bottom does what it should.
 TEST_F(PeriodicState_, TwoLayersSatisfyTheEquationTheFaceAndEachBottom) {
   const Surface surface = daily_and_yearly();
-  for (const BottomKind bottom :
-       {BottomKind::given, BottomKind::no_flux, BottomKind::fixed}) {
+  for (const BottomKind bottom : {BottomKind::given, BottomKind::no_flux, BottomKind::fixed}) {
     SCOPED_TRACE(static_cast<int>(bottom));
     const LayeredColumn c = peat_over_sand(bottom);
     const PeriodicState s = periodic_state(c, surface);

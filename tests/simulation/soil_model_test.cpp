@@ -368,7 +368,7 @@ TEST(ClosedForm, IsTheModelsPeriodicStateOfOneDeepSoilToTheBit) {
 TEST(ImplicitStep, IsTheModelsColumnStepOnAUniformColumnToTheBit) {
   const ModelStateGuard guard;
   using namespace run_constants;
-    const Column col = uniform_column(15, standard_dz, Cv, lambda);
+  const Column col = uniform_column(15, standard_dz, Cv, lambda);
   StepWorkspace workspace;
   for (const auto boundary : {BoundaryTreatment::soiltemp, BoundaryTreatment::textbook}) {
     zd = damping_depth(thermal_diffusivity(lambda, Cv), omega);
@@ -380,7 +380,8 @@ TEST(ImplicitStep, IsTheModelsColumnStepOnAUniformColumnToTheBit) {
       t = t + dt;
       get_analytical_solution(Ta.data(), 16);
       advance_numerical_solution(own.data(), Ta.data(), 15, dt, Cv, lambda, theta, boundary);
-      advance_column(col, workspace, mine.data(), Ta[0], {BottomKind::given, Ta[16]}, dt, theta, boundary);
+      advance_column(col, workspace, mine.data(), Ta[0], {BottomKind::given, Ta[16]}, dt, theta,
+                     boundary);
       ASSERT_EQ(mine, own) << "step " << step;
     }
   }

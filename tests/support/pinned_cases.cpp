@@ -96,10 +96,14 @@ void add_fit(GoldenSections& sections) {
   request.window = WindowKind::week;
   const FieldFit fit = fit_field(periodic_record(7.06), std::nullopt, request);
   const WholeFit& w = fit.whole;
-  sections["fit whole"] = {hex(w.fit.transport.kappa), hex(w.fit.transport.velocity),
-                           hex(w.fit.rmse),            std::to_string(w.fit.grid.N),
-                           hex(w.fit.grid.dt_h),       std::to_string(w.fit.evaluations),
-                           hex(w.grid_change),         w.grid_settled ? "settled" : "not settled"};
+  sections["fit whole"] = {hex(w.fit.transport.kappa),
+                           hex(w.fit.transport.velocity),
+                           hex(w.fit.rmse),
+                           std::to_string(w.fit.grid.N),
+                           hex(w.fit.grid.dt_h),
+                           std::to_string(w.fit.evaluations),
+                           hex(w.grid_change),
+                           w.grid_settled ? "settled" : "not settled"};
   std::vector<std::string> rows;
   for (const EstimateRow& r : fit.estimates) {
     rows.push_back(r.window + " " + r.method + " " + hex(r.upper_cm) + " " + hex(r.kappa) + " " +
