@@ -29,7 +29,13 @@ double option_time(const Record& record, const std::string& option, const std::s
                      (parsed->dated ? "a date" : "a number of hours") + " but the times of " +
                      files_named(record) + " are " + (record.dated ? "dates" : "hours"));
   }
-  return parsed->hours;
+  if (parsed->offset_min && !record.utc_offset_min) {
+    throw InputError(option + ": '" + text + "' states an offset from UTC, but the clock of " +
+                     files_named(record) + " is not stated (--utc-offset gives it)");
+  }
+  // A time with an offset is brought onto the record's clock.
+  return parsed->hours +
+         (parsed->offset_min ? (*record.utc_offset_min - *parsed->offset_min) / 60.0 : 0.0);
 }
 
 Record cut_record(const Record& record, double from_h, double to_h) {
@@ -41,6 +47,9 @@ Record cut_record(const Record& record, double from_h, double to_h) {
   cut.files = record.files;
   cut.layout = record.layout;
   cut.dated = record.dated;
+  cut.station = record.station;
+  cut.clock = record.clock;
+  cut.utc_offset_min = record.utc_offset_min;
   cut.times_h.assign(first, last);
   for (const auto& sensor : record.sensors) {
     cut.sensors.push_back(
