@@ -22,8 +22,7 @@ class CellReader {
   // an extra marker: NaN. A finite decimal number with the file's decimal
   // mark: itself. line and column: where the cell is, kept when it is the
   // one that told the decimal mark.
-  std::optional<double> read(std::string_view cell, std::size_t line = 0,
-                             std::size_t column = 0);
+  std::optional<double> read(std::string_view cell, std::size_t line = 0, std::size_t column = 0);
 
   // "empty, NA, NaN, -9999, -99 or 'X'": for messages; with the decimal mark
   // and where it was told when it is a comma or was told from a cell.

@@ -67,8 +67,7 @@ struct TidyBuilder {
 };
 
 // A depth in cm, with the file's decimal mark.
-double depth_cell(const FileData& data, const CsvRow& row, std::size_t index,
-                  const CsvForm& form) {
+double depth_cell(const FileData& data, const CsvRow& row, std::size_t index, const CsvForm& form) {
   std::string cell = row.fields[index];
   if (form.decimal != '.') std::replace(cell.begin(), cell.end(), ',', '.');
   const auto depth = read_finite_number(cell);
@@ -81,8 +80,8 @@ double depth_cell(const FileData& data, const CsvRow& row, std::size_t index,
 
 }  // namespace
 
-FileData read_csv_tidy(const std::string& file, const std::string& text,
-                       const ReadOptions& options, const CsvForm& form) {
+FileData read_csv_tidy(const std::string& file, const std::string& text, const ReadOptions& options,
+                       const CsvForm& form) {
   FileData data;
   data.file = file;
   data.date_format = options.date_format;

@@ -82,9 +82,8 @@ std::optional<double> column_depth(const std::vector<std::string>& header, std::
 }
 
 // The sensor columns of the header: named by --sensor, else with a depth.
-std::vector<WideColumn> sensor_columns(FileData& data, const CsvRow& header,
-                                       std::size_t time_index, const ReadOptions& options,
-                                       const CsvForm& form) {
+std::vector<WideColumn> sensor_columns(FileData& data, const CsvRow& header, std::size_t time_index,
+                                       const ReadOptions& options, const CsvForm& form) {
   std::vector<WideColumn> columns;
   for (std::size_t k = 0; k < header.fields.size(); ++k) {
     if (k == time_index) continue;
@@ -92,11 +91,10 @@ std::vector<WideColumn> sensor_columns(FileData& data, const CsvRow& header,
     if (!depth) continue;
     for (std::size_t s = 0; s < data.sensors.size(); ++s) {
       if (data.sensors[s].depth_cm == *depth) {
-        throw InputError(place_message(data.file, header.line, k + 1,
-                                       "depth " + short_number(*depth) +
-                                           " cm given twice (columns " +
-                                           std::to_string(data.sensor_columns[s]) + " and " +
-                                           std::to_string(k + 1) + ")"));
+        throw InputError(place_message(
+            data.file, header.line, k + 1,
+            "depth " + short_number(*depth) + " cm given twice (columns " +
+                std::to_string(data.sensor_columns[s]) + " and " + std::to_string(k + 1) + ")"));
       }
     }
     columns.push_back({k, data.sensors.size()});
@@ -162,7 +160,8 @@ void read_header(FileData& data, WideHeader& h, const CsvRow& row, const ReadOpt
   h.time_index = find_time_column(data.file, row.fields, options.time_column, row.line);
   h.columns = sensor_columns(data, row, h.time_index, options, form);
   check_named_sensors(data, row, options);
-  for (const auto& column : h.columns) check_unit(data, row.fields[column.index], row.line, column.index + 1);
+  for (const auto& column : h.columns)
+    check_unit(data, row.fields[column.index], row.line, column.index + 1);
   data.utc_offset_min = header_utc_offset(row.fields[h.time_index]);
   h.found = true;
 }
@@ -189,8 +188,8 @@ bool header_row(FileData& data, WideHeader& h, const CsvRow& row, const ReadOpti
 
 }  // namespace
 
-FileData read_csv_wide(const std::string& file, const std::string& text,
-                       const ReadOptions& options, const CsvForm& form) {
+FileData read_csv_wide(const std::string& file, const std::string& text, const ReadOptions& options,
+                       const CsvForm& form) {
   FileData data;
   data.file = file;
   data.date_format = options.date_format;
@@ -210,8 +209,8 @@ FileData read_csv_wide(const std::string& file, const std::string& text,
             read_time_cell(data, row.fields[h.time_index], row.line, h.time_index + 1);
         append_time(data, time, row.line, h.time_index + 1);
         for (const auto& column : h.columns) {
-          data.sensors[column.sensor].values.push_back(read_value_cell(
-              data, cells, row.fields[column.index], row.line, column.index + 1));
+          data.sensors[column.sensor].values.push_back(
+              read_value_cell(data, cells, row.fields[column.index], row.line, column.index + 1));
         }
         return true;
       },

@@ -59,8 +59,8 @@ void note_date_order(FileData& data, const TimeReadings& r, const std::string& c
   }
 }
 
-void note_offset(FileData& data, const TimeReadings& r, const std::string& cell,
-                 std::size_t line, std::size_t column) {
+void note_offset(FileData& data, const TimeReadings& r, const std::string& cell, std::size_t line,
+                 std::size_t column) {
   PendingTimes& p = data.pending;
   if (p.offset_stated.line == 0) {
     p.offset_stated = {line, cell};
@@ -156,8 +156,8 @@ void settle_times(FileData& data) {
   const bool day_first = p.day_first_proof.line > 0;
   if (!day_first && p.month_first_proof.line == 0 && p.ambiguous.line > 0) {
     const auto at = std::find(data.lines.begin(), data.lines.end(), p.ambiguous.line);
-    refuse_unproved_order(data, std::min(static_cast<std::size_t>(at - data.lines.begin()),
-                                         data.lines.size() - 1));
+    refuse_unproved_order(
+        data, std::min(static_cast<std::size_t>(at - data.lines.begin()), data.lines.size() - 1));
   }
   std::vector<double> times = day_first ? std::move(p.day_first) : std::move(p.month_first);
   if (!p.offsets_min.empty()) {
@@ -202,9 +202,8 @@ std::size_t find_time_column(const std::string& file, const std::vector<std::str
   for (const bool exact : {true, false}) {
     for (std::size_t k = 0; k < header.size(); ++k) {
       const std::string name = lower_case(header[k]);
-      const bool named =
-          name == "time" || name == "date" || name == "datetime" || name == "timestamp" ||
-          name == "datum";
+      const bool named = name == "time" || name == "date" || name == "datetime" ||
+                         name == "timestamp" || name == "datum";
       const bool starts = name.rfind("time", 0) == 0 || name.rfind("date", 0) == 0;
       if (exact ? named : starts) {
         return k;

@@ -36,10 +36,10 @@ struct FileData {
   std::string file;
   std::string layout;  // "wide", "tidy", "uscrn", "toa5" or "logger"
   bool dated = false;
-  std::vector<double> times_h;     // once settled: in the file's clock, increasing
-  std::vector<std::size_t> lines;  // the line of each time, for messages
-  std::size_t time_column = 1;     // where times are, for messages
-  std::vector<Sensor> sensors;     // in the file's order
+  std::vector<double> times_h;              // once settled: in the file's clock, increasing
+  std::vector<std::size_t> lines;           // the line of each time, for messages
+  std::size_t time_column = 1;              // where times are, for messages
+  std::vector<Sensor> sensors;              // in the file's order
   std::vector<std::size_t> sensor_columns;  // the column of each sensor, for messages
   std::string station;                      // USCRN: WBANNO; TOA5: the station name
   std::string date_format;                  // --date-format, "" for the rules
@@ -94,10 +94,10 @@ std::optional<double> depth_from_name(const std::string& name);
 
 // Wide CSV, TOA5 and one-series logger exports (a title line of one cell
 // before the header).
-FileData read_csv_wide(const std::string& file, const std::string& text,
-                       const ReadOptions& options, const CsvForm& form);
-FileData read_csv_tidy(const std::string& file, const std::string& text,
-                       const ReadOptions& options, const CsvForm& form);
+FileData read_csv_wide(const std::string& file, const std::string& text, const ReadOptions& options,
+                       const CsvForm& form);
+FileData read_csv_tidy(const std::string& file, const std::string& text, const ReadOptions& options,
+                       const CsvForm& form);
 FileData read_uscrn(const std::string& file, const std::string& text, const ReadOptions& options);
 
 // A column name's lower-case form, for matching names.

@@ -186,8 +186,8 @@ Record merge(std::vector<FileData> parts, const std::vector<std::string>& files,
       auto found = std::find_if(record.sensors.begin(), record.sensors.end(),
                                 [&](const Sensor& sensor) { return sensor.depth_cm == depth; });
       if (found == record.sensors.end()) {
-        record.sensors.push_back({part.sensors[s].name, depth,
-                                  std::vector<double>(record.size(), std::nan(""))});
+        record.sensors.push_back(
+            {part.sensors[s].name, depth, std::vector<double>(record.size(), std::nan(""))});
         found = record.sensors.end() - 1;
         sources[depth].resize(record.size());
       }
@@ -217,10 +217,7 @@ std::string detect_format(const std::string& text) {
         for (const auto& name : row.fields) {
           tidy = tidy || lower_case(name).rfind("depth", 0) == 0;
         }
-        format = row.fields.front() == "TOA5" ? "toa5"
-                 : tidy                       ? "tidy"
-                 : titled                     ? "logger"
-                                              : "wide";
+        format = row.fields.front() == "TOA5" ? "toa5" : tidy ? "tidy" : titled ? "logger" : "wide";
         return false;
       },
       tell_delimiter(text));

@@ -19,12 +19,12 @@ struct ReadOptions {
   // --sensor NAME=DEPTH_CM: NAME a column, or a file (as given or its file
   // name) whose one temperature column is at DEPTH_CM.
   std::vector<std::pair<std::string, double>> sensors;
-  std::string column;                                   // tidy: --column, "" for the first
-  std::string time_column;                              // --time-column, "" to find it
-  std::vector<std::string> missing;                     // --missing: more missing markers
-  char delimiter = 0;           // --delimiter: ',', ';' or '\t'; 0 to tell from each file
-  char decimal = 0;             // --decimal: '.' or ','; 0 to tell from each file
-  std::string date_format;      // --date-format (strftime-like), "" for the rules
+  std::string column;                 // tidy: --column, "" for the first
+  std::string time_column;            // --time-column, "" to find it
+  std::vector<std::string> missing;   // --missing: more missing markers
+  char delimiter = 0;                 // --delimiter: ',', ';' or '\t'; 0 to tell from each file
+  char decimal = 0;                   // --decimal: '.' or ','; 0 to tell from each file
+  std::string date_format;            // --date-format (strftime-like), "" for the rules
   std::optional<int> utc_offset_min;  // --utc-offset, for files that state none
 };
 

@@ -162,9 +162,9 @@ std::optional<double> read_numeric_date(std::string_view text, char separator, b
   if (!in.done() && !read_clock(in, clock, separator == '/')) {
     return std::nullopt;
   }
-  return in.done() ? civil_hours(year, day_first ? second : first, day_first ? first : second,
-                                 clock)
-                   : std::nullopt;
+  return in.done()
+             ? civil_hours(year, day_first ? second : first, day_first ? first : second, clock)
+             : std::nullopt;
 }
 
 std::optional<double> read_us(std::string_view text) {
@@ -277,8 +277,8 @@ std::string utc_offset_name(int offset_min) {
   const int size = offset_min < 0 ? -offset_min : offset_min;
   const std::string hh = std::to_string(size / 60);
   const std::string mm = std::to_string(size % 60);
-  return std::string("UTC") + (offset_min < 0 ? "-" : "+") + (hh.size() < 2 ? "0" : "") + hh +
-         ":" + (mm.size() < 2 ? "0" : "") + mm;
+  return std::string("UTC") + (offset_min < 0 ? "-" : "+") + (hh.size() < 2 ? "0" : "") + hh + ":" +
+         (mm.size() < 2 ? "0" : "") + mm;
 }
 
 std::string iso_time(double hours) {

@@ -123,8 +123,8 @@ CheckedInput check_input(FitOptions& options, const CLI::App& command) {
   return input;
 }
 
-std::string write_fit_files(const std::string& dir, const FieldFit& fit,
-                            const FitRequest& request, const Record& record) {
+std::string write_fit_files(const std::string& dir, const FieldFit& fit, const FitRequest& request,
+                            const Record& record) {
   for (const auto& [name, text] :
        {std::pair{"harmonics.csv", harmonics_csv(fit)},
         std::pair{"estimates.csv", estimates_csv(fit)}, std::pair{"rmse.csv", rmse_csv(fit)},
@@ -133,10 +133,9 @@ std::string write_fit_files(const std::string& dir, const FieldFit& fit,
       return error;
     }
   }
-  return write_study_files(dir,
-                           {"fit_picture.csv", picture_csv(fit), "fit.gp",
-                            fit_script(fit, request, "fit_picture.csv", "fit.png", record),
-                            "fit.png"});
+  return write_study_files(
+      dir, {"fit_picture.csv", picture_csv(fit), "fit.gp",
+            fit_script(fit, request, "fit_picture.csv", "fit.png", record), "fit.png"});
 }
 
 int run_fit(FitOptions& options, const CLI::App& command) {

@@ -140,17 +140,18 @@ Files per_sensor(const Month& m) {
   Files files;
   for (int k = 0; k < 3; ++k) {
     const std::string depth = std::to_string(static_cast<int>(Month::depths[k]));
-    std::string text = "\"Plot Title: plot\"\n\"#\",\"Date Time, GMT-06:00\",\"Temp, °C (LGR S/N: "
-                       "10450001, SEN S/N: 10450001" +
-                       (k < 2 ? ", LBL: " + depth + "cm" : std::string()) + ")\"\n";
+    std::string text =
+        "\"Plot Title: plot\"\n\"#\",\"Date Time, GMT-06:00\",\"Temp, °C (LGR S/N: "
+        "10450001, SEN S/N: 10450001" +
+        (k < 2 ? ", LBL: " + depth + "cm" : std::string()) + ")\"\n";
     for (int h = 0; h < Month::hours; ++h) {
       const int hour12 = h % 12 == 0 ? 12 : h % 12;
       text += std::to_string(h + 1) + ",06/" + Month::two(Month::day(h)) + "/16 " +
               Month::two(hour12) + ":00:00 " + (h % 24 < 12 ? "AM" : "PM") + "," + m.value[h][k] +
               "\n";
     }
-    files.push_back({k < 2 ? "plot_" + std::to_string(k + 1) + ".csv" : "plot_" + depth + "cm.csv",
-                     text});
+    files.push_back(
+        {k < 2 ? "plot_" + std::to_string(k + 1) + ".csv" : "plot_" + depth + "cm.csv", text});
   }
   return files;
 }
@@ -261,7 +262,9 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
        {},
        "f.csv, line 3, column 1: '06/14/2016 00:00' can only be month first where line 2's "
        "'13/06/2016 00:00' can only be day first; give --date-format"},
-      {head, {"--date-format", "%d/%m/%Y %H:%M"}, "f.csv, line 2, column 1: '2016-06-01 13:00' "
+      {head,
+       {"--date-format", "%d/%m/%Y %H:%M"},
+       "f.csv, line 2, column 1: '2016-06-01 13:00' "
        "is not a time as --date-format '%d/%m/%Y %H:%M'"},
       {head, {"--sensor", "T5cm=nan"}, "--sensor T5cm=nan: give NAME=DEPTH_CM"},
       {head, {"--sensor", "T5cm=1e999"}, "--sensor T5cm=1e999: give NAME=DEPTH_CM"},
