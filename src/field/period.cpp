@@ -18,11 +18,18 @@ std::string files_named(const Record& record) {
   return text;
 }
 
+// A slashed date typed on the command line is read whichever way it can
+// only be; one that could be two dates is refused rather than guessed.
 double option_time(const Record& record, const std::string& option, const std::string& text) {
-  const auto parsed = parse_time(text);
+  const auto parsed = read_time_readings(text, "");
   if (!parsed) {
     throw InputError(option + ": '" + text +
-                     "' is not a time (2016-06-01, 2016-06-01 13:00, 6/1/2016 1:00 PM or hours)");
+                     "' is not a time (2016-06-01, 2016-06-01 13:00, 01.06.2016 13:00, "
+                     "6/13/2016 1:00 PM or hours)");
+  }
+  if (parsed->month_first && parsed->day_first && *parsed->month_first != *parsed->day_first) {
+    throw InputError(option + ": '" + text + "' could be " + iso_time(*parsed->day_first) + " or " +
+                     iso_time(*parsed->month_first) + "; write it as 2016-06-01 13:00");
   }
   if (!record.times_h.empty() && parsed->dated != record.dated) {
     throw InputError(option + ": '" + text + "' is " +
@@ -34,8 +41,8 @@ double option_time(const Record& record, const std::string& option, const std::s
                      files_named(record) + " is not stated (--utc-offset gives it)");
   }
   // A time with an offset is brought onto the record's clock.
-  return parsed->hours +
-         (parsed->offset_min ? (*record.utc_offset_min - *parsed->offset_min) / 60.0 : 0.0);
+  const double hours = parsed->month_first ? *parsed->month_first : *parsed->day_first;
+  return hours + (parsed->offset_min ? (*record.utc_offset_min - *parsed->offset_min) / 60.0 : 0.0);
 }
 
 Record cut_record(const Record& record, double from_h, double to_h) {

@@ -19,8 +19,8 @@ struct ParsedTime {
 };
 
 // The time that text spells, or nothing when it spells none (a date that
-// does not exist, 25:00, a word). A slashed date is read month first: for
-// times typed on the command line, as --from 6/1/2016.
+// does not exist, 25:00, a word). A slashed date is read month first here;
+// read_time_readings gives both of its readings.
 std::optional<ParsedTime> parse_time(std::string_view text);
 
 // A time cell of a file read every way the file may mean it: a slashed date

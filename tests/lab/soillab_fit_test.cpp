@@ -242,6 +242,9 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
       {head, {"--depths", "5,30"}, "--depths 30: no sensor at 30 cm"},
       {head, {"--top", "10", "--bottom", "5"}, "--top 10 cm is not above --bottom 5 cm"},
       {head, {"--from", "12"}, "--from: '12' is a number of hours but the times"},
+      {head,
+       {"--from", "01/06/2016"},
+       "--from: '01/06/2016' could be 2016-06-01T00:00 or 2016-01-06T00:00; write it as"},
       {std::string("\x7f"
                    "ELF\x02\x01\x01\x00\x00\xff",
                    10),
