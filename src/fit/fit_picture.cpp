@@ -10,6 +10,22 @@
 
 namespace {
 
+// Text from a file (a station's name) as an inert gnuplot string: single
+// quotes, where neither backquotes nor macros are expanded and no backslash
+// escapes; a quote doubled, line breaks and other control characters made
+// spaces so that the string cannot end the command. Drawn noenhanced.
+std::string gnuplot_text(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "''";
+    } else {
+      quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
+    }
+  }
+  return quoted + "'";
+}
+
 struct MethodLine {
   const char* method;
   const char* colour;
@@ -82,15 +98,17 @@ std::vector<double> shown_depths(const std::vector<double>& depths) {
   return shown;
 }
 
-std::string series_panel(const FieldFit& fit, const std::string& csv_name) {
+std::string series_panel(const FieldFit& fit, const std::string& csv_name, const Record& record) {
   std::string s = time_axis(fit.dated);
+  const std::string axis = record.clock.empty() || !fit.dated ? "" : "time (" + record.clock + ")";
   const std::size_t all = fit.fit.data.depths_cm.size();
   const std::size_t shown = shown_depths(fit.fit.data.depths_cm).size();
   s += "set title 'Measured (points) and modelled (lines) at " +
        (shown < all ? std::to_string(shown) + " of the " + std::to_string(all) + " sensors"
                     : std::string("the sensors")) +
        " in between'\n";
-  s += "set ylabel 'temperature (°C)'\nset xlabel ''\nunset logscale\nset key outside right\n";
+  s += "set ylabel 'temperature (°C)'\nset xlabel " + gnuplot_text(axis) +
+       " noenhanced\nunset logscale\nset key outside right\n";
   if (fit.test && !fit.test->data.times_h.empty()) {
     s += "set object 1 rect from " + axis_time(fit.test->data.times_h.front(), fit.dated) +
          ", graph 0 to " + axis_time(fit.test->data.times_h.back(), fit.dated) +
@@ -184,7 +202,7 @@ std::string picture_csv(const FieldFit& fit) {
 }
 
 std::string fit_script(const FieldFit& fit, const FitRequest& request, const std::string& csv_name,
-                       const std::string& png_name) {
+                       const std::string& png_name, const Record& record) {
   std::string s = "# The fit's picture: redraw with  gnuplot fit.gp\n";
   s += "set terminal pngcairo size 1400,1000 font 'sans,10'\nset output '" + png_name + "'\n";
   // NaN is missing, not undefined: a curve filtered by depth stays joined.
@@ -193,8 +211,11 @@ std::string fit_script(const FieldFit& fit, const FitRequest& request, const std
   double deepest = top == nullptr ? 0.0 : top->depth_cm;
   for (const auto& row : fit.harmonics) deepest = std::max(deepest, row.depth_cm);
   if (top != nullptr) s += method_lines(fit, request, *top, deepest);
-  s += "set multiplot layout 2,2\n";
-  s += series_panel(fit, csv_name) + window_panel(fit);
+  s += "set multiplot layout 2,2" +
+       (record.station.empty() ? std::string()
+                               : " title " + gnuplot_text(record.station) + " noenhanced") +
+       "\n";
+  s += series_panel(fit, csv_name, record) + window_panel(fit);
   s += depth_panel(fit, true) + depth_panel(fit, false);
   return s + "unset multiplot\n";
 }

@@ -56,6 +56,13 @@ std::string record_summary(const FieldPeriod& period, const FieldFit& fit) {
   std::string text = "read: " + std::to_string(record.files.size()) +
                      (record.files.size() == 1 ? " file" : " files") + " (" + record.layout +
                      " layout)\n";
+  if (!record.station.empty()) text += "station: " + record.station + "\n";
+  if (record.dated) {
+    text += "clock: " +
+            (record.clock.empty() ? std::string("not stated in the files (--utc-offset states it)")
+                                  : record.clock + " (the times shown and written are on it)") +
+            "\n";
+  }
   text += "period: " + console_time(record.times_h.front(), record.dated) + " to " +
           console_time(record.times_h.back(), record.dated) + ", " + std::to_string(record.size()) +
           " samples every " + short_number(fit.interval_h) + " h\n";
