@@ -171,18 +171,9 @@ std::optional<double> read_us(std::string_view text) {
   return read_numeric_date(text, '/', false);
 }
 
+// Plain hours, read by the one grammar of numbers.
 std::optional<double> read_hours(std::string_view text) {
-  double value = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') {
-    ++first;
-  }
-  const auto result = std::from_chars(first, last, value);
-  if (first == last || result.ec != std::errc{} || result.ptr != last || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  return read_finite_number(text);
 }
 
 }  // namespace

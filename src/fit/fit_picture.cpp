@@ -6,25 +6,10 @@
 
 #include "field/times.hpp"
 #include "fit/formulas.hpp"
+#include "plotting/gnuplot_script.hpp"
 #include "text/numbers.hpp"
 
 namespace {
-
-// Text from a file (a station's name) as an inert gnuplot string: single
-// quotes, where neither backquotes nor macros are expanded and no backslash
-// escapes; a quote doubled, line breaks and other control characters made
-// spaces so that the string cannot end the command. Drawn noenhanced.
-std::string gnuplot_text(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    if (c == '\'') {
-      quoted += "''";
-    } else {
-      quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
-    }
-  }
-  return quoted + "'";
-}
 
 struct MethodLine {
   const char* method;
@@ -107,7 +92,7 @@ std::string series_panel(const FieldFit& fit, const std::string& csv_name, const
        (shown < all ? std::to_string(shown) + " of the " + std::to_string(all) + " sensors"
                     : std::string("the sensors")) +
        " in between'\n";
-  s += "set ylabel 'temperature (°C)'\nset xlabel " + gnuplot_text(axis) +
+  s += "set ylabel 'temperature (°C)'\nset xlabel " + gnuplot_string(axis) +
        " noenhanced\nunset logscale\nset key outside right\n";
   if (fit.test && !fit.test->data.times_h.empty()) {
     s += "set object 1 rect from " + axis_time(fit.test->data.times_h.front(), fit.dated) +
@@ -203,8 +188,8 @@ std::string picture_csv(const FieldFit& fit) {
 
 std::string fit_script(const FieldFit& fit, const FitRequest& request, const std::string& csv_name,
                        const std::string& png_name, const Record& record) {
-  std::string s = "# The fit's picture: redraw with  gnuplot fit.gp\n";
-  s += "set terminal pngcairo size 1400,1000 font 'sans,10'\nset output '" + png_name + "'\n";
+  std::string s =
+      script_start({"The fit's picture", "pngcairo size 1400,1000 font 'sans,10'", png_name});
   // NaN is missing, not undefined: a curve filtered by depth stays joined.
   s += "set datafile separator ','\nset datafile missing NaN\nset grid\n";
   const HarmonicRow* top = top_harmonic(fit);
@@ -213,7 +198,7 @@ std::string fit_script(const FieldFit& fit, const FitRequest& request, const std
   if (top != nullptr) s += method_lines(fit, request, *top, deepest);
   s += "set multiplot layout 2,2" +
        (record.station.empty() ? std::string()
-                               : " title " + gnuplot_text(record.station) + " noenhanced") +
+                               : " title " + gnuplot_string(record.station) + " noenhanced") +
        "\n";
   s += series_panel(fit, csv_name, record) + window_panel(fit);
   s += depth_panel(fit, true) + depth_panel(fit, false);
