@@ -33,7 +33,7 @@ struct FitOptions {
   double bottom = 0;
   std::string test_from;
   std::string test_to;
-  std::string window = "day";
+  std::string window{name_of(window_names, WindowKind::day)};
   FitRequest request;
   double capacity = 0;
   std::string dir;
@@ -114,9 +114,7 @@ CheckedInput check_input(FitOptions& options, const CLI::App& command) {
   if (command.count("--top") > 0) options.period.top = options.top;
   if (command.count("--bottom") > 0) options.period.bottom = options.bottom;
   if (command.count("--capacity") > 0) options.request.capacity = options.capacity;
-  options.request.window = options.window == "week"    ? WindowKind::week
-                           : options.window == "month" ? WindowKind::month
-                                                       : WindowKind::day;
+  options.request.window = choice_named(window_names, options.window).value_or(WindowKind::day);
   const Record record = read_record(options.files, options.read);
   CheckedInput input{choose_period(record, options.period), std::nullopt};
   input.test = test_period(record, input.main, options);
@@ -238,7 +236,7 @@ void add_method_options(CLI::App& command, FitOptions& o) {
   command.add_option("--window", o.window, "windows of the estimates, besides the whole period")
       ->type_name("NAME")
       ->capture_default_str()
-      ->check(one_of({"day", "week", "month"}, "a window"));
+      ->check(one_of(names_of(window_names), "a window"));
   command
       .add_option("--period", s.period_h, "period of the wave in hours (8766 for the yearly wave)")
       ->type_name("H")
