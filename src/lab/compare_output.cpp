@@ -100,7 +100,8 @@ void plot_runs(std::ostringstream& gp, std::size_t count, const std::string& blo
     gp << (k == 0 ? "" : ", \\\n     ") << "$"
        << (block == "wave" ? "wave" + std::to_string(k) : "run" + std::to_string(k) + block)
        << " using " << columns << " with linespoints pointsize 0.4 linewidth 1.5 linecolor rgb '"
-       << colour_of(k) << "' " << (titled ? "title " + gnuplot_string(runs[k].name) : "notitle");
+       << colour_of(k) << "' "
+       << (titled ? "title " + gnuplot_string(runs[k].name) + " noenhanced" : "notitle");
   }
   gp << "\n";
 }
