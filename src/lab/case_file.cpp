@@ -21,11 +21,6 @@ constexpr const char* derived_key = "derived";
 // replaces the file's.
 const std::vector<std::string> time_step_options = {"dt-factor", "dt", "mesh-ratio"};
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-
 json value_of(const RunOption& row, const RunOptions& o) {
   return std::visit(Overloaded{[&](double SoilCase::*m) { return json(o.lab_case.*m); },
                                [&](std::string RunOptions::*m) { return json(o.*m); },
@@ -153,7 +148,7 @@ std::string read_case_file(const std::string& path, const std::vector<std::strin
       continue;
     }
     if (std::string error = read_key(key, value, options); !error.empty()) {
-      return path + ": " + error;
+      return path + ": " += error;
     }
   }
   return {};

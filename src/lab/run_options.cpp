@@ -239,11 +239,6 @@ std::vector<RunOption> make_table() {
   return rows;
 }
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-
 // The row's option on command, bound to its place in options.
 CLI::Option* declare(CLI::App& command, const RunOption& row, RunOptions& options) {
   const std::string name = "--" + row.name;

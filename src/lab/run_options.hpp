@@ -42,6 +42,14 @@ struct RunOptions {
 using RunOptionTarget = std::variant<double SoilCase::*, std::string RunOptions::*,
                                      std::vector<std::string> RunOptions::*, bool RunOptions::*>;
 
+// One callable of several lambdas, for std::visit on a RunOptionTarget.
+template <class... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
 // One row of the table.
 struct RunOption {
   std::string name;        // "theta": --theta, and case.json's key
