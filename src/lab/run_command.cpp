@@ -85,7 +85,9 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
   if (setup.N < 2) {
     return {};
   }
-  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout, title);
+  const std::string brief = accuracy_brief(run.outcome.accuracy);
+  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout,
+                            brief.empty() ? title : title + "\nnot accurate: " + brief);
 }
 
 int run_run_command(const RunOptions& options) {
@@ -99,7 +101,12 @@ int run_run_command(const RunOptions& options) {
     return 1;
   }
   const CaseSetup setup = case_setup(lab_case);
-  const RunRecord run = run_and_record(options, lab_case, setup);
+  RunRecord run = run_and_record(options, lab_case, setup);
+  run.outcome.accuracy = accuracy_warnings(lab_case);
+  if (!run.outcome.accuracy.empty()) {
+    std::cerr << "soillab: warning: the numbers are not accurate ("
+              << accuracy_brief(run.outcome.accuracy) << "); the summary says why\n";
+  }
   // The files first: a run whose files cannot be written tells only that.
   if (const std::string error = write_run_files(dir, options, lab_case, setup, run);
       !error.empty()) {

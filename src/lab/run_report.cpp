@@ -142,6 +142,9 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
         << " needs r <= 1/(2·(1 - 2θ)) = " << limit_text << ", and "
         << (c.layers.empty() ? "r = " : "the largest r = ") << ratio_text << '\n';
   }
+  for (const AccuracyWarning& w : outcome.accuracy) {
+    out << "not accurate: " << w.text << '\n';
+  }
   out << "history.csv: ";
   if (s.N < 2) {
     out << "the header alone: the one interior node is the deepest, which is not written\n";
