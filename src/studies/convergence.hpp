@@ -20,8 +20,10 @@ struct ConvergenceLevel {
   double dz_cm = 0;             // node spacing (cm)
   double dt_h = 0;              // time step (h)
   double max_difference_C = 0;  // the level's largest difference (°C)
-  double observed_order =
-      0;  // log2 of the previous level's difference over this one's; nan on the first
+  // log2 of the previous level's difference over this one's; nan on the
+  // first, and where either level blew up (its order would mean nothing).
+  double observed_order = 0;
+  bool blown_up = false;  // a run of the level blew up (has_blown_up)
 };
 
 // The levels of one weight and boundary treatment.
