@@ -151,6 +151,7 @@ std::string read_case_file(const std::string& path, const std::vector<std::strin
       return path + ": " += error;
     }
   }
+  spell_soil_as_named(options);
   return {};
 }
 

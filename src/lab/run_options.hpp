@@ -71,8 +71,11 @@ const std::vector<RunOption>& run_option_table();
 // outlive the parse). Call capture_given afterwards.
 void add_run_options(CLI::App& command, RunOptions& options);
 
+// --soil as the soil spells its name, whatever capitals it was given in.
+void spell_soil_as_named(RunOptions& options);
+
 // Notes which of --capacity and --conductivity, and which time-step
-// option, the command line gave.
+// option, the command line gave; spells --soil as the soil does.
 void capture_given(const CLI::App& command, RunOptions& options);
 
 // The case to run: --soil's capacity and conductivity unless given

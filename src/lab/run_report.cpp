@@ -61,6 +61,16 @@ std::string case_lines(const SoilCase& c, const CaseSetup& s) {
   return out.str();
 }
 
+// The order in time theory expects, and how to get the second at θ = 1/2.
+std::string time_order_text(const SoilCase& c) {
+  if (expected_time_order(c.theta, c.boundary) == 2) {
+    return ": second order in time (Crank–Nicolson)";
+  }
+  return c.theta == 0.5 ? ": first order in time; --boundary textbook makes θ = 0.5 second order "
+                          "(Crank–Nicolson)"
+                        : ": first order in time";
+}
+
 }  // namespace
 
 int record_node_stride(int N) {
@@ -116,7 +126,7 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
       << ", dz = " << c.dz << " cm, column " << c.depth << " cm\n"
       << "time step dt: " << s.dt << " h; mesh ratio r = κ·dt/dz²: " << s.mesh_ratio << '\n'
       << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
-      << name_of(boundary_names, c.boundary) << " boundary treatment\n"
+      << name_of(boundary_names, c.boundary) << " boundary treatment" << time_order_text(c) << "\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
   out << "largest |numerical - closed form| over every interior node: ";
   if (std::isfinite(d.max_abs_C)) {

@@ -72,14 +72,6 @@ std::string boundary_name(BoundaryTreatment boundary) {
   return std::string(name_of(boundary_names, boundary));
 }
 
-int expected_time_order(double theta, BoundaryTreatment boundary) {
-  return boundary == BoundaryTreatment::textbook && theta == 0.5 ? 2 : 1;
-}
-
-int expected_space_order(double /*theta*/, BoundaryTreatment /*boundary*/) {
-  return 2;
-}
-
 ConvergenceSeries time_convergence(double theta, BoundaryTreatment boundary, int halvings) {
   ConvergenceSeries series;
   series.study = RefinedStep::time;

@@ -50,16 +50,6 @@ std::string refined_step_name(RefinedStep study);
 // "soiltemp" or "textbook".
 std::string boundary_name(BoundaryTreatment boundary);
 
-// The order in time that theory expects: 2 for the textbook treatment at θ = 1/2
-// (Crank–Nicolson), otherwise 1 (soiltemp's order puts the new boundary value
-// into the old-time part, an error of order dt that no θ cancels).
-int expected_time_order(double theta, BoundaryTreatment boundary);
-
-// The order in space at a fixed mesh ratio: 2 for every θ and treatment (the
-// three-point stencil and a boundary node that lies on the grid are second
-// order, and dt ∝ dz² makes a first-order time error second order in dz).
-int expected_space_order(double theta, BoundaryTreatment boundary);
-
 // The time study on the standard soil and grid (dz = 2): runs at dt/2^k for
 // k = 0 … halvings; level k holds the largest difference between runs k and
 // k + 1 at the steps they share (run k's step j is run k+1's step 2j), at
