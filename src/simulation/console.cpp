@@ -38,10 +38,8 @@ void say_what_it_waits_for(const DirectoryWatch& watch, const char* flag) {
     return;
   }
   std::error_code failed;
-  std::string directory = std::filesystem::current_path(failed).string();
-  if (failed) {
-    directory = ".";
-  }
+  const std::filesystem::path here = std::filesystem::current_path(failed);
+  const std::string directory = failed ? std::string(".") : here.string();
   report_failure("waiting for a plotting program to create " + std::string(flag) + " in " +
                  directory + " (soilview --attach " + directory +
                  " is one; soiltemp takes no options)");
