@@ -33,8 +33,7 @@ void report_failure(const std::string& message) {
 }
 
 void say_what_it_waits_for(const DirectoryWatch& watch, const char* flag) {
-  if (::isatty(STDIN_FILENO) == 0 ||
-      wait_for_flag_within(watch, flag, unanswered_hint_after)) {
+  if (::isatty(STDIN_FILENO) == 0 || wait_for_flag_within(watch, flag, unanswered_hint_after)) {
     return;
   }
   std::error_code failed;
