@@ -11,7 +11,7 @@
 #include <string>
 
 #include "exchange/exchange_files.hpp"
-#include "model/soil_model.hpp"
+#include "simulation/soil_model.hpp"
 
 namespace {
 

@@ -34,7 +34,6 @@
 
 #include "exchange/exchange_files.hpp"
 #include "exchange/flag_wait.hpp"
-#include "model/soil_model.hpp"
 #include "text/numbers.hpp"
 
 namespace {

@@ -10,7 +10,8 @@
 #include <iterator>
 
 #include "files/whole_file.hpp"
-#include "model/soil_model.hpp"
+#include "model/grid.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -28,17 +29,17 @@ void append_number(std::string& text, double value) {
 }  // namespace
 
 int full_run_steps() {
-  using namespace run_constants;
-  const double dt = time_step(standard_dz, dtFactor, thermal_diffusivity(lambda, Cv));
-  return static_cast<int>(steps_to_reach(dt, tend, 1'000'000));
+  const double dt = time_step(standard::dz_cm, standard::dt_factor,
+                              thermal_diffusivity(standard::conductivity, standard::capacity));
+  return static_cast<int>(steps_to_reach(dt, standard::end_h, 1'000'000));
 }
 
-std::string format_temperature_csv(const double* T, const double* Ta, int N) {
+std::string format_temperature_csv(const double* T, const double* Ta, int N, double spacing) {
   std::string text;
   text.reserve(static_cast<std::size_t>(std::max(N, 0)) * 24);
   // The deepest interior node is computed but not handed over.
   for (int i = 1; i <= N - 1; ++i) {
-    append_number(text, node_depth(i));
+    append_number(text, node_depth(i, spacing));
     text += ", ";
     append_number(text, T[i]);
     text += ", ";

@@ -4,22 +4,23 @@
 
 #include <string>
 
-#include "model/soil_model.hpp"
+#include "model/standard_case.hpp"
 
 inline constexpr const char* flag_file = "Ready.flg";  // created by the plotter: "step now"
 inline constexpr const char* temperature_file = "Soil Temperature.csv";  // profiles after a step
 inline constexpr const char* message_file = "Plotwatch.msg";             // model time of a step
 
 // Rows in the temperature file: interior nodes 1 … N-1, depths 1, 3, …, 27 cm.
-inline constexpr int profile_rows = static_cast<int>(run_constants::Zmax / standard_dz) - 1;
+inline constexpr int profile_rows = static_cast<int>(standard::depth_cm / standard::dz_cm) - 1;
 
 // Steps of soiltemp's run (128): it ends after the first step whose model
 // time is no longer below the end time.
 int full_run_steps();
 
-// Lines "depth, T, Ta" (cm, °C, °C) for the interior nodes 1 … N-1, in the
-// stream's default number format.
-std::string format_temperature_csv(const double* T, const double* Ta, int N);
+// Lines "depth, T, Ta" (cm, °C, °C) for the interior nodes 1 … N-1 of a
+// grid of that spacing (cm), in the stream's default number format.
+std::string format_temperature_csv(const double* T, const double* Ta, int N,
+                                   double spacing = standard::dz_cm);
 
 // The model time (h) in the stream's default number format, with no line feed.
 std::string format_model_time(double time);

@@ -2,7 +2,9 @@
 
 #include <csv.h>
 
+#include <algorithm>
 #include <exception>
+#include <iterator>
 
 #include "field/record.hpp"
 
@@ -28,6 +30,14 @@ struct ParserGuard {
   ParserGuard(const ParserGuard&) = delete;
   ParserGuard& operator=(const ParserGuard&) = delete;
 };
+
+// Spaces around cells are trimmed; a tab only where it does not separate.
+int is_space(unsigned char c) {
+  return c == CSV_SPACE || c == CSV_TAB;
+}
+int is_blank(unsigned char c) {
+  return c == CSV_SPACE;
+}
 
 void on_field(void* data, std::size_t size, void* context) {
   auto* builder = static_cast<RowBuilder*>(context);
@@ -57,8 +67,10 @@ void on_row_end(int, void* context) {
 }  // namespace
 
 void for_each_csv_row(const std::string& file, const std::string& text,
-                      const std::function<bool(const CsvRow&)>& on_row) {
+                      const std::function<bool(const CsvRow&)>& on_row, char delimiter) {
   ParserGuard guard;
+  csv_set_delim(&guard.parser, static_cast<unsigned char>(delimiter));
+  csv_set_space_func(&guard.parser, delimiter == '\t' ? is_blank : is_space);
   RowBuilder builder;
   builder.on_row = &on_row;
   // Fed a line at a time, so that a row knows the line it starts on.
@@ -83,4 +95,27 @@ void for_each_csv_row(const std::string& file, const std::string& text,
       std::rethrow_exception(builder.error);
     }
   }
+}
+
+char tell_delimiter(const std::string& text) {
+  constexpr char candidates[] = {'\t', ';', ','};
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end;
+    std::size_t counts[3] = {0, 0, 0};
+    bool quoted = false;
+    for (std::size_t at = start; at < end; ++at) {
+      quoted = text[at] == '"' ? !quoted : quoted;
+      for (std::size_t k = 0; k < 3; ++k) counts[k] += !quoted && text[at] == candidates[k];
+    }
+    const auto most = std::max_element(std::begin(counts), std::end(counts));
+    if (*most > 0) return candidates[most - std::begin(counts)];
+    start = end + 1;
+  }
+  return ',';
+}
+
+std::string delimiter_name(char delimiter) {
+  return delimiter == '\t' ? std::string("tab") : std::string("'") + delimiter + "'";
 }

@@ -50,12 +50,13 @@ struct TidyBuilder {
   FileData& data;
   std::map<double, std::size_t> sensor_of_depth;
 
-  std::size_t sensor_at(double depth) {
+  std::size_t sensor_at(double depth, std::size_t column) {
     const auto [it, added] = sensor_of_depth.try_emplace(depth, data.sensors.size());
     if (added) {
+      data.sensor_columns.push_back(column);
       data.sensors.push_back(
           {short_number(depth) + " cm", depth,
-           std::vector<double>(data.times_h.size(), std::numeric_limits<double>::quiet_NaN())});
+           std::vector<double>(data.lines.size(), std::numeric_limits<double>::quiet_NaN())});
     }
     return it->second;
   }
@@ -65,53 +66,69 @@ struct TidyBuilder {
   }
 };
 
+// A depth in cm, with the file's decimal mark.
+double depth_cell(const FileData& data, const CsvRow& row, std::size_t index, const CsvForm& form) {
+  std::string cell = row.fields[index];
+  if (form.decimal != '.') std::replace(cell.begin(), cell.end(), ',', '.');
+  const auto depth = read_finite_number(cell);
+  if (!depth) {
+    throw InputError(place_message(data.file, row.line, index + 1,
+                                   "'" + row.fields[index] + "' is not a depth in cm"));
+  }
+  return *depth;
+}
+
 }  // namespace
 
-FileData read_csv_tidy(const std::string& file, const std::string& text,
-                       const ReadOptions& options) {
+FileData read_csv_tidy(const std::string& file, const std::string& text, const ReadOptions& options,
+                       const CsvForm& form) {
   FileData data;
   data.file = file;
-  const CellReader cells(options.missing);
+  data.date_format = options.date_format;
+  CellReader cells(options.missing, form.decimal);
   TidyBuilder builder{data, {}};
   TidyColumns columns;
   std::size_t width = 0;
   std::vector<bool> filled;  // the current time's value at each sensor is set
-  for_each_csv_row(file, text, [&](const CsvRow& row) {
-    if (width == 0) {
-      width = row.fields.size();
-      columns = tidy_columns(file, row.fields, options);
-      return true;
-    }
-    if (row.fields.size() < width) {
-      throw InputError(place_message(file, row.line, row.fields.size() + 1,
-                                     "the row has " + std::to_string(row.fields.size()) +
-                                         " columns where the header has " + std::to_string(width)));
-    }
-    const double time = read_time_cell(data, row.fields[columns.time], row.line, columns.time + 1);
-    const auto depth = read_finite_number(row.fields[columns.depth]);
-    if (!depth) {
-      throw InputError(place_message(file, row.line, columns.depth + 1,
-                                     "'" + row.fields[columns.depth] + "' is not a depth in cm"));
-    }
-    if (data.times_h.empty() || time != data.times_h.back()) {
-      append_time(data, time, row.line, columns.time + 1);
-      builder.start_time();
-      filled.assign(data.sensors.size(), false);
-    }
-    const std::size_t sensor = builder.sensor_at(*depth);
-    filled.resize(data.sensors.size(), false);
-    if (filled[sensor]) {
-      throw InputError(place_message(
-          file, row.line, columns.depth + 1,
-          "depth " + short_number(*depth) + " cm repeats at time " + row.fields[columns.time]));
-    }
-    filled[sensor] = true;
-    data.sensors[sensor].values.back() =
-        read_value_cell(data, cells, row.fields[columns.value], row.line, columns.value + 1);
-    return true;
-  });
+  for_each_csv_row(
+      file, text,
+      [&](const CsvRow& row) {
+        if (width == 0) {
+          width = row.fields.size();
+          columns = tidy_columns(file, row.fields, options);
+          data.utc_offset_min = header_utc_offset(row.fields[columns.time]);
+          return true;
+        }
+        if (row.fields.size() < width) {
+          throw InputError(place_message(file, row.line, row.fields.size() + 1,
+                                         "the row has " + std::to_string(row.fields.size()) +
+                                             " columns where the header has " +
+                                             std::to_string(width)));
+        }
+        const TimeReadings time =
+            read_time_cell(data, row.fields[columns.time], row.line, columns.time + 1);
+        const double depth = depth_cell(data, row, columns.depth, form);
+        if (!is_last_time(data, time)) {
+          append_time(data, time, row.line, columns.time + 1);
+          builder.start_time();
+          filled.assign(data.sensors.size(), false);
+        }
+        const std::size_t sensor = builder.sensor_at(depth, columns.value + 1);
+        filled.resize(data.sensors.size(), false);
+        if (filled[sensor]) {
+          throw InputError(place_message(
+              file, row.line, columns.depth + 1,
+              "depth " + short_number(depth) + " cm repeats at time " + row.fields[columns.time]));
+        }
+        filled[sensor] = true;
+        data.sensors[sensor].values.back() =
+            read_value_cell(data, cells, row.fields[columns.value], row.line, columns.value + 1);
+        return true;
+      },
+      form.delimiter);
   if (width == 0) {
     throw InputError(place_message(file, 0, 0, "empty: no header and no data"));
   }
+  settle_times(data);
   return data;
 }

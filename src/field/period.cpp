@@ -18,18 +18,31 @@ std::string files_named(const Record& record) {
   return text;
 }
 
+// A slashed date typed on the command line is read whichever way it can
+// only be; one that could be two dates is refused rather than guessed.
 double option_time(const Record& record, const std::string& option, const std::string& text) {
-  const auto parsed = parse_time(text);
+  const auto parsed = read_time_readings(text, "");
   if (!parsed) {
     throw InputError(option + ": '" + text +
-                     "' is not a time (2016-06-01, 2016-06-01 13:00, 6/1/2016 1:00 PM or hours)");
+                     "' is not a time (2016-06-01, 2016-06-01 13:00, 01.06.2016 13:00, "
+                     "6/13/2016 1:00 PM or hours)");
+  }
+  if (parsed->month_first && parsed->day_first && *parsed->month_first != *parsed->day_first) {
+    throw InputError(option + ": '" + text + "' could be " + iso_time(*parsed->day_first) + " or " +
+                     iso_time(*parsed->month_first) + "; write it as 2016-06-01 13:00");
   }
   if (!record.times_h.empty() && parsed->dated != record.dated) {
     throw InputError(option + ": '" + text + "' is " +
                      (parsed->dated ? "a date" : "a number of hours") + " but the times of " +
                      files_named(record) + " are " + (record.dated ? "dates" : "hours"));
   }
-  return parsed->hours;
+  if (parsed->offset_min && !record.utc_offset_min) {
+    throw InputError(option + ": '" + text + "' states an offset from UTC, but the clock of " +
+                     files_named(record) + " is not stated (--utc-offset gives it)");
+  }
+  // A time with an offset is brought onto the record's clock.
+  const double hours = parsed->month_first ? *parsed->month_first : *parsed->day_first;
+  return hours + (parsed->offset_min ? (*record.utc_offset_min - *parsed->offset_min) / 60.0 : 0.0);
 }
 
 Record cut_record(const Record& record, double from_h, double to_h) {
@@ -41,6 +54,9 @@ Record cut_record(const Record& record, double from_h, double to_h) {
   cut.files = record.files;
   cut.layout = record.layout;
   cut.dated = record.dated;
+  cut.station = record.station;
+  cut.clock = record.clock;
+  cut.utc_offset_min = record.utc_offset_min;
   cut.times_h.assign(first, last);
   for (const auto& sensor : record.sensors) {
     cut.sensors.push_back(

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <map>
 
 #include "field/csv_rows.hpp"
 #include "field/file_data.hpp"
 #include "field/text_file.hpp"
+#include "field/times.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -37,81 +41,161 @@ bool looks_like_uscrn(const std::string& line) {
   return fields == 38 && first_numeric;
 }
 
-FileData read_file(const std::string& file, const ReadOptions& options) {
+// --sensor FILE=DEPTH_CM names a file, not a column: each file sees only
+// the options meant for columns and for itself.
+ReadOptions file_options(const ReadOptions& options, const std::vector<std::string>& files) {
+  ReadOptions columns = options;
+  std::erase_if(columns.sensors, [&](const auto& sensor) {
+    return std::any_of(files.begin(), files.end(), [&](const std::string& file) {
+      return sensor.first == file ||
+             sensor.first == std::filesystem::path(file).filename().string();
+    });
+  });
+  return columns;
+}
+
+FileData read_file(const std::string& file, const ReadOptions& options,
+                   const std::vector<std::string>& files) {
   const std::string text = read_text_file(file);
   const std::string format = options.format.empty() ? detect_format(text) : options.format;
-  FileData data = format == "uscrn"  ? read_uscrn(file, text, options)
-                  : format == "tidy" ? read_csv_tidy(file, text, options)
-                                     : read_csv_wide(file, text, options);
+  if (format == "uscrn") {
+    FileData data = read_uscrn(file, text, options);
+    data.layout = format;
+    return data;
+  }
+  CsvForm form = csv_form(file, text, options);
+  form.toa5 = format == "toa5";
+  const ReadOptions own = file_options(options, files);
+  FileData data = format == "tidy" ? read_csv_tidy(file, text, own, form)
+                                   : read_csv_wide(file, text, own, form);
   data.layout = format;
   return data;
 }
 
-std::vector<double> depths_of(const FileData& data) {
-  std::vector<double> depths;
-  for (const auto& sensor : data.sensors) depths.push_back(sensor.depth_cm);
-  std::sort(depths.begin(), depths.end());
-  return depths;
+std::string clock_name(const FileData& part) {
+  if (!part.utc_offset_min) return part.clock;
+  const std::string offset = utc_offset_name(*part.utc_offset_min);
+  return part.clock.empty() ? offset : part.clock + " (" + offset + ")";
 }
 
-std::string depth_list(const std::vector<double>& depths) {
-  std::string text;
-  for (std::size_t k = 0; k < depths.size(); ++k) {
-    text += (k == 0 ? "" : ", ") + short_number(depths[k]);
-  }
-  return text + " cm";
-}
-
-// Files in time order, each after the one before and with its sensors.
-void check_joinable(const std::vector<FileData>& parts) {
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    const FileData& before = parts[k - 1];
-    const FileData& part = parts[k];
-    if (depths_of(part) != depths_of(parts.front())) {
-      throw InputError(place_message(part.file, 1, 0,
-                                     "sensors at " + depth_list(depths_of(part)) + " where " +
-                                         parts.front().file + " has " +
-                                         depth_list(depths_of(parts.front()))));
+// Every file's times onto the first file's clock, when they state theirs.
+std::string align_clocks(std::vector<FileData>& parts, const ReadOptions& options) {
+  for (FileData& part : parts) {
+    if (part.utc_offset_min && options.utc_offset_min &&
+        *part.utc_offset_min != *options.utc_offset_min) {
+      throw InputError(place_message(part.file, 0, 0,
+                                     "its times are on " + clock_name(part) +
+                                         " where --utc-offset says " +
+                                         utc_offset_name(*options.utc_offset_min)));
     }
-    if (part.dated != before.dated) {
+    if (!part.utc_offset_min) part.utc_offset_min = options.utc_offset_min;
+  }
+  const FileData& first = parts.front();
+  for (FileData& part : parts) {
+    if (part.utc_offset_min.has_value() != first.utc_offset_min.has_value()) {
+      const FileData& stated = part.utc_offset_min ? part : first;
+      const FileData& unstated = part.utc_offset_min ? first : part;
+      throw InputError(place_message(unstated.file, 0, 0,
+                                     "the clock of its times is not stated where " + stated.file +
+                                         "'s is " + clock_name(stated) + "; give --utc-offset"));
+    }
+    if (!part.utc_offset_min || !part.dated) continue;
+    const double shift_h = (*first.utc_offset_min - *part.utc_offset_min) / 60.0;
+    for (double& time : part.times_h) time += shift_h;
+  }
+  return clock_name(first);
+}
+
+void check_kinds(const std::vector<FileData>& parts) {
+  const FileData& first = parts.front();
+  for (const FileData& part : parts) {
+    if (part.dated != first.dated) {
       throw InputError(place_message(part.file, part.lines.front(), part.time_column,
                                      std::string("times are ") + (part.dated ? "dates" : "hours") +
-                                         " where " + before.file + " has " +
-                                         (before.dated ? "dates" : "hours")));
-    }
-    if (!(part.times_h.front() > before.times_h.back())) {
-      throw InputError(
-          place_message(part.file, part.lines.front(), part.time_column,
-                        time_order_reason(part.times_h.front(), before.times_h.back(), part.dated) +
-                            " (the end of " + before.file + ")"));
+                                         " where " + first.file + " has " +
+                                         (first.dated ? "dates" : "hours")));
     }
   }
 }
 
-Record join(std::vector<FileData> parts, const std::vector<std::string>& files) {
+// Where a record's value came from, for the message when two files differ.
+struct Source {
+  const FileData* part = nullptr;
+  std::size_t sensor = 0;
+  std::size_t row = 0;
+};
+
+std::string source_place(const Source& source) {
+  const FileData& part = *source.part;
+  return part.file + ", line " + std::to_string(part.lines[source.row]) + ", column " +
+         std::to_string(part.sensor_columns[source.sensor]);
+}
+
+// One file's sensor into the record's sensor of its depth.
+void merge_sensor(const Record& record, Sensor& into, std::vector<Source>& sources,
+                  const FileData& part, std::size_t s) {
+  const Sensor& from = part.sensors[s];
+  for (std::size_t row = 0; row < part.times_h.size(); ++row) {
+    const double value = from.values[row];
+    if (std::isnan(value)) continue;
+    const auto at = static_cast<std::size_t>(
+        std::lower_bound(record.times_h.begin(), record.times_h.end(), part.times_h[row]) -
+        record.times_h.begin());
+    const double held = into.values[at];
+    if (!std::isnan(held) && held != value) {
+      throw InputError(source_place({&part, s, row}) + ": " + short_number(value) + " °C at " +
+                       short_number(from.depth_cm) + " cm at " +
+                       record_time(record.times_h[at], record.dated) + " where " +
+                       source_place(sources[at]) + " gives " + short_number(held) + " °C");
+    }
+    into.values[at] = value;
+    sources[at] = {&part, s, row};
+  }
+}
+
+// The union of the files' times, ordered.
+std::vector<double> all_times(const std::vector<FileData>& parts) {
+  std::vector<double> times;
+  for (const FileData& part : parts) {
+    times.insert(times.end(), part.times_h.begin(), part.times_h.end());
+  }
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  return times;
+}
+
+Record merge(std::vector<FileData> parts, const std::vector<std::string>& files,
+             const ReadOptions& options) {
   Record record;
   record.files = files;
   record.layout = parts.empty() ? std::string() : parts.front().layout;
   std::erase_if(parts, [](const FileData& part) { return part.times_h.empty(); });
-  std::stable_sort(parts.begin(), parts.end(), [](const FileData& a, const FileData& b) {
-    return a.times_h.front() < b.times_h.front();
-  });
-  check_joinable(parts);
   if (parts.empty()) return record;
+  check_kinds(parts);
   record.dated = parts.front().dated;
-  record.sensors = parts.front().sensors;
-  std::sort(record.sensors.begin(), record.sensors.end(),
-            [](const Sensor& a, const Sensor& b) { return a.depth_cm < b.depth_cm; });
-  for (auto& sensor : record.sensors) sensor.values.clear();
+  record.clock = align_clocks(parts, options);
+  record.utc_offset_min = parts.front().utc_offset_min;
+  record.times_h = all_times(parts);
+  std::map<double, std::vector<Source>> sources;
   for (const FileData& part : parts) {
-    record.times_h.insert(record.times_h.end(), part.times_h.begin(), part.times_h.end());
-    for (auto& sensor : record.sensors) {
-      const auto& from =
-          *std::find_if(part.sensors.begin(), part.sensors.end(),
-                        [&](const Sensor& s) { return s.depth_cm == sensor.depth_cm; });
-      sensor.values.insert(sensor.values.end(), from.values.begin(), from.values.end());
+    if (!part.station.empty() && record.station.find(part.station) == std::string::npos) {
+      record.station += (record.station.empty() ? "" : ", ") + part.station;
+    }
+    for (std::size_t s = 0; s < part.sensors.size(); ++s) {
+      const double depth = part.sensors[s].depth_cm;
+      auto found = std::find_if(record.sensors.begin(), record.sensors.end(),
+                                [&](const Sensor& sensor) { return sensor.depth_cm == depth; });
+      if (found == record.sensors.end()) {
+        record.sensors.push_back(
+            {part.sensors[s].name, depth, std::vector<double>(record.size(), std::nan(""))});
+        found = record.sensors.end() - 1;
+        sources[depth].resize(record.size());
+      }
+      merge_sensor(record, *found, sources[depth], part, s);
     }
   }
+  std::sort(record.sensors.begin(), record.sensors.end(),
+            [](const Sensor& a, const Sensor& b) { return a.depth_cm < b.depth_cm; });
   return record;
 }
 
@@ -120,21 +204,31 @@ Record join(std::vector<FileData> parts, const std::vector<std::string>& files) 
 std::string detect_format(const std::string& text) {
   const std::string line = first_line(text);
   if (looks_like_uscrn(line)) return "uscrn";
-  bool tidy = false;
-  for_each_csv_row("", line, [&](const CsvRow& row) {
-    for (const auto& name : row.fields) {
-      tidy = tidy || lower_case(name).rfind("depth", 0) == 0;
-    }
-    return false;
-  });
-  return tidy ? "tidy" : "wide";
+  std::string format;
+  bool titled = false;
+  for_each_csv_row(
+      "", text,
+      [&](const CsvRow& row) {
+        if (row.fields.size() <= 1) {
+          titled = true;
+          return true;
+        }
+        bool tidy = false;
+        for (const auto& name : row.fields) {
+          tidy = tidy || lower_case(name).rfind("depth", 0) == 0;
+        }
+        format = row.fields.front() == "TOA5" ? "toa5" : tidy ? "tidy" : titled ? "logger" : "wide";
+        return false;
+      },
+      tell_delimiter(text));
+  return format.empty() ? "wide" : format;
 }
 
 Record read_record(const std::vector<std::string>& files, const ReadOptions& options) {
   std::vector<FileData> parts;
   parts.reserve(files.size());
   for (const auto& file : files) {
-    parts.push_back(read_file(file, options));
+    parts.push_back(read_file(file, options, files));
   }
-  return join(std::move(parts), files);
+  return merge(std::move(parts), files, options);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,10 +22,15 @@ struct Sensor {
 // record's own clock when it had dates (dated), else as the file wrote them.
 struct Record {
   std::vector<std::string> files;  // where it was read from
-  std::string layout;              // "wide", "tidy" or "uscrn": of the first file
+  std::string layout;              // "wide", "tidy", "toa5", "logger" or "uscrn": of the first file
   bool dated = false;
   std::vector<double> times_h;
   std::vector<Sensor> sensors;  // ordered by depth, shallowest first
+  std::string station;          // as the files name it, "" when they do not
+  // The clock of the times: "UTC+02:00", "local standard time (UTC-06:00)",
+  // or "" when no file states it.
+  std::string clock;
+  std::optional<int> utc_offset_min;  // the clock's offset when stated, in minutes
 
   std::size_t size() const { return times_h.size(); }
 };

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 
 #include "text/numbers.hpp"
 
@@ -106,7 +107,29 @@ bool read_clock(Scanner& in, Clock& clock, bool allow_meridiem) {
   return true;
 }
 
-std::optional<double> read_iso(std::string_view text) {
+// "Z", "+hh:mm", "+hhmm" or "+hh" after an ISO time; in minutes.
+bool read_offset(Scanner& in, std::optional<int>& offset_min) {
+  if (in.take('Z')) {
+    offset_min = 0;
+    return true;
+  }
+  const bool east = in.take('+');
+  if (!east && !in.take('-')) {
+    return true;
+  }
+  int hours = 0, minutes = 0;
+  if (!in.number(hours, 2, 2) || hours > 23) {
+    return false;
+  }
+  const bool colon = in.take(':');
+  if ((colon || !in.done()) && (!in.number(minutes, 2, 2) || minutes > 59)) {
+    return false;
+  }
+  offset_min = (east ? 1 : -1) * (hours * 60 + minutes);
+  return true;
+}
+
+std::optional<double> read_iso(std::string_view text, std::optional<int>& offset_min) {
   Scanner in{text};
   int year = 0, month = 0, day = 0;
   if (!in.number(year, 4, 4) || !in.take('-') || !in.number(month, 2, 2) || !in.take('-') ||
@@ -117,53 +140,136 @@ std::optional<double> read_iso(std::string_view text) {
   if (!in.done() && !((in.take('T') || in.take(' ')) && read_clock(in, clock, false))) {
     return std::nullopt;
   }
-  in.take('Z');
+  if (!read_offset(in, offset_min)) {
+    return std::nullopt;
+  }
   return in.done() ? civil_hours(year, month, day, clock) : std::nullopt;
 }
 
-std::optional<double> read_us(std::string_view text) {
+// "6/1/16 13:00", "01.06.2016 13:00": two fields of one or two digits and a
+// year of two or four, separated by separator; the first field the day
+// when day_first. AM and PM only after a slashed date.
+std::optional<double> read_numeric_date(std::string_view text, char separator, bool day_first) {
   Scanner in{text};
-  int year = 0, month = 0, day = 0, year_digits = 0;
-  if (!in.number(month, 1, 2) || !in.take('/') || !in.number(day, 1, 2) || !in.take('/') ||
-      !in.number(year, 2, 4, &year_digits) || year_digits == 3) {
+  int year = 0, first = 0, second = 0, year_digits = 0;
+  if (!in.number(first, 1, 2) || !in.take(separator) || !in.number(second, 1, 2) ||
+      !in.take(separator) || !in.number(year, 2, 4, &year_digits) || year_digits == 3) {
     return std::nullopt;
   }
   year += year_digits == 2 ? 2000 : 0;
   Clock clock;
   in.skip_spaces();
-  if (!in.done() && !read_clock(in, clock, true)) {
+  if (!in.done() && !read_clock(in, clock, separator == '/')) {
     return std::nullopt;
   }
-  return in.done() ? civil_hours(year, month, day, clock) : std::nullopt;
+  return in.done()
+             ? civil_hours(year, day_first ? second : first, day_first ? first : second, clock)
+             : std::nullopt;
 }
 
+std::optional<double> read_us(std::string_view text) {
+  return read_numeric_date(text, '/', false);
+}
+
+// Plain hours, read by the one grammar of numbers.
 std::optional<double> read_hours(std::string_view text) {
-  double value = 0;
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') {
-    ++first;
-  }
-  const auto result = std::from_chars(first, last, value);
-  if (first == last || result.ec != std::errc{} || result.ptr != last || !std::isfinite(value)) {
-    return std::nullopt;
-  }
-  return value;
+  return read_finite_number(text);
 }
 
 }  // namespace
 
 std::optional<ParsedTime> parse_time(std::string_view text) {
-  if (const auto hours = read_iso(text)) {
-    return ParsedTime{*hours, true};
+  std::optional<int> offset_min;
+  if (const auto hours = read_iso(text, offset_min)) {
+    return ParsedTime{*hours, true, offset_min};
   }
   if (const auto hours = read_us(text)) {
-    return ParsedTime{*hours, true};
+    return ParsedTime{*hours, true, std::nullopt};
   }
   if (const auto hours = read_hours(text)) {
-    return ParsedTime{*hours, false};
+    return ParsedTime{*hours, false, std::nullopt};
   }
   return std::nullopt;
+}
+
+namespace {
+
+std::optional<TimeReadings> read_with_format(std::string_view text, const std::string& format) {
+  std::istringstream in{std::string(text)};
+  date::local_seconds when{};
+  std::chrono::minutes offset{0};
+  in >> date::parse(format, when, offset);
+  if (in.fail() || in.peek() != std::char_traits<char>::eof()) {
+    return std::nullopt;
+  }
+  const double hours = static_cast<double>(when.time_since_epoch().count()) / 3600.0;
+  TimeReadings readings{hours, hours, true, std::nullopt};
+  if (format.find("%z") != std::string::npos || format.find("%Ez") != std::string::npos) {
+    readings.offset_min = static_cast<int>(offset.count());
+  }
+  return readings;
+}
+
+}  // namespace
+
+std::optional<TimeReadings> read_time_readings(std::string_view text, const std::string& format) {
+  if (!format.empty()) {
+    return read_with_format(text, format);
+  }
+  if (text.find('/') != std::string_view::npos) {
+    TimeReadings readings{read_numeric_date(text, '/', false), read_numeric_date(text, '/', true),
+                          true, std::nullopt};
+    if (readings.month_first || readings.day_first) return readings;
+    return std::nullopt;
+  }
+  if (const auto hours = read_numeric_date(text, '.', true)) {
+    return TimeReadings{hours, hours, true, std::nullopt};
+  }
+  const auto parsed = parse_time(text);
+  if (!parsed) return std::nullopt;
+  return TimeReadings{parsed->hours, parsed->hours, parsed->dated, parsed->offset_min};
+}
+
+std::optional<int> parse_utc_offset(std::string_view text) {
+  if (text == "Z" || text == "UTC" || text == "GMT") {
+    return 0;
+  }
+  Scanner in{text};
+  const bool east = in.take('+');
+  if (!east && !in.take('-')) {
+    return std::nullopt;
+  }
+  int hours = 0, minutes = 0;
+  if (!in.number(hours, 1, 2) || hours > 23) {
+    return std::nullopt;
+  }
+  const bool colon = in.take(':');
+  if ((colon || !in.done()) && (!in.number(minutes, 2, 2) || minutes > 59)) {
+    return std::nullopt;
+  }
+  return in.done() ? std::optional<int>((east ? 1 : -1) * (hours * 60 + minutes)) : std::nullopt;
+}
+
+std::optional<int> header_utc_offset(std::string_view header) {
+  for (const std::string_view name : {"GMT", "UTC"}) {
+    const std::size_t at = header.find(name);
+    if (at == std::string_view::npos) continue;
+    std::string_view rest = header.substr(at + name.size());
+    rest = rest.substr(0, rest.find_first_of(" ,;)"));
+    if (const auto offset = rest.empty() ? std::optional<int>(0) : parse_utc_offset(rest)) {
+      return offset;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string utc_offset_name(int offset_min) {
+  if (offset_min == 0) return "UTC";
+  const int size = offset_min < 0 ? -offset_min : offset_min;
+  const std::string hh = std::to_string(size / 60);
+  const std::string mm = std::to_string(size % 60);
+  return std::string("UTC") + (offset_min < 0 ? "-" : "+") + (hh.size() < 2 ? "0" : "") + hh + ":" +
+         (mm.size() < 2 ? "0" : "") + mm;
 }
 
 std::string iso_time(double hours) {

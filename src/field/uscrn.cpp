@@ -28,9 +28,12 @@ std::vector<std::string_view> split_fields(std::string_view line) {
   return fields;
 }
 
-// LST_DATE and LST_TIME as hours since 1970; HHMM from 0000 to 2400.
-double lst_hours(const FileData& data, std::string_view day, std::string_view clock,
-                 std::size_t line) {
+// A date and time field (LST_DATE and LST_TIME, or the UTC pair) as hours
+// since 1970; HHMM from 0000 to 2400.
+double field_hours(const FileData& data, const std::vector<std::string_view>& fields,
+                   std::size_t date_field, std::size_t time_field, std::size_t line) {
+  const std::string_view day = fields[date_field - 1];
+  const std::string_view clock = fields[time_field - 1];
   const auto whole = [](std::string_view text, std::size_t digits, int& value) {
     value = 0;
     if (text.size() != digits) return false;
@@ -42,18 +45,18 @@ double lst_hours(const FileData& data, std::string_view day, std::string_view cl
   };
   int ymd = 0, hhmm = 0;
   if (!whole(day, 8, ymd)) {
-    throw InputError(place_message(data.file, line, lst_date_field,
+    throw InputError(place_message(data.file, line, date_field,
                                    "'" + std::string(day) + "' is not a date as YYYYMMDD"));
   }
   if (!whole(clock, 4, hhmm) || hhmm % 100 > 59 || hhmm > 2400) {
-    throw InputError(place_message(data.file, line, lst_time_field,
+    throw InputError(place_message(data.file, line, time_field,
                                    "'" + std::string(clock) + "' is not a time as HHMM"));
   }
   const std::string iso = std::string(day.substr(0, 4)) + "-" + std::string(day.substr(4, 2)) +
                           "-" + std::string(day.substr(6, 2));
   const auto midnight = parse_time(iso);
   if (!midnight) {
-    throw InputError(place_message(data.file, line, lst_date_field,
+    throw InputError(place_message(data.file, line, date_field,
                                    "'" + std::string(day) + "' is not a date that exists"));
   }
   const int hours = hhmm / 100;  // HHMM
@@ -61,7 +64,7 @@ double lst_hours(const FileData& data, std::string_view day, std::string_view cl
   return midnight->hours + hours + minutes / 60.0;
 }
 
-void read_uscrn_line(FileData& data, const CellReader& cells, std::string_view line_text,
+void read_uscrn_line(FileData& data, CellReader& cells, std::string_view line_text,
                      std::size_t line) {
   const auto fields = split_fields(line_text);
   if (fields.empty()) return;
@@ -78,8 +81,10 @@ void read_uscrn_line(FileData& data, const CellReader& cells, std::string_view l
                                        data.station + " (WBANNO)"));
   }
   data.dated = true;
-  append_time(data, lst_hours(data, fields[lst_date_field - 1], fields[lst_time_field - 1], line),
-              line, lst_date_field);
+  // Local standard time: the station's solar day, and no hour repeated or
+  // skipped by summer time.
+  const double lst = field_hours(data, fields, lst_date_field, lst_time_field, line);
+  append_time(data, lst, line, lst_date_field);
   for (std::size_t k = 0; k < soil_depths_cm.size(); ++k) {
     const std::size_t column = first_soil_field + k;
     data.sensors[k].values.push_back(
@@ -94,8 +99,10 @@ FileData read_uscrn(const std::string& file, const std::string& text, const Read
   data.file = file;
   for (const double depth : soil_depths_cm) {
     data.sensors.push_back({"SOIL_TEMP_" + std::to_string(static_cast<int>(depth)), depth, {}});
+    data.sensor_columns.push_back(first_soil_field + data.sensor_columns.size());
   }
-  const CellReader cells(options.missing);
+  data.clock = "local standard time (LST_DATE, LST_TIME)";
+  CellReader cells(options.missing);
   std::size_t line = 1;
   for (std::size_t start = 0; start < text.size(); ++line) {
     std::size_t end = text.find('\n', start);
@@ -103,8 +110,9 @@ FileData read_uscrn(const std::string& file, const std::string& text, const Read
     read_uscrn_line(data, cells, std::string_view(text).substr(start, end - start), line);
     start = end + 1;
   }
-  if (data.times_h.empty()) {
+  if (data.lines.empty()) {
     throw InputError(place_message(file, 0, 0, "empty: no USCRN hourly02 lines"));
   }
+  settle_times(data);
   return data;
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/column.hpp"
+#include "model/theta_step.hpp"
 
 namespace {
 
@@ -94,18 +94,17 @@ struct ColumnState {
   const ColumnData& data;
   ColumnGrid grid;
   ColumnParameters parameters;
+  // Capacity 1 and conductivity κ, so that only κ (and v) matter.
   Column column;
+  StepWorkspace workspace;
   std::vector<double> T;
 
   ColumnState(const ColumnData& d, const ColumnGrid& g, const ColumnParameters& p)
-      : data(d), grid(g), parameters(p) {
-    column.N = g.N;
-    column.dz = (d.bottom_cm - d.top_cm) / (g.N + 1);
-    column.capacity.assign(static_cast<std::size_t>(g.N) + 2, 1.0);
-    column.conductance.assign(static_cast<std::size_t>(g.N) + 1, p.kappa / (column.dz * column.dz));
-    column.velocity = p.velocity;
-    T.assign(static_cast<std::size_t>(g.N) + 2, 0.0);
-  }
+      : data(d),
+        grid(g),
+        parameters(p),
+        column(uniform_column(g.N, (d.bottom_cm - d.top_cm) / (g.N + 1), 1.0, p.kappa, p.velocity)),
+        T(static_cast<std::size_t>(g.N) + 2, 0.0) {}
 
   // The profile at depth_cm, linear between nodes.
   double at_depth(double depth_cm) const {
@@ -142,8 +141,8 @@ struct ColumnState {
       const double f = static_cast<double>(j) / steps;
       const double top = data.top[s] + (data.top[s + 1] - data.top[s]) * f;
       const double bottom = data.bottom[s] + (data.bottom[s + 1] - data.bottom[s]) * f;
-      advance_column(column, T.data(), top, {BottomKind::given, bottom}, dt, parameters.theta,
-                     BoundaryTreatment::textbook);
+      advance_column(column, workspace, T.data(), top, {BottomKind::given, bottom}, dt,
+                     parameters.theta, BoundaryTreatment::textbook);
     }
   }
 };

@@ -7,7 +7,7 @@
 #include <span>
 
 #include "fit/formulas.hpp"
-#include "fit/harmonics.hpp"
+#include "model/harmonics.hpp"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "field/times.hpp"
 #include "fit/formulas.hpp"
+#include "plotting/gnuplot_script.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -82,15 +83,17 @@ std::vector<double> shown_depths(const std::vector<double>& depths) {
   return shown;
 }
 
-std::string series_panel(const FieldFit& fit, const std::string& csv_name) {
+std::string series_panel(const FieldFit& fit, const std::string& csv_name, const Record& record) {
   std::string s = time_axis(fit.dated);
+  const std::string axis = record.clock.empty() || !fit.dated ? "" : "time (" + record.clock + ")";
   const std::size_t all = fit.fit.data.depths_cm.size();
   const std::size_t shown = shown_depths(fit.fit.data.depths_cm).size();
   s += "set title 'Measured (points) and modelled (lines) at " +
        (shown < all ? std::to_string(shown) + " of the " + std::to_string(all) + " sensors"
                     : std::string("the sensors")) +
        " in between'\n";
-  s += "set ylabel 'temperature (°C)'\nset xlabel ''\nunset logscale\nset key outside right\n";
+  s += "set ylabel 'temperature (°C)'\nset xlabel " + gnuplot_string(axis) +
+       " noenhanced\nunset logscale\nset key outside right\n";
   if (fit.test && !fit.test->data.times_h.empty()) {
     s += "set object 1 rect from " + axis_time(fit.test->data.times_h.front(), fit.dated) +
          ", graph 0 to " + axis_time(fit.test->data.times_h.back(), fit.dated) +
@@ -184,17 +187,20 @@ std::string picture_csv(const FieldFit& fit) {
 }
 
 std::string fit_script(const FieldFit& fit, const FitRequest& request, const std::string& csv_name,
-                       const std::string& png_name) {
-  std::string s = "# The fit's picture: redraw with  gnuplot fit.gp\n";
-  s += "set terminal pngcairo size 1400,1000 font 'sans,10'\nset output '" + png_name + "'\n";
+                       const std::string& png_name, const Record& record) {
+  std::string s =
+      script_start({"The fit's picture", "pngcairo size 1400,1000 font 'sans,10'", png_name});
   // NaN is missing, not undefined: a curve filtered by depth stays joined.
   s += "set datafile separator ','\nset datafile missing NaN\nset grid\n";
   const HarmonicRow* top = top_harmonic(fit);
   double deepest = top == nullptr ? 0.0 : top->depth_cm;
   for (const auto& row : fit.harmonics) deepest = std::max(deepest, row.depth_cm);
   if (top != nullptr) s += method_lines(fit, request, *top, deepest);
-  s += "set multiplot layout 2,2\n";
-  s += series_panel(fit, csv_name) + window_panel(fit);
+  s += "set multiplot layout 2,2" +
+       (record.station.empty() ? std::string()
+                               : " title " + gnuplot_string(record.station) + " noenhanced") +
+       "\n";
+  s += series_panel(fit, csv_name, record) + window_panel(fit);
   s += depth_panel(fit, true) + depth_panel(fit, false);
   return s + "unset multiplot\n";
 }

@@ -14,6 +14,7 @@
 std::string picture_csv(const FieldFit& fit);
 
 // A gnuplot script that reads csv_name (picture_csv), estimates.csv and
-// harmonics.csv in its directory and draws png_name.
+// harmonics.csv in its directory and draws png_name; titled with record's
+// station, its time axis naming record's clock.
 std::string fit_script(const FieldFit& fit, const FitRequest& request, const std::string& csv_name,
-                       const std::string& png_name);
+                       const std::string& png_name, const Record& record);

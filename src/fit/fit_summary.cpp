@@ -56,6 +56,13 @@ std::string record_summary(const FieldPeriod& period, const FieldFit& fit) {
   std::string text = "read: " + std::to_string(record.files.size()) +
                      (record.files.size() == 1 ? " file" : " files") + " (" + record.layout +
                      " layout)\n";
+  if (!record.station.empty()) text += "station: " + record.station + "\n";
+  if (record.dated) {
+    text += "clock: " +
+            (record.clock.empty() ? std::string("not stated in the files (--utc-offset states it)")
+                                  : record.clock + " (the times shown and written are on it)") +
+            "\n";
+  }
   text += "period: " + console_time(record.times_h.front(), record.dated) + " to " +
           console_time(record.times_h.back(), record.dated) + ", " + std::to_string(record.size()) +
           " samples every " + short_number(fit.interval_h) + " h\n";
@@ -112,14 +119,14 @@ std::string numerical_text(const FieldFit& fit, const FitRequest& request) {
     text += ", λ = " + short_number(best.transport.kappa * *request.capacity, 4) + " J/(cm·h·K)";
   text += ", rmse " + short_number(best.rmse, 3) + " °C at the sensors in between\n";
   const double dz = (data.bottom_cm - data.top_cm) / (best.grid.N + 1);
-  text +=
-      "  grid: N = " + std::to_string(best.grid.N) + " nodes (dz = " + short_number(dz, 3) +
-      " cm), steps of at most " + short_number(best.grid.dt_h, 3) +
-      " h, θ = " + short_number(request.settings.theta) + "; halving both moved κ by " +
-      (std::isfinite(fit.whole.grid_change) ? short_number(100 * fit.whole.grid_change, 2) + " %"
-                                            : std::string("(not tried: too many nodes)")) +
-      (fit.whole.grid_settled ? "" : " (more than 0.5 %: the node limit of 100 was reached)") +
-      "; " + std::to_string(best.evaluations) + " model runs\n";
+  text += "  grid: N = " + std::to_string(best.grid.N) + " nodes (dz = " + short_number(dz, 3) +
+          " cm), steps of at most " + short_number(best.grid.dt_h, 3) +
+          " h, θ = " + short_number(request.settings.theta) + "; halving both moved κ by " +
+          (std::isfinite(fit.whole.grid_change)
+               ? short_number(100 * fit.whole.grid_change, 2) + " %"
+               : std::string("(not tried: the finer grid would take too long)")) +
+          (fit.whole.grid_settled ? "" : " (more than 0.5 %: a finer grid would take too long)") +
+          "; " + std::to_string(best.evaluations) + " model runs\n";
   text += "  windows: " + std::to_string(fit.windows_fitted) + " of " +
           std::to_string(fit.windows) + " " + window_name(request.window) +
           " windows fitted (the others hold too few samples)\n";

@@ -8,8 +8,6 @@
 #include <limits>
 #include <numbers>
 
-#include "model/soil_model.hpp"
-
 namespace {
 
 // Halving both dz and dt may move κ by less than this.
@@ -17,6 +15,16 @@ constexpr double grid_tolerance = 0.005;
 // ln κ to about a millionth.
 constexpr int brent_bits = 20;
 constexpr std::uintmax_t most_iterations = 200;
+// Most node-steps one model run of a refined grid may take (a few seconds):
+// each halving costs eight times the last, so a grid past this would keep
+// the fit busy for hours.
+constexpr double most_node_steps = 4e9;
+
+// Node-steps of one model run over the whole record on grid.
+double node_steps(const ColumnData& data, const ColumnGrid& grid) {
+  const double span = data.times_h.empty() ? 0.0 : data.times_h.back() - data.times_h.front();
+  return static_cast<double>(grid.N) * (span / grid.dt_h);
+}
 
 double objective(const ColumnData& data, const ColumnGrid& grid,
                  const std::vector<RunPiece>& pieces, const FitSettings& settings,
@@ -91,7 +99,7 @@ ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSe
   const double length = data.bottom_cm - data.top_cm;
   const int intervals = std::max(4, static_cast<int>(std::ceil(6 * length / damping_depth_cm)));
   const double interval = sample_interval(data.times_h);
-  return {std::min(intervals - 1, max_nodes), std::min(settings.period_h / 96, interval)};
+  return {intervals - 1, std::min(settings.period_h / 96, interval)};
 }
 
 NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
@@ -118,7 +126,7 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
   whole.grid_change = std::numeric_limits<double>::quiet_NaN();
   while (whole.fit.found) {
     const ColumnGrid finer{2 * whole.fit.grid.N + 1, whole.fit.grid.dt_h / 2};
-    if (finer.N > max_nodes) break;
+    if (node_steps(data, finer) > most_node_steps) break;
     NumericalFit fine = fit_on_grid(data, finer, pieces, settings, whole.fit.transport, 1.2);
     fine.evaluations += whole.fit.evaluations;
     whole.grid_change =

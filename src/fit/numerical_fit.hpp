@@ -27,7 +27,7 @@ struct NumericalFit {
 };
 
 // The whole period's fit with a grid fine enough that halving both dz and
-// dt moves κ by under 0.5 %, when the node limit allows.
+// dt moves κ by under 0.5 %, unless a finer grid would take hours.
 struct WholeFit {
   NumericalFit fit;
   double grid_change = 0;  // |κ on the halved grid − κ| / κ
@@ -45,7 +45,8 @@ NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
                          const std::vector<RunPiece>& pieces, const FitSettings& settings,
                          Transport start, double span);
 
-// The whole period's fit, its grid refined until halving moves κ by under 0.5 %.
+// The whole period's fit, its grid refined until halving moves κ by under
+// 0.5 % or a model run on the next grid would take more than a few seconds.
 WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess);
 
 // A window's pieces: each stretch of a segment inside the window, from the

@@ -6,15 +6,7 @@
 #include "field/times.hpp"
 
 std::string window_name(WindowKind kind) {
-  switch (kind) {
-    case WindowKind::week:
-      return "week";
-    case WindowKind::month:
-      return "month";
-    case WindowKind::day:
-      break;
-  }
-  return "day";
+  return std::string(name_of(window_names, kind));
 }
 
 double sample_interval(const std::vector<double>& times_h) {

@@ -7,7 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "model/choices.hpp"
+
 enum class WindowKind { day, week, month };
+
+// The name of each kind, as --window takes it.
+inline constexpr ChoiceName<WindowKind> window_names[] = {
+    {WindowKind::day, "day"},
+    {WindowKind::week, "week"},
+    {WindowKind::month, "month"},
+};
 
 // "day", "week" or "month".
 std::string window_name(WindowKind kind);

@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 
+#include "model/waves.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -20,25 +21,17 @@ constexpr const char* derived_key = "derived";
 // replaces the file's.
 const std::vector<std::string> time_step_options = {"dt-factor", "dt", "mesh-ratio"};
 
-double time_step_value(const RunOptions& o) {
-  const LabCase& c = o.lab_case;
-  return o.time_step_option == "--dt"           ? c.dt_h
-         : o.time_step_option == "--mesh-ratio" ? c.mesh_ratio
-                                                : c.dt_factor;
-}
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
 
-json soil_part(const RunOptions& o) {
-  json j;
-  if (!o.soil.empty()) {
-    j["soil"] = o.soil;
-  }
-  if (o.soil.empty() || o.capacity_given) {
-    j["capacity"] = o.lab_case.capacity;
-  }
-  if (o.soil.empty() || o.conductivity_given) {
-    j["conductivity"] = o.lab_case.conductivity;
-  }
-  return j;
+json value_of(const RunOption& row, const RunOptions& o) {
+  return std::visit(Overloaded{[&](double SoilCase::*m) { return json(o.lab_case.*m); },
+                               [&](std::string RunOptions::*m) { return json(o.*m); },
+                               [&](std::vector<std::string> RunOptions::*m) { return json(o.*m); },
+                               [&](bool RunOptions::*m) { return json(o.*m); }},
+                    row.target);
 }
 
 json derived_part(const CaseSetup& s) {
@@ -75,53 +68,116 @@ bool is_given(const std::vector<std::string>& given, const std::string& key) {
   return (key == "capacity" || key == "conductivity") && in(given, "soil");
 }
 
+const RunOption* case_row(const std::string& key) {
+  for (const RunOption& row : run_option_table()) {
+    if (row.name == key && row.in_case) return &row;
+  }
+  return nullptr;
+}
+
+// Stores word, checked as the command line checks it; "" or why not.
+std::string store(const RunOption& row, std::string word, RunOptions& o) {
+  if (row.check) {
+    if (std::string refusal = row.check()(word); !refusal.empty()) {
+      return "--" + row.name + ": " + refusal;
+    }
+  }
+  std::visit(Overloaded{[&](double SoilCase::*m) { o.lab_case.*m = *read_finite_number(word); },
+                        [&](std::string RunOptions::*m) { o.*m = word; },
+                        [&](std::vector<std::string> RunOptions::*m) { (o.*m).push_back(word); },
+                        [&](bool RunOptions::*) {}},
+             row.target);
+  return {};
+}
+
+// One key of the file into options, as if its option had been given.
+std::string read_key(const std::string& key, const json& value, RunOptions& o) {
+  const RunOption* row = case_row(key);
+  if (row == nullptr) {
+    return "unknown option --" + key + "; soillab run --help lists the options";
+  }
+  const bool list = std::holds_alternative<std::vector<std::string> RunOptions::*>(row->target);
+  if (value.is_array() && !list) {
+    return "--" + key + ": given more than once";
+  }
+  for (const json& item : value.is_array() ? value : json::array({value})) {
+    if (std::string error = store(*row, word_of(item), o); !error.empty()) {
+      return error;
+    }
+  }
+  o.capacity_given = o.capacity_given || key == "capacity";
+  o.conductivity_given = o.conductivity_given || key == "conductivity";
+  if (in(time_step_options, key)) {
+    o.time_step_option = "--" + key;
+  }
+  return {};
+}
+
+// The file's JSON; "" or why it is not a case file.
+std::string parse_case_file(const std::string& path, json& j) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    return path + ": cannot be read";
+  }
+  j = json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || !j.contains(program_key)) {
+    return path + ": not a case file (soillab run writes one as case.json)";
+  }
+  return {};
+}
+
 }  // namespace
 
 std::string case_json(const RunOptions& o, const std::string& program, const CaseSetup& setup,
                       const std::string& title) {
-  const LabCase& c = o.lab_case;
   json j;
   j[program_key] = program;
-  j.update(soil_part(o));
-  j["theta"] = c.theta;
-  j[o.time_step_option.substr(2)] = time_step_value(o);
-  j["dz"] = c.dz;
-  j["depth"] = c.depth;
-  j["days"] = c.days;
-  j["boundary"] = o.boundary;
-  j["mean"] = c.mean_C;
-  j["swing"] = c.swing_C;
-  if (c.period_h > 0) {
-    j["period"] = c.period_h;
+  for (const RunOption& row : run_option_table()) {
+    if (row.in_case && row.in_case(o)) {
+      j[row.name] = value_of(row, o);
+    }
   }
-  j["annual-swing"] = c.annual_swing_C;
-  j["annual-peak-day"] = c.annual_peak_day;
-  j["layer"] = o.layers;
-  j["bottom"] = o.bottom;
-  j["initial"] = o.initial;
   j[derived_key] = derived_part(setup);
   j[derived_key]["title"] = title;
   return j.dump(2) + "\n";
 }
 
 std::string read_case_file(const std::string& path, const std::vector<std::string>& given,
-                           std::vector<std::string>& words) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    return path + ": cannot be read";
-  }
-  const json j = json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.is_object() || !j.contains(program_key)) {
-    return path + ": not a case file (soillab run writes one as case.json)";
+                           RunOptions& options) {
+  json j;
+  if (std::string error = parse_case_file(path, j); !error.empty()) {
+    return error;
   }
   for (const auto& [key, value] : j.items()) {
     if (key == program_key || key == derived_key || is_given(given, key)) {
       continue;
     }
-    for (const json& item : value.is_array() ? value : json::array({value})) {
-      words.push_back("--" + key);
-      words.push_back(word_of(item));
+    if (std::string error = read_key(key, value, options); !error.empty()) {
+      return path + ": " + error;
     }
+  }
+  return {};
+}
+
+std::string read_case_summary(const std::string& path, std::string& title, double& omega) {
+  std::ifstream in(path);
+  if (!in) {
+    return {};
+  }
+  const auto j = json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    return path + ": not a case file";
+  }
+  if (j.contains("period")) {
+    const json& period = j["period"];
+    if (!period.is_number() || !(period.get<double>() > 0)) {
+      return path + ": period: " + word_of(period) + " is not a number above 0";
+    }
+    omega = angular_frequency(period.get<double>());
+  }
+  if (j.contains(derived_key) && j[derived_key].contains("title") &&
+      j[derived_key]["title"].is_string()) {
+    title = j[derived_key]["title"].get<std::string>();
   }
   return {};
 }

@@ -6,7 +6,7 @@
 
 #include "command_line/checks.hpp"
 #include "lab/commands.hpp"
-#include "lab/compare.hpp"
+#include "lab/compare_output.hpp"
 #include "lab/run_options.hpp"
 #include "lab/study_output.hpp"
 #include "plotting/report_files.hpp"

@@ -6,10 +6,11 @@
 
 #include "command_line/checks.hpp"
 #include "lab/commands.hpp"
-#include "lab/convergence.hpp"
-#include "lab/lab_case.hpp"
+#include "lab/convergence_output.hpp"
 #include "lab/run_options.hpp"
 #include "lab/study_output.hpp"
+#include "model/case_run.hpp"
+#include "model/stability.hpp"
 #include "text/numbers.hpp"
 
 namespace {

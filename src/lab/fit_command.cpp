@@ -1,10 +1,10 @@
 // soillab fit: the soil's diffusivity from a measured record, by the
 // amplitude, phase and amplitude-phase formulas and by fitting the column
 // model, window by window, with the model's error beside plain interpolation.
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 
 #include "command_line/checks.hpp"
 #include "field/read_record.hpp"
@@ -23,14 +23,17 @@ namespace {
 struct FitOptions {
   std::vector<std::string> files;
   ReadOptions read;
-  std::vector<std::string> sensors;  // NAME=DEPTH_CM
+  std::vector<std::string> sensors;  // NAME=DEPTH_CM or FILE=DEPTH_CM
+  std::string delimiter;             // ",", ";" or "tab"
+  std::string decimal;               // "." or ","
+  std::string utc_offset;            // "+02:00"
   PeriodRequest period;
   std::string depths;  // "5,10,20"
   double top = 0;
   double bottom = 0;
   std::string test_from;
   std::string test_to;
-  std::string window = "day";
+  std::string window{name_of(window_names, WindowKind::day)};
   FitRequest request;
   double capacity = 0;
   std::string dir;
@@ -39,29 +42,44 @@ struct FitOptions {
 // "NAME=DEPTH_CM", the depth a finite number.
 std::pair<std::string, double> sensor_option(const std::string& text) {
   const std::size_t equals = text.rfind('=');
-  const std::string depth = equals == std::string::npos ? "" : text.substr(equals + 1);
-  double value = 0;
-  std::istringstream in(depth);
-  if (equals == std::string::npos || equals == 0 || !(in >> value) || !in.eof() ||
-      !std::isfinite(value)) {
-    throw InputError("--sensor " + text + ": give NAME=DEPTH_CM, such as T_a=7.5");
+  const auto depth =
+      equals == std::string::npos ? std::nullopt : read_finite_number(text.substr(equals + 1));
+  if (equals == std::string::npos || equals == 0 || !depth) {
+    throw InputError("--sensor " + text +
+                     ": give NAME=DEPTH_CM or FILE=DEPTH_CM, such as T_a=7.5 or site.csv=10");
   }
-  return {text.substr(0, equals), value};
+  return {text.substr(0, equals), *depth};
 }
 
 std::vector<double> depths_option(const std::string& text) {
   std::vector<double> depths;
-  std::istringstream in(text);
-  for (std::string item; std::getline(in, item, ',');) {
-    std::istringstream number(item);
-    double value = 0;
-    if (!(number >> value) || !(number >> std::ws).eof()) {
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(',', start), text.size());
+    const auto value = read_finite_number(text.substr(start, end - start));
+    if (!value) {
       throw InputError("--depths " + text +
                        ": give depths in cm separated by commas, such as 5,10,20");
     }
-    depths.push_back(value);
+    depths.push_back(*value);
+    start = end + 1;
   }
   return depths;
+}
+
+// --delimiter, --decimal and --utc-offset into the reading options.
+void read_form_options(FitOptions& options) {
+  if (!options.delimiter.empty()) {
+    options.read.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter.front();
+  }
+  if (!options.decimal.empty()) options.read.decimal = options.decimal.front();
+  if (!options.utc_offset.empty()) {
+    options.read.utc_offset_min = parse_utc_offset(options.utc_offset);
+    if (!options.read.utc_offset_min) {
+      throw InputError("--utc-offset " + options.utc_offset +
+                       ": give the offset from UTC as +02:00, -06:00 or UTC");
+    }
+  }
 }
 
 // The test period: the same sensors as the fitted one, outside it.
@@ -91,21 +109,20 @@ struct CheckedInput {
 
 CheckedInput check_input(FitOptions& options, const CLI::App& command) {
   for (const auto& sensor : options.sensors) options.read.sensors.push_back(sensor_option(sensor));
+  read_form_options(options);
   if (!options.depths.empty()) options.period.depths = depths_option(options.depths);
   if (command.count("--top") > 0) options.period.top = options.top;
   if (command.count("--bottom") > 0) options.period.bottom = options.bottom;
   if (command.count("--capacity") > 0) options.request.capacity = options.capacity;
-  options.request.window = options.window == "week"    ? WindowKind::week
-                           : options.window == "month" ? WindowKind::month
-                                                       : WindowKind::day;
+  options.request.window = choice_named(window_names, options.window).value_or(WindowKind::day);
   const Record record = read_record(options.files, options.read);
   CheckedInput input{choose_period(record, options.period), std::nullopt};
   input.test = test_period(record, input.main, options);
   return input;
 }
 
-std::string write_fit_files(const std::string& dir, const FieldFit& fit,
-                            const FitRequest& request) {
+std::string write_fit_files(const std::string& dir, const FieldFit& fit, const FitRequest& request,
+                            const Record& record) {
   for (const auto& [name, text] :
        {std::pair{"harmonics.csv", harmonics_csv(fit)},
         std::pair{"estimates.csv", estimates_csv(fit)}, std::pair{"rmse.csv", rmse_csv(fit)},
@@ -114,9 +131,9 @@ std::string write_fit_files(const std::string& dir, const FieldFit& fit,
       return error;
     }
   }
-  return write_study_files(dir,
-                           {"fit_picture.csv", picture_csv(fit), "fit.gp",
-                            fit_script(fit, request, "fit_picture.csv", "fit.png"), "fit.png"});
+  return write_study_files(
+      dir, {"fit_picture.csv", picture_csv(fit), "fit.gp",
+            fit_script(fit, request, "fit_picture.csv", "fit.png", record), "fit.png"});
 }
 
 int run_fit(FitOptions& options, const CLI::App& command) {
@@ -133,7 +150,8 @@ int run_fit(FitOptions& options, const CLI::App& command) {
     return 1;
   }
   std::cout << record_summary(input.main, fit) << fit_summary(fit, options.request);
-  if (const std::string error = write_fit_files(dir, fit, options.request); !error.empty()) {
+  if (const std::string error = write_fit_files(dir, fit, options.request, input.main.record);
+      !error.empty()) {
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }
@@ -151,12 +169,34 @@ void add_record_options(CLI::App& command, FitOptions& o) {
   command
       .add_option("--format", o.read.format, "layout of the files [default: told from each file]")
       ->type_name("NAME")
-      ->check(one_of({"wide", "tidy", "uscrn"}, "a layout"));
+      ->check(one_of({"wide", "tidy", "toa5", "logger", "uscrn"}, "a layout"));
   command
       .add_option("--sensor", o.sensors,
-                  "wide CSV: the column NAME is a sensor at DEPTH_CM (repeatable)")
+                  "the column NAME, or the one temperature column of FILE, is a sensor at "
+                  "DEPTH_CM (repeatable)")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->type_name("NAME=DEPTH_CM");
+  command
+      .add_option("--delimiter", o.delimiter,
+                  "what separates cells [default: told from each file's header]")
+      ->type_name("SEP")
+      ->check(one_of({",", ";", "tab"}, "a separator"));
+  command
+      .add_option("--decimal", o.decimal,
+                  "the decimal mark [default: a point; where cells are not separated by commas, "
+                  "told from the first number holding one]")
+      ->type_name("MARK")
+      ->check(one_of({".", ","}, "a decimal mark"));
+  command
+      .add_option("--date-format", o.read.date_format,
+                  "how the files write times, strftime-like: '%d/%m/%Y %H:%M' [default: ISO, "
+                  "dotted dates day first, slashed dates in the order the file shows]")
+      ->type_name("FORMAT")
+      ->check(not_empty("a date format"));
+  command
+      .add_option("--utc-offset", o.utc_offset,
+                  "the clock of files that do not state theirs: +02:00, -06:00 or UTC")
+      ->type_name("OFFSET");
   command
       .add_option("--column", o.read.column,
                   "tidy CSV: the temperature column [default: the first after time and depth]")
@@ -196,7 +236,7 @@ void add_method_options(CLI::App& command, FitOptions& o) {
   command.add_option("--window", o.window, "windows of the estimates, besides the whole period")
       ->type_name("NAME")
       ->capture_default_str()
-      ->check(one_of({"day", "week", "month"}, "a window"));
+      ->check(one_of(names_of(window_names), "a window"));
   command
       .add_option("--period", s.period_h, "period of the wave in hours (8766 for the yearly wave)")
       ->type_name("H")
@@ -233,10 +273,14 @@ LabCommand add_fit_command(CLI::App& app) {
       "fit", "the soil's diffusivity from measured temperatures, by every method side by side");
   command.command->footer(
       "Layouts: wide CSV (a column per sensor, its depth in its name: T5cm, T_0.5m), tidy CSV "
-      "(time, depth, temperature: soillab run's history.csv), USCRN hourly02. Times: "
-      "2016-06-01 13:00, 2016-06-01T13:00:00, 6/1/2016 1:00 PM, or hours. Missing: empty, NA, "
-      "NaN, -9999, -99 and --missing.\nWrites estimates.csv, harmonics.csv, rmse.csv, "
-      "series.csv and fit.png into the run directory.");
+      "(time, depth, temperature: soillab run's history.csv), TOA5 datalogger files, one-series "
+      "logger exports (a title line, the depth in the label or the file name, one file per "
+      "sensor, merged by time), USCRN hourly02; cells separated by ',', ';' or tabs, decimal "
+      "commas where cells are not separated by commas. Times: 2016-06-01 13:00, "
+      "2016-06-01T13:00:00+02:00, 01.06.2016 13:00 (day first), 6/1/2016 1:00 PM (slashed: in "
+      "the order the file shows, else --date-format), or hours. Missing: empty, NA, NaN, -9999, "
+      "-99 and --missing.\nWrites estimates.csv, harmonics.csv, rmse.csv, series.csv and fit.png "
+      "into the run directory.");
   add_record_options(*command.command, *options);
   add_period_options(*command.command, *options);
   add_method_options(*command.command, *options);

@@ -14,6 +14,7 @@
 #include "lab/run_options.hpp"
 #include "lab/run_report.hpp"
 #include "lab/study_output.hpp"
+#include "plotting/history_file.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
 
@@ -22,7 +23,7 @@ namespace {
 // gnuplot draws the largest report in a few seconds; this only stops a hang.
 constexpr std::chrono::milliseconds gnuplot_timeout{120000};
 
-std::string soil_label(const RunOptions& options, const LabCase& c) {
+std::string soil_label(const RunOptions& options, const SoilCase& c) {
   if (!options.soil.empty()) {
     std::string label = options.soil;
     if (options.capacity_given) {
@@ -33,7 +34,7 @@ std::string soil_label(const RunOptions& options, const LabCase& c) {
     }
     return label;
   }
-  const LabCase standard;
+  const SoilCase standard;
   return c.capacity == standard.capacity && c.conductivity == standard.conductivity ? "reference"
                                                                                     : "custom";
 }
@@ -44,15 +45,17 @@ struct RunRecord {
   std::vector<StepRecord> steps;
 };
 
-RunRecord run_and_record(const RunOptions& options, const LabCase& lab_case,
+RunRecord run_and_record(const RunOptions& options, const SoilCase& lab_case,
                          const CaseSetup& setup) {
   RunRecord run;
   run.outcome.soil_label = soil_label(options, lab_case);
-  run.outcome.stride = record_stride(setup.steps, setup.N - 1);
+  run.outcome.node_stride = record_node_stride(setup.N);
+  run.outcome.stride =
+      record_stride(setup.steps, recorded_rows_per_step(setup.N, run.outcome.node_stride));
   const auto record = [&](const StepView& view) {
     run.outcome.final_time_h = view.time_h;
     if (view.N >= 2 && is_recorded(view.step, run.outcome.stride, setup.steps)) {
-      run.steps.push_back(step_record(view));
+      run.steps.push_back(step_record(view, run.outcome.node_stride));
       run.outcome.recorded_rows += static_cast<long long>(run.steps.back().rows.size());
     }
   };
@@ -66,7 +69,8 @@ RunRecord run_and_record(const RunOptions& options, const LabCase& lab_case,
 // history.csv) leaves out: the tables get their headers alone and nothing
 // is drawn.
 std::string write_run_files(const std::string& dir, const RunOptions& options,
-                            const LabCase& lab_case, const CaseSetup& setup, const RunRecord& run) {
+                            const SoilCase& lab_case, const CaseSetup& setup,
+                            const RunRecord& run) {
   const std::string title = case_title(lab_case, setup, run.outcome.soil_label);
   const std::pair<std::string, std::string> tables[] = {
       {"case.json", case_json(options, version_line("soillab"), setup, title)},
@@ -85,9 +89,9 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
 }
 
 int run_run_command(const RunOptions& options) {
-  const LabCase lab_case = resolve_case(options);
-  if (const std::string problem = check_case(lab_case); !problem.empty()) {
-    std::cerr << "soillab: " << problem << '\n';
+  const SoilCase lab_case = resolve_case(options);
+  if (const CaseProblem problem = check_case(lab_case); !problem.empty()) {
+    std::cerr << "soillab: " << problem_text(problem, option_of_field) << '\n';
     return 2;
   }
   std::string dir;
@@ -117,63 +121,28 @@ int run_run_command(const RunOptions& options) {
   return 0;
 }
 
-// The command line's own options as words, --case left out: they override
-// what a case file says.
-std::vector<std::string> given_words(const CLI::App& command, std::vector<std::string>& names) {
-  std::vector<std::string> words;
+// The options the command line gave itself, by name, --case left out: they
+// override what a case file says.
+std::vector<std::string> given_names(const CLI::App& command) {
+  std::vector<std::string> names;
   for (const CLI::Option* option : command.get_options()) {
     const std::string name = option->get_name();
-    if (option->count() == 0 || name == "--case" || name == "--help") {
-      continue;
-    }
-    names.push_back(name.substr(2));
-    if (option->get_items_expected_max() == 0) {
-      words.push_back(name);
-      continue;
-    }
-    for (const std::string& value : option->results()) {
-      words.push_back(name);
-      words.push_back(value);
+    if (option->count() > 0 && name != "--case" && name != "--help") {
+      names.push_back(name.substr(2));
     }
   }
-  return words;
-}
-
-// Parses words as soillab run's options into options; "" or the refusal.
-std::string parse_run_words(const std::vector<std::string>& words, RunOptions& options) {
-  CLI::App app{"", "soillab"};
-  CLI::App* run = app.add_subcommand("run");
-  add_run_options(*run, options);
-  std::vector<const char*> argv = {"soillab", "run"};
-  for (const std::string& word : words) {
-    argv.push_back(word.c_str());
-  }
-  const CommandLine line = parse_command_line(app, static_cast<int>(argv.size()), argv.data());
-  capture_given(*run, options);
-  return line.outcome == CommandLine::Outcome::refused ? line.text : std::string();
+  return names;
 }
 
 // The case file's options under the command line's own.
-int run_case_file(const CLI::App& command, const std::string& path) {
-  std::vector<std::string> given;
-  const std::vector<std::string> own = given_words(command, given);
-  std::vector<std::string> words;
-  if (const std::string error = read_case_file(path, given, words); !error.empty()) {
+int run_case_file(const CLI::App& command, RunOptions options) {
+  const std::string path = options.case_file;
+  if (const std::string error = read_case_file(path, given_names(command), options);
+      !error.empty()) {
     std::cerr << "soillab: --case: " << error << '\n';
     return 2;
   }
-  RunOptions from_file;
-  if (const std::string refusal = parse_run_words(words, from_file); !refusal.empty()) {
-    std::cerr << "soillab: --case: " << path << ": " << refusal << '\n';
-    return 2;
-  }
-  words.insert(words.end(), own.begin(), own.end());
-  RunOptions merged;
-  if (const std::string refusal = parse_run_words(words, merged); !refusal.empty()) {
-    std::cerr << "soillab: " << refusal << '\n';
-    return 2;
-  }
-  return run_run_command(merged);
+  return run_run_command(options);
 }
 
 }  // namespace
@@ -196,8 +165,7 @@ LabCommand add_run_command(CLI::App& app) {
   CLI::App* sub = command.command;
   command.run = [options, sub] {
     capture_given(*sub, *options);
-    return options->case_file.empty() ? run_run_command(*options)
-                                      : run_case_file(*sub, options->case_file);
+    return options->case_file.empty() ? run_run_command(*options) : run_case_file(*sub, *options);
   };
   return command;
 }

@@ -5,19 +5,31 @@
 #include <vector>
 
 #include "command_line/checks.hpp"
-#include "lab/soils.hpp"
+#include "model/soil.hpp"
+
+namespace {
+
+constexpr const char* dir_option_help =
+    "run directory, new or empty [default: a new runs/<date-time>/]";
+
+}  // namespace
 
 void add_dir_option(CLI::App& command, std::string& dir) {
-  command
-      .add_option("--dir", dir, "run directory, new or empty [default: a new runs/<date-time>/]")
+  command.add_option("--dir", dir, dir_option_help)
       ->type_name("PATH")
       ->check(not_empty("a directory path"));
 }
 
 namespace {
 
-// A temperature, or one of names; what says it in a message.
-CLI::Validator name_or_temperature(const std::vector<std::string>& names, const std::string& what) {
+// A temperature, or one of names: "closed-form, no-flux or a temperature
+// from -100 to 100".
+CLI::Validator name_or_temperature(const std::vector<std::string>& names) {
+  std::string what;
+  for (const std::string& name : names) {
+    what += name + ", ";
+  }
+  what = what.substr(0, what.size() - 2) + " or a temperature from -100 to 100";
   return CLI::Validator(
       [names, what](std::string& text) {
         const auto value = read_finite_number(text);
@@ -29,106 +41,249 @@ CLI::Validator name_or_temperature(const std::vector<std::string>& names, const 
       "", what);
 }
 
-const CLI::Validator layer_check(
-    [](std::string& text) {
-      SoilLayer layer;
-      if (read_layer(text, layer)) {
-        return std::string();
-      }
-      // A word where a soil goes, after a good depth: an unknown soil.
-      const std::size_t colon = text.find(':');
-      const std::string soil = colon == std::string::npos ? "" : text.substr(colon + 1);
-      if (read_finite_number(text.substr(0, colon)).value_or(0) > 0 && !soil.empty() &&
-          soil.find(',') == std::string::npos && !read_finite_number(soil)) {
-        return in_quotes(text) + ": " + soil + " is not a built-in soil (" + soil_names() + ")";
-      }
-      return in_quotes(text) + " is not DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY";
-    },
-    "", "DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY");
+CLI::Validator layer_check() {
+  return CLI::Validator(
+      [](std::string& text) {
+        SoilLayer layer;
+        if (read_layer(text, layer)) {
+          return std::string();
+        }
+        // A word where a soil goes, after a good depth: an unknown soil.
+        const std::size_t colon = text.find(':');
+        const std::string soil = colon == std::string::npos ? "" : text.substr(colon + 1);
+        if (read_finite_number(text.substr(0, colon)).value_or(0) > 0 && !soil.empty() &&
+            soil.find(',') == std::string::npos && !read_finite_number(soil)) {
+          return in_quotes(text) + ": " + soil + " is not a built-in soil (" + soil_names() + ")";
+        }
+        return in_quotes(text) + " is not DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY";
+      },
+      "", "DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY");
+}
 
-// One of three ways to set the time step; at most one may be given.
-void add_time_step_options(CLI::App& command, RunOptions& options) {
-  LabCase& c = options.lab_case;
-  CLI::Option* factor =
-      command
-          .add_option("--dt-factor", c.dt_factor,
-                      "time step as a multiple of dz²/(2·κ) of the top soil: its mesh ratio "
-                      "κ·dt/dz² is half of it")
-          ->type_name("NUMBER")
-          ->capture_default_str()
-          ->check(number_above_zero());
-  CLI::Option* dt = command.add_option("--dt", c.dt_h, "time step (h), instead of --dt-factor")
-                        ->type_name("H")
-                        ->check(number_above_zero());
-  CLI::Option* ratio =
-      command
-          .add_option("--mesh-ratio", c.mesh_ratio,
-                      "the largest mesh ratio κ·dt/dz² of the column's soils, instead of "
-                      "--dt-factor")
-          ->type_name("R")
-          ->check(number_above_zero());
+std::vector<std::string> soil_name_list() {
+  std::vector<std::string> names;
+  for (const Soil& soil : built_in_soils()) {
+    names.push_back(soil.name);
+  }
+  return names;
+}
+
+bool always(const RunOptions&) {
+  return true;
+}
+
+// A number of the case, shown with its default, checked by check.
+RunOption number(std::string name, std::string value_name, std::string help, std::string label,
+                 double SoilCase::*member, std::function<CLI::Validator()> check,
+                 std::optional<CaseField> field) {
+  return {std::move(name),
+          std::move(value_name),
+          std::move(help),
+          std::move(label),
+          member,
+          std::move(check),
+          true,
+          field,
+          always};
+}
+
+// The soil: by name, or its numbers; case.json holds a number only where the
+// soil's own was replaced, or no soil was named.
+void add_soil_rows(std::vector<RunOption>& rows) {
+  rows.push_back({"soil", "NAME",
+                  "built-in soil (soillab soils lists them); sets --capacity and "
+                  "--conductivity, which override it when given [default: reference]",
+                  "soil", &RunOptions::soil,
+                  [] { return one_of(soil_name_list(), "a built-in soil"); }, false, std::nullopt,
+                  [](const RunOptions& o) { return !o.soil.empty(); }});
+  rows.push_back(number("capacity", "NUMBER", "volumetric heat capacity (J/(cm³·K))",
+                        "heat capacity (J/(cm³·K))", &SoilCase::capacity, number_above_zero,
+                        CaseField::capacity));
+  rows.back().in_case = [](const RunOptions& o) { return o.soil.empty() || o.capacity_given; };
+  rows.push_back(number("conductivity", "NUMBER", "thermal conductivity (J/(cm·h·K))",
+                        "conductivity (J/(cm·h·K))", &SoilCase::conductivity, number_above_zero,
+                        CaseField::conductivity));
+  rows.back().in_case = [](const RunOptions& o) { return o.soil.empty() || o.conductivity_given; };
+}
+
+// The weight and one of three ways to set the time step; case.json holds
+// the one that was used.
+void add_scheme_rows(std::vector<RunOption>& rows) {
+  rows.push_back(number(
+      "theta", "NUMBER", "weight of the new time level: 0 explicit, 1 implicit",
+      "weight of the new time level θ", &SoilCase::theta, [] { return number_from_to(0, 1); },
+      CaseField::theta));
+  const auto time_step = [](const char* option) {
+    return [option](const RunOptions& o) { return o.time_step_option == option; };
+  };
+  rows.push_back(number("dt-factor", "NUMBER",
+                        "time step as a multiple of dz²/(2·κ) of the top soil: its mesh ratio "
+                        "κ·dt/dz² is half of it",
+                        "time step / (dz²/2κ)", &SoilCase::dt_factor, number_above_zero,
+                        CaseField::dt_factor));
+  rows.back().in_case = time_step("--dt-factor");
+  rows.push_back(number("dt", "H", "time step (h), instead of --dt-factor", "time step (h)",
+                        &SoilCase::dt_h, number_above_zero, CaseField::dt));
+  rows.back().in_case = time_step("--dt");
+  rows.push_back(number("mesh-ratio", "R",
+                        "the largest mesh ratio κ·dt/dz² of the column's soils, instead of "
+                        "--dt-factor",
+                        "largest mesh ratio κ·dt/dz²", &SoilCase::mesh_ratio, number_above_zero,
+                        CaseField::mesh_ratio));
+  rows.back().in_case = time_step("--mesh-ratio");
+  for (RunOption* row : {&rows[rows.size() - 2], &rows.back()}) {
+    row->show_default = false;
+  }
+}
+
+// The grid, the run's length and the boundary treatment.
+void add_grid_rows(std::vector<RunOption>& rows) {
+  rows.push_back(number("dz", "CM", "node spacing (cm); depth/dz interior nodes",
+                        "node spacing (cm)", &SoilCase::dz, number_above_zero, CaseField::dz));
+  rows.push_back(number("depth", "CM", "depth of the soil column (cm)", "column depth (cm)",
+                        &SoilCase::depth, number_above_zero, CaseField::depth));
+  rows.push_back(number("days", "NUMBER",
+                        "run length in days of 24 h; steps until the model time reaches it "
+                        "(at most 10 million steps)",
+                        "days", &SoilCase::days, number_above_zero, CaseField::days));
+  rows.push_back({"boundary", "NAME",
+                  "boundary values in the old-time part of the first and last rows: soiltemp "
+                  "(the new ones, as soiltemp does) or textbook (the old ones)",
+                  "boundary treatment", &RunOptions::boundary,
+                  [] { return one_of(names_of(boundary_names), "a boundary treatment"); }, true,
+                  std::nullopt, always});
+}
+
+// The surface: its mean, its daily wave and a yearly wave.
+void add_surface_rows(std::vector<RunOption>& rows) {
+  rows.push_back(number(
+      "mean", "C", "mean surface temperature (°C)", "surface mean (°C)", &SoilCase::mean_C,
+      [] { return number_from_to(-100, 100); }, std::nullopt));
+  rows.push_back(number(
+      "swing", "C", "half the daily range of the surface (°C)", "daily swing ± (°C)",
+      &SoilCase::swing_C, [] { return number_from_to(0, 100); }, std::nullopt));
+  rows.push_back(number("period", "H",
+                        "period of the surface wave (h); without it ω = 3.14/12 as in soiltemp, "
+                        "with it 2π/period",
+                        "period (h)", &SoilCase::period_h, number_above_zero, std::nullopt));
+  rows.back().show_default = false;
+  rows.back().in_case = [](const RunOptions& o) { return o.lab_case.period_h > 0; };
+  rows.push_back(number(
+      "annual-swing", "C", "half the yearly range (°C)", "yearly swing ± (°C)",
+      &SoilCase::annual_swing_C, [] { return number_from_to(0, 100); }, std::nullopt));
+  rows.push_back(number(
+      "annual-peak-day", "D",
+      "day of the year at whose start the yearly wave peaks (day 1 starts at "
+      "t = 0)",
+      "day of the yearly peak", &SoilCase::annual_peak_day, [] { return number_from_to(1, 366); },
+      std::nullopt));
+}
+
+// The column below the top soil: layers, bottom and start.
+void add_column_rows(std::vector<RunOption>& rows) {
+  rows.push_back({"layer", "DEPTH:SOIL",
+                  "from DEPTH (cm) down, another soil: DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY; "
+                  "repeat for more, depths increasing",
+                  "layers", &RunOptions::layers, layer_check, false, CaseField::layers, always});
+  rows.push_back({"bottom", "WHAT",
+                  "below the column: closed-form (a deep soil), no-flux, or a temperature (°C) "
+                  "held on its bottom face",
+                  "bottom", &RunOptions::bottom,
+                  [] { return name_or_temperature(names_of(bottom_names)); }, true, std::nullopt,
+                  always});
+  rows.push_back({"initial", "WHAT",
+                  "the start: closed-form (the periodic state at t = 0) or a uniform temperature "
+                  "(°C)",
+                  "start", &RunOptions::initial,
+                  [] { return name_or_temperature(names_of(start_names)); }, true, std::nullopt,
+                  always});
+}
+
+// Where the run goes and what else it draws: not part of the case.
+void add_run_rows(std::vector<RunOption>& rows) {
+  rows.push_back({"dir",
+                  "PATH",
+                  std::string(dir_option_help),
+                  "run directory",
+                  &RunOptions::dir,
+                  [] { return not_empty("a directory path"); },
+                  false,
+                  std::nullopt,
+                  {}});
+  rows.push_back({"gif",
+                  "",
+                  "also draw profile.gif, the profile over the run",
+                  "animation",
+                  &RunOptions::gif,
+                  {},
+                  false,
+                  std::nullopt,
+                  {}});
+  rows.push_back({"case",
+                  "FILE",
+                  "run the case a run's case.json holds again; options given besides override it",
+                  "case file",
+                  &RunOptions::case_file,
+                  [] { return not_empty("a case file"); },
+                  false,
+                  std::nullopt,
+                  {}});
+}
+
+std::vector<RunOption> make_table() {
+  std::vector<RunOption> rows;
+  for (const auto add : {add_soil_rows, add_scheme_rows, add_grid_rows, add_surface_rows,
+                         add_column_rows, add_run_rows}) {
+    add(rows);
+  }
+  return rows;
+}
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+
+// The row's option on command, bound to its place in options.
+CLI::Option* declare(CLI::App& command, const RunOption& row, RunOptions& options) {
+  const std::string name = "--" + row.name;
+  return std::visit(
+      Overloaded{[&](double SoilCase::*m) {
+                   return command.add_option(name, options.lab_case.*m, row.help);
+                 },
+                 [&](std::string RunOptions::*m) {
+                   return command.add_option(name, options.*m, row.help);
+                 },
+                 [&](std::vector<std::string> RunOptions::*m) {
+                   return command.add_option(name, options.*m, row.help)
+                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+                 },
+                 [&](bool RunOptions::*m) { return command.add_flag(name, options.*m, row.help); }},
+      row.target);
+}
+
+}  // namespace
+
+const std::vector<RunOption>& run_option_table() {
+  static const std::vector<RunOption> table = make_table();
+  return table;
+}
+
+void add_run_options(CLI::App& command, RunOptions& options) {
+  for (const RunOption& row : run_option_table()) {
+    CLI::Option* option = declare(command, row, options);
+    if (!row.value_name.empty()) option->type_name(row.value_name);
+    if (row.show_default) option->capture_default_str();
+    if (row.check) option->check(row.check());
+  }
+  // At most one of the three ways to set the time step.
+  CLI::Option* factor = command.get_option("--dt-factor");
+  CLI::Option* dt = command.get_option("--dt");
+  CLI::Option* ratio = command.get_option("--mesh-ratio");
   factor->excludes(dt)->excludes(ratio);
   dt->excludes(factor)->excludes(ratio);
   ratio->excludes(factor)->excludes(dt);
 }
-
-// The surface: its mean, its daily wave and a yearly wave.
-void add_surface_options(CLI::App& command, RunOptions& options) {
-  LabCase& c = options.lab_case;
-  command.add_option("--mean", c.mean_C, "mean surface temperature (°C)")
-      ->type_name("C")
-      ->capture_default_str()
-      ->check(number_from_to(-100, 100));
-  command.add_option("--swing", c.swing_C, "half the daily range of the surface (°C)")
-      ->type_name("C")
-      ->capture_default_str()
-      ->check(number_from_to(0, 100));
-  command
-      .add_option("--period", c.period_h,
-                  "period of the surface wave (h); without it ω = 3.14/12 as in soiltemp, with "
-                  "it 2π/period")
-      ->type_name("H")
-      ->check(number_above_zero());
-  command.add_option("--annual-swing", c.annual_swing_C, "half the yearly range (°C)")
-      ->type_name("C")
-      ->capture_default_str()
-      ->check(number_from_to(0, 100));
-  command
-      .add_option("--annual-peak-day", c.annual_peak_day,
-                  "day of the year at whose start the yearly wave peaks (day 1 starts at t = 0)")
-      ->type_name("D")
-      ->capture_default_str()
-      ->check(number_from_to(1, 366));
-}
-
-// The column below the top soil: layers, bottom and start.
-void add_column_options(CLI::App& command, RunOptions& options) {
-  command
-      .add_option("--layer", options.layers,
-                  "from DEPTH (cm) down, another soil: DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY; "
-                  "repeat for more, depths increasing")
-      ->type_name("DEPTH:SOIL")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-      ->check(layer_check);
-  command
-      .add_option("--bottom", options.bottom,
-                  "below the column: closed-form (a deep soil), no-flux, or a temperature (°C) "
-                  "held on its bottom face")
-      ->type_name("WHAT")
-      ->capture_default_str()
-      ->check(name_or_temperature({"closed-form", "no-flux"},
-                                  "closed-form, no-flux or a temperature from -100 to 100"));
-  command
-      .add_option("--initial", options.initial,
-                  "the start: closed-form (the periodic state at t = 0) or a uniform temperature "
-                  "(°C)")
-      ->type_name("WHAT")
-      ->capture_default_str()
-      ->check(
-          name_or_temperature({"closed-form"}, "closed-form or a temperature from -100 to 100"));
-}
-
-}  // namespace
 
 bool read_layer(const std::string& text, SoilLayer& layer) {
   const std::size_t colon = text.find(':');
@@ -156,62 +311,16 @@ bool read_layer(const std::string& text, SoilLayer& layer) {
   return true;
 }
 
-void add_run_options(CLI::App& command, RunOptions& options) {
-  LabCase& c = options.lab_case;
-  std::vector<std::string> names;
-  for (const Soil& soil : built_in_soils()) {
-    names.push_back(soil.name);
+std::string option_of_field(CaseField field) {
+  if (field == CaseField::soils) {
+    return "the soils";
   }
-  command
-      .add_option("--soil", options.soil,
-                  "built-in soil (soillab soils lists them); sets --capacity and "
-                  "--conductivity, which override it when given [default: reference]")
-      ->type_name("NAME")
-      ->check(one_of(names, "a built-in soil"));
-  command.add_option("--capacity", c.capacity, "volumetric heat capacity (J/(cm³·K))")
-      ->type_name("NUMBER")
-      ->capture_default_str()
-      ->check(number_above_zero());
-  command.add_option("--conductivity", c.conductivity, "thermal conductivity (J/(cm·h·K))")
-      ->type_name("NUMBER")
-      ->capture_default_str()
-      ->check(number_above_zero());
-  command.add_option("--theta", c.theta, "weight of the new time level: 0 explicit, 1 implicit")
-      ->type_name("NUMBER")
-      ->capture_default_str()
-      ->check(number_from_to(0, 1));
-  command.add_option("--dz", c.dz, "node spacing (cm); depth/dz nodes, 1 to 100")
-      ->type_name("CM")
-      ->capture_default_str()
-      ->check(number_above_zero());
-  command.add_option("--depth", c.depth, "depth of the soil column (cm)")
-      ->type_name("CM")
-      ->capture_default_str()
-      ->check(number_above_zero());
-  command
-      .add_option("--days", c.days,
-                  "run length in days of 24 h; steps until the model time reaches it "
-                  "(at most 10 million steps)")
-      ->type_name("NUMBER")
-      ->capture_default_str()
-      ->check(number_above_zero());
-  command
-      .add_option("--boundary", options.boundary,
-                  "boundary values in the old-time part of the first and last rows: soiltemp "
-                  "(the new ones, as soiltemp does) or textbook (the old ones)")
-      ->type_name("NAME")
-      ->capture_default_str()
-      ->check(one_of({"soiltemp", "textbook"}, "a boundary treatment"));
-  add_time_step_options(command, options);
-  add_surface_options(command, options);
-  add_column_options(command, options);
-  add_dir_option(command, options.dir);
-  command.add_flag("--gif", options.gif, "also draw profile.gif, the profile over the run");
-  command
-      .add_option("--case", options.case_file,
-                  "run the case a run's case.json holds again; options given besides override it")
-      ->type_name("FILE")
-      ->check(not_empty("a case file"));
+  for (const RunOption& row : run_option_table()) {
+    if (row.field == field) {
+      return "--" + row.name;
+    }
+  }
+  return {};
 }
 
 void capture_given(const CLI::App& command, RunOptions& options) {
@@ -224,8 +333,8 @@ void capture_given(const CLI::App& command, RunOptions& options) {
   }
 }
 
-LabCase resolve_case(const RunOptions& options) {
-  LabCase c = options.lab_case;
+SoilCase resolve_case(const RunOptions& options) {
+  SoilCase c = options.lab_case;
   if (const Soil* soil = find_soil(options.soil); soil != nullptr) {
     if (!options.capacity_given) {
       c.capacity = soil->capacity;
@@ -234,21 +343,20 @@ LabCase resolve_case(const RunOptions& options) {
       c.conductivity = soil->conductivity;
     }
   }
-  c.boundary =
-      options.boundary == "textbook" ? BoundaryTreatment::textbook : BoundaryTreatment::soiltemp;
+  c.boundary = choice_named(boundary_names, options.boundary).value_or(BoundaryTreatment::soiltemp);
   for (const std::string& text : options.layers) {
     SoilLayer layer;
     read_layer(text, layer);
     c.layers.push_back(layer);
   }
-  if (options.bottom == "no-flux") {
-    c.bottom = BottomCase::no_flux;
-  } else if (options.bottom != "closed-form") {
-    c.bottom = BottomCase::fixed;
+  if (const auto named = choice_named(bottom_names, options.bottom)) {
+    c.bottom = *named;
+  } else {
+    c.bottom = BottomKind::fixed;
     c.bottom_C = read_finite_number(options.bottom).value_or(0.0);
   }
-  if (options.initial != "closed-form") {
-    c.uniform_start = true;
+  if (!choice_named(start_names, options.initial)) {
+    c.start = StartKind::uniform;
     c.initial_C = read_finite_number(options.initial).value_or(0.0);
   }
   return c;

@@ -5,7 +5,9 @@
 #include <sstream>
 #include <utility>
 
-#include "model/soil_model.hpp"
+#include "model/grid.hpp"
+#include "model/stability.hpp"
+#include "model/waves.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -28,14 +30,14 @@ std::string layer_name(const SoilLayer& layer) {
 
 // What differs from soiltemp's own case besides the soil and the grid: the
 // layers with their mesh ratios, the surface, the bottom and the start.
-std::string case_lines(const LabCase& c, const CaseSetup& s) {
+std::string case_lines(const SoilCase& c, const CaseSetup& s) {
   std::ostringstream out;
   for (const SoilLayer& layer : c.layers) {
     const double kappa = thermal_diffusivity(layer.conductivity, layer.capacity);
     out << "layer from " << layer.top_cm << " cm: " << layer_name(layer) << "; κ " << kappa
         << " cm²/h, r = " << kappa * s.dt / (c.dz * c.dz) << '\n';
   }
-  const LabCase standard;
+  const SoilCase standard;
   if (c.mean_C != standard.mean_C || c.swing_C != standard.swing_C || c.period_h > 0 ||
       c.annual_swing_C != 0) {
     out << "surface: " << c.mean_C << " ± " << c.swing_C << " °C, period "
@@ -46,20 +48,30 @@ std::string case_lines(const LabCase& c, const CaseSetup& s) {
     }
     out << '\n';
   }
-  if (c.bottom != BottomCase::closed_form) {
+  if (c.bottom != BottomKind::given) {
     out << "bottom: "
-        << (c.bottom == BottomCase::no_flux
+        << (c.bottom == BottomKind::no_flux
                 ? std::string("no heat flow through the bottom face")
                 : "held at " + short_number(c.bottom_C) + " °C on the bottom face")
         << '\n';
   }
-  if (c.uniform_start) {
+  if (c.start == StartKind::uniform) {
     out << "start: a uniform " << c.initial_C << " °C; the closed form is the periodic state\n";
   }
   return out.str();
 }
 
 }  // namespace
+
+int record_node_stride(int N) {
+  const long long per_step = max_recorded_rows / 2;
+  const long long rows = std::max(N - 1, 0);
+  return static_cast<int>(std::max(1LL, (rows + per_step - 1) / per_step));
+}
+
+int recorded_rows_per_step(int N, int node_stride) {
+  return N < 2 ? 0 : (N - 2) / node_stride + 1;
+}
 
 long long record_stride(long long steps, int rows_per_step) {
   if (rows_per_step <= 0) {
@@ -72,7 +84,7 @@ long long record_stride(long long steps, int rows_per_step) {
   };
   long long stride =
       std::max(1LL, (steps * rows_per_step + max_recorded_rows - 1) / max_recorded_rows);
-  while (kept_rows(stride) > max_recorded_rows) {
+  while (stride < steps && kept_rows(stride) > max_recorded_rows) {
     ++stride;
   }
   return stride;
@@ -82,19 +94,19 @@ bool is_recorded(long long step, long long stride, long long last_step) {
   return (step - 1) % stride == 0 || step == last_step;
 }
 
-StepRecord step_record(const StepView& view) {
+StepRecord step_record(const StepView& view, int node_stride) {
   StepRecord record;
   record.step = static_cast<int>(view.step);
   record.time_h = view.time_h;
   record.surface_C = view.surface_C;
-  record.rows.reserve(static_cast<std::size_t>(std::max(0, view.N - 1)));
-  for (int i = 1; i <= view.N - 1; ++i) {
-    record.rows.push_back({node_depth(i), view.T[i], view.Ta[i]});
+  record.rows.reserve(static_cast<std::size_t>(recorded_rows_per_step(view.N, node_stride)));
+  for (int i = 1; i <= view.N - 1; i += node_stride) {
+    record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]});
   }
   return record;
 }
 
-std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& outcome) {
+std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome& outcome) {
   const RunDifference& d = outcome.difference;
   std::ostringstream out;
   out << "soil: " << outcome.soil_label << " (capacity " << c.capacity
@@ -104,8 +116,7 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
       << ", dz = " << c.dz << " cm, column " << c.depth << " cm\n"
       << "time step dt: " << s.dt << " h; mesh ratio r = κ·dt/dz²: " << s.mesh_ratio << '\n'
       << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
-      << (c.boundary == BoundaryTreatment::textbook ? "textbook" : "soiltemp")
-      << " boundary treatment\n"
+      << name_of(boundary_names, c.boundary) << " boundary treatment\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
   out << "largest |numerical - closed form| over every interior node: ";
   if (std::isfinite(d.max_abs_C)) {
@@ -114,7 +125,7 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
     out << d.max_abs_C << ": the numbers overflowed, the scheme blew up (first " << d.max_abs_C
         << " at " << d.depth_cm << " cm, t = " << d.time_h << " h)\n";
   }
-  if (c.uniform_start) {
+  if (c.start == StartKind::uniform) {
     out << "largest difference over the last 24 h (the scheme's own and what is left of the "
            "start): "
         << d.last_day_max_C << " °C\n";
@@ -142,6 +153,10 @@ std::string run_summary(const LabCase& c, const CaseSetup& s, const RunOutcome& 
     out << "one step in " << outcome.stride << " and the last (every step would give "
         << d.steps * (s.N - 1) << " rows, more than " << max_recorded_rows << "), ";
   }
+  if (outcome.node_stride > 1) {
+    out << "one node in " << outcome.node_stride << " (the " << s.N - 1
+        << " written nodes of two steps would be more than " << max_recorded_rows << " rows), ";
+  }
   out << outcome.recorded_steps << " steps, " << outcome.recorded_rows << " rows\n";
   return out.str();
 }
@@ -164,7 +179,7 @@ std::string profiles_csv(const std::vector<StepRecord>& steps) {
   return out;
 }
 
-std::string case_title(const LabCase& c, const CaseSetup& s, const std::string& soil_label) {
+std::string case_title(const SoilCase& c, const CaseSetup& s, const std::string& soil_label) {
   std::string title = soil_label;
   for (const SoilLayer& layer : c.layers) {
     title += " over " + layer_name(layer) + " from " + short_number(layer.top_cm) + " cm";
@@ -176,13 +191,13 @@ std::string case_title(const LabCase& c, const CaseSetup& s, const std::string& 
   if (c.annual_swing_C != 0) {
     title += ", yearly ± " + short_number(c.annual_swing_C) + " °C";
   }
-  title += c.bottom == BottomCase::closed_form ? "; deep soil below"
-           : c.bottom == BottomCase::no_flux
+  title += c.bottom == BottomKind::given ? "; deep soil below"
+           : c.bottom == BottomKind::no_flux
                ? "; no flux at the bottom"
                : "; bottom held at " + short_number(c.bottom_C) + " °C";
-  title += c.uniform_start ? "; start " + short_number(c.initial_C) + " °C" : "";
+  title += c.start == StartKind::uniform ? "; start " + short_number(c.initial_C) + " °C" : "";
   title += "; θ = " + short_number(c.theta) + ", r = " + short_number(s.largest_mesh_ratio) +
            ", dz = " + short_number(c.dz) + " cm, " +
-           (c.boundary == BoundaryTreatment::textbook ? "textbook" : "soiltemp") + " boundary";
+           std::string(name_of(boundary_names, c.boundary)) + " boundary";
   return title;
 }

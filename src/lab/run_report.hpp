@@ -1,29 +1,38 @@
 // What soillab run keeps of a run and what it prints about it. A run may
-// take up to 10 million steps of 100 nodes, far too many rows to keep or to
-// write, so history.csv (and the report drawn from the same steps) holds
-// every step only while the run is small enough, and every k-th step beyond.
+// take up to 10 million steps, or a million nodes, far too many rows to keep
+// or to write, so history.csv (and the report drawn from the same steps)
+// holds every step only while the run is small enough, and every k-th step
+// beyond; a column too deep for even its first and last steps to fit keeps
+// every m-th node as well.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "lab/lab_case.hpp"
-#include "plotting/step_record.hpp"
+#include "model/case_run.hpp"
+#include "model/step_record.hpp"
 
 // Most rows history.csv may hold (about 13 MB of text).
 inline constexpr long long max_recorded_rows = 200'000;
 
+// The m of "every m-th node" among the N − 1 written nodes: 1 while two
+// steps of them fit max_recorded_rows, else the smallest m with which they do.
+int record_node_stride(int N);
+
+// Rows a recorded step holds: nodes 1, 1 + m, … up to N − 1.
+int recorded_rows_per_step(int N, int node_stride);
+
 // The k of "every k-th step": 1 when all steps × rows_per_step rows fit
 // max_recorded_rows, else the smallest k with which they do, the last step
-// included.
+// included (the first and the last are always kept).
 long long record_stride(long long steps, int rows_per_step);
 
 // True for the steps kept with stride k: 1, 1 + k, 1 + 2·k, … and the last.
 bool is_recorded(long long step, long long stride, long long last_step);
 
-// The written nodes 1 … N−1 of a step, as soiltemp writes them: node N, the
-// deepest, is left out. Reads the model's global dz for the depths.
-StepRecord step_record(const StepView& view);
+// The written nodes 1 … N−1 of a step, as soiltemp writes them (node N, the
+// deepest, is left out), every node_stride-th of them.
+StepRecord step_record(const StepView& view, int node_stride = 1);
 
 // What the run's summary tells besides the case itself.
 struct RunOutcome {
@@ -31,12 +40,14 @@ struct RunOutcome {
   RunDifference difference;      // the largest difference over every interior node
   double final_time_h = 0;       // model time after the last step (h)
   long long stride = 1;          // every stride-th step recorded
+  int node_stride = 1;           // every node_stride-th written node recorded
   long long recorded_steps = 0;  // steps in history.csv
   long long recorded_rows = 0;   // rows in history.csv
 };
 
 // The summary lines soillab run prints before it names its files.
-std::string run_summary(const LabCase& lab_case, const CaseSetup& setup, const RunOutcome& outcome);
+std::string run_summary(const SoilCase& lab_case, const CaseSetup& setup,
+                        const RunOutcome& outcome);
 
 // profiles.csv, for spreadsheets: time_h, then the numerical temperature at
 // each written depth in a column of its own named T<depth>cm ("T1cm",
@@ -45,5 +56,5 @@ std::string profiles_csv(const std::vector<StepRecord>& steps);
 
 // One line naming a case for the report's title: the soil or the layers, the
 // surface, the bottom, the start, θ, r, dz and the boundary treatment.
-std::string case_title(const LabCase& lab_case, const CaseSetup& setup,
+std::string case_title(const SoilCase& lab_case, const CaseSetup& setup,
                        const std::string& soil_label);

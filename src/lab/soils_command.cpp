@@ -5,7 +5,7 @@
 
 #include "lab/commands.hpp"
 #include "lab/run_options.hpp"
-#include "lab/soils.hpp"
+#include "lab/soils_output.hpp"
 #include "lab/study_output.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "lab/commands.hpp"
 #include "lab/run_options.hpp"
-#include "lab/stability.hpp"
+#include "lab/stability_output.hpp"
 #include "lab/study_output.hpp"
 #include "text/numbers.hpp"
 

@@ -7,13 +7,14 @@
 #include <limits>
 #include <sstream>
 
-#include "model/soil_model.hpp"
+#include "model/standard_case.hpp"
+#include "plotting/gnuplot_script.hpp"
 #include "text/numbers.hpp"
 
 namespace {
 
 constexpr double hours_per_day = 24.0;
-// The surface swings between Tmin and Tmax and the profiles below it stay
+// The surface swings between its lowest and highest and the profiles below it stay
 // inside; this much to spare keeps the curves off the frame.
 constexpr double fixed_axis_margin_C = 2.0;
 // Depths whose course over time the report shows: the written depths
@@ -182,20 +183,9 @@ std::string day_and_hour(double time_h) {
   return text;
 }
 
-std::string history_csv(const std::vector<StepRecord>& steps) {
-  std::string out = "step,time_h,depth_cm,numerical_C,closed_form_C\n";
-  for (const auto& step : steps) {
-    const std::string prefix = std::to_string(step.step) + "," + exact_number(step.time_h) + ",";
-    for (const auto& row : step.rows) {
-      out += prefix + exact_number(row.depth_cm) + "," + exact_number(row.numerical_C) + "," +
-             exact_number(row.closed_form_C) + "\n";
-    }
-  }
-  return out;
-}
-
 AxisRange temperature_axis(std::span<const StepRecord> steps) {
-  const AxisRange fixed_range{Tmin - fixed_axis_margin_C, Tmax + fixed_axis_margin_C};
+  const AxisRange fixed_range{standard::surface_min_C - fixed_axis_margin_C,
+                              standard::surface_max_C + fixed_axis_margin_C};
   double low = std::numeric_limits<double>::infinity();
   double high = -low;
   const auto widen_to = [&](double value) {
@@ -257,13 +247,6 @@ struct ReportRun {
     return std::min(steps.size(), (bin + 1) * bins.per_bin);
   }
 };
-
-// The lines every script starts with: UTF-8 text and where the picture goes.
-void write_script_header(std::ostream& gp, const char* terminal, const std::string& output) {
-  gp << "set encoding utf8\n"
-     << "set terminal " << terminal << "\n"
-     << "set output '" << output << "'\n";
-}
 
 // One profile as a data block's index: depth, numerical, closed form per
 // row, and the two blank lines that end an index.
@@ -547,15 +530,10 @@ void write_run_title(std::ostream& gp, const ReportRun& run, const std::string& 
                             (step_count == 1 ? " step" : " steps") +
                             " to t = " + fixed_number(run.final_h(), 2) + " h";
   if (case_line.empty()) {
-    gp << "set multiplot title '" << title << "' font ',14'\n";
+    gp << "set multiplot title " << gnuplot_string(title) << " font ',14'\n";
     return;
   }
-  // A second line needs gnuplot's double quotes, in which \ and " are special.
-  std::string second;
-  for (const char c : case_line) {
-    second += c == '"' || c == '\\' ? std::string("\\") + c : std::string(1, c);
-  }
-  gp << "set multiplot title \"" << title << "\\n" << second << "\" font ',13'\n";
+  gp << "set multiplot title " << gnuplot_lines(title, case_line) << " font ',13'\n";
 }
 
 // The day's range, drawn first so that it lies under the profiles.
@@ -697,7 +675,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   const std::vector<std::size_t> shown_rows = series_rows(run.last_rows);
 
   std::ostringstream gp;
-  write_script_header(gp, "pngcairo size 1500,1100 font 'DejaVu Sans,11'", png_name);
+  gp << script_start(
+      {"The run's report", "pngcairo size 1500,1100 font 'DejaVu Sans,11'", png_name});
   write_profiles_block(gp, profiles);
   write_envelope_block(gp, envelope);
   write_series_block(gp, run, shown_rows);
@@ -722,7 +701,8 @@ std::string animation_script(const std::vector<StepRecord>& steps, const std::st
     frames.push_back(&steps[k]);
   }
   std::ostringstream gp;
-  write_script_header(gp, "gif animate delay 8 optimize size 640,520", gif_name);
+  gp << script_start(
+      {"The profile over the run", "gif animate delay 8 optimize size 640,520", gif_name});
   gp << profile_axes(temperature_axis(steps), column_bottom_cm(steps.back().rows))
      << "set key bottom right\n"
      << "$steps << EOD\n";

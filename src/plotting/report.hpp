@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plotting/step_record.hpp"
+#include "model/step_record.hpp"
 
 // "day 2, 14:32" for a model time in hours from the start of day 1.
 std::string day_and_hour(double time_h);
@@ -25,10 +25,6 @@ AxisRange temperature_axis(std::span<const StepRecord> steps);
 // Depth (cm) where the deepest written cell ends: the deepest row plus half
 // the rows' spacing, as cells are centred on their nodes; 1 without rows.
 double column_bottom_cm(const std::vector<ProfileRow>& rows);
-
-// history.csv: header step,time_h,depth_cm,numerical_C,closed_form_C, then
-// one row per step and depth.
-std::string history_csv(const std::vector<StepRecord>& steps);
 
 // A gnuplot script drawing the three-panel report into png_name (cairo PNG):
 // last-day profiles every 3 h with the day's range, temperature against time

@@ -2,6 +2,8 @@
 
 #include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
+#include "plotting/gnuplot_script.hpp"
+#include "plotting/history_file.hpp"
 #include "plotting/report.hpp"
 
 std::string write_study_files(const std::string& dir, const StudyFiles& files,
@@ -35,7 +37,9 @@ std::string write_report_files(const std::string& dir, const std::vector<StepRec
 
 std::string csv_picture_start(const std::string& what, const std::string& png_name, int width,
                               int height) {
-  return "# " + what + ": redraw with  gnuplot " + png_name.substr(0, png_name.rfind('.')) +
-         ".gp\nset terminal pngcairo size " + std::to_string(width) + "," + std::to_string(height) +
-         " font 'sans,11'\nset output '" + png_name + "'\nset datafile separator ','\n";
+  return script_start({what,
+                       "pngcairo size " + std::to_string(width) + "," + std::to_string(height) +
+                           " font 'sans,11'",
+                       png_name}) +
+         "set datafile separator ','\n";
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plotting/step_record.hpp"
+#include "model/step_record.hpp"
 
 // A data file, the gnuplot script that reads it and the picture it draws,
 // by name inside the run directory.

@@ -6,9 +6,9 @@
 
 #include "exchange/exchange_files.hpp"
 #include "exchange/flag_wait.hpp"
-#include "model/soil_model.hpp"
 #include "simulation/console.hpp"
 #include "simulation/key_press.hpp"
+#include "simulation/soil_model.hpp"
 
 int main() {
   using namespace run_constants;
@@ -38,7 +38,7 @@ int main() {
     std::cout.clear();
     std::cout << "t = " << t << '\n' << std::flush;
     report_failure(
-        write_result_file(temperature_file, format_temperature_csv(T.data(), Ta.data(), N)));
+        write_result_file(temperature_file, format_temperature_csv(T.data(), Ta.data(), N, dz)));
     report_failure(write_result_file(message_file, format_model_time(t)));
     // Last: the plotter may read the files as soon as the flag is gone.
     report_failure(delete_flag(flag_file));

@@ -1,13 +1,16 @@
 #include "viewer/exchange_parse.hpp"
 
+#include "model/standard_case.hpp"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <system_error>
+
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -37,23 +40,35 @@ std::string_view trimmed(std::string_view s) {
   return s.substr(first, last - first + 1);
 }
 
-// Parses the whole of field as a finite double.
-std::optional<std::string> parse_number(std::string_view field, double& value) {
-  const std::string_view text = trimmed(field);
-  if (text.empty()) {
-    return "empty field";
-  }
+// Why read_finite_number refused text, in the words of the viewer's
+// messages. Only the message is made here, never the decision: the reader
+// is told whether the number was too large, not finite (a blown-up value
+// is written "nan" or "inf") or no number at all.
+std::string refusal(std::string_view text) {
+  double value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, error] = std::from_chars(text.data(), end, value);
   if (error == std::errc::result_out_of_range) {
     return quoted(text) + " is out of range";
   }
-  if (error != std::errc{} || stop != end) {
-    return quoted(text) + " is not a number";
-  }
-  if (!std::isfinite(value)) {
+  if (error == std::errc{} && stop == end) {
     return quoted(text) + " is not a finite number";
   }
+  return quoted(text) + " is not a number";
+}
+
+// Reads the whole of field, blanks around it aside, as the project reads
+// every number (text/numbers.hpp).
+std::optional<std::string> parse_number(std::string_view field, double& value) {
+  const std::string_view text = trimmed(field);
+  if (text.empty()) {
+    return "empty field";
+  }
+  const std::optional<double> number = read_finite_number(text);
+  if (!number) {
+    return refusal(text);
+  }
+  value = *number;
   return std::nullopt;
 }
 
@@ -125,10 +140,10 @@ std::optional<ParseError> parse_row(int line, std::string_view text, const Profi
       return ParseError{line, std::string(names[f]) + ": " + *problem};
     }
   }
-  if (!(row.depth_cm > 0 && row.depth_cm < run_constants::Zmax)) {
+  if (!(row.depth_cm > 0 && row.depth_cm < standard::depth_cm)) {
     return ParseError{line, "depth " + quoted(trimmed(fields[0])) +
                                 " cm is outside the column (0 to " +
-                                std::to_string(static_cast<int>(run_constants::Zmax)) + " cm)"};
+                                std::to_string(static_cast<int>(standard::depth_cm)) + " cm)"};
   }
   if (previous != nullptr && !(row.depth_cm > previous->depth_cm)) {
     return ParseError{line, "depth " + quoted(trimmed(fields[0])) +

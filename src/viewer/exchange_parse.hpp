@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "exchange/exchange_files.hpp"
-#include "plotting/step_record.hpp"
+#include "model/step_record.hpp"
 
 // Longest line accepted (bytes); the simulation's lines are under 40.
 inline constexpr std::size_t max_line_bytes = 256;

@@ -13,6 +13,7 @@
 #include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
 #include "text/numbers.hpp"
+#include "text/width.hpp"
 
 namespace {
 
@@ -67,6 +68,16 @@ std::string status_line(int step, int expected_steps, int width) {
     }
   }
   return {};
+}
+
+// Text for gnuplot's print: a single-quoted string (no escapes but '') cut
+// to columns characters.
+std::string gnuplot_text(const std::string& text, int columns) {
+  std::string quoted = "'";
+  for (const char c : first_characters(text, static_cast<std::size_t>(std::max(columns, 0)))) {
+    quoted += c == '\'' ? std::string("''") : std::string(1, c);
+  }
+  return quoted + "'";
 }
 
 }  // namespace
@@ -149,12 +160,52 @@ std::string start_live_view(LiveView& view) {
   return {};
 }
 
-bool draw_live_frame(LiveView& view, const StepRecord& step, int expected_steps) {
-  const TerminalSize size = terminal_size(STDOUT_FILENO);
+std::string print_on_row(int row, const std::string& text, int columns) {
+  // One column is left free, so that no line wraps.
+  return "print \"\\033[" + std::to_string(row) + ";1H\\033[2K\" . " +
+         gnuplot_text(text, columns - 1) + "\n";
+}
+
+int said_rows(std::size_t lines_kept, int terminal_rows) {
+  const int said = static_cast<int>(std::min<std::size_t>(lines_kept, 3));
+  // The chart needs about 14 rows; on a smaller terminal one line still
+  // shows, over the chart's last row.
+  return std::min(said, std::max(1, terminal_rows - 15));
+}
+
+std::string said_lines_commands(const std::vector<SaidLine>& lines, TerminalSize screen) {
+  // With n lines: rows R-n … R-1 of R.
+  const int shown = static_cast<int>(lines.size());
+  std::string commands;
+  for (int i = 0; i < shown; ++i) {
+    commands += print_on_row(screen.rows - shown + i,
+                             said_line_text(lines[static_cast<std::size_t>(i)]), screen.columns);
+  }
+  return commands;
+}
+
+bool draw_live_frame(LiveView& view, const StepRecord& step, int expected_steps,
+                     const ChildMessages& said) {
+  const TerminalSize screen = terminal_size(STDOUT_FILENO);
+  const int shown = said_rows(said.lines.size(), screen.rows);
+  view.said_drawn = said.lines_seen;
+  // One row more than the lines: the terminal's last row stays free.
+  const TerminalSize chart =
+      shown == 0 ? screen : TerminalSize{screen.columns, screen.rows - shown - 1};
   // A smaller frame would leave parts of the larger one standing.
-  const bool resized = size.columns != view.drawn_size.columns || size.rows != view.drawn_size.rows;
-  view.drawn_size = size;
-  return write_to_child(view.gnuplot, live_frame_commands(step, size, expected_steps, resized));
+  const bool resized =
+      chart.columns != view.drawn_size.columns || chart.rows != view.drawn_size.rows;
+  view.drawn_size = chart;
+  std::string commands = live_frame_commands(step, chart, expected_steps, resized);
+  if (shown > 0) {
+    commands +=
+        said_lines_commands(latest_said_lines(said, static_cast<std::size_t>(shown)), screen);
+  }
+  return write_to_child(view.gnuplot, commands);
+}
+
+void show_live_notice(LiveView& view, const std::string& text) {
+  write_to_child(view.gnuplot, print_on_row(1, text, terminal_size(STDOUT_FILENO).columns));
 }
 
 void end_live_view(LiveView& view) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plotting/step_record.hpp"
+#include "model/step_record.hpp"
 
 // The figures printed at the end of a run.
 struct RunSummary {

@@ -24,15 +24,15 @@ TEST(ReadRecord, WideCsvWithQuotingBomAndMissingValues) {
   write_file(
       tmp / "w.csv",
       "\xEF\xBB\xBF\"station, name\",Date,\"T5cm\",soil_temp_10cm,T_0.5m,air_temp_2m,\"200 mm\"\n"
-      "\"Lund, SE\",6/1/16 1:00 PM,20.5,18,NA,25,-99.000\n"
-      "x,6/1/2016 14:00,\"21\",,13.25,26,-9999\n"
-      "y,6/1/2016 3:00 PM,22,19,xx,27,17\n");
+      "\"Lund, SE\",6/13/16 1:00 PM,20.5,18,NA,25,-99.000\n"
+      "x,6/13/2016 14:00,\"21\",,13.25,26,-9999\n"
+      "y,6/13/2016 3:00 PM,22,19,xx,27,17\n");
   ReadOptions options;
   options.missing = {"xx"};
   const Record r = read_record({(tmp / "w.csv").string()}, options);
   EXPECT_EQ(r.layout, "wide");
   ASSERT_TRUE(r.dated);
-  EXPECT_EQ(iso_time(r.times_h[0]), "2016-06-01T13:00");
+  EXPECT_EQ(iso_time(r.times_h[0]), "2016-06-13T13:00");  // 13 is no month: month first
   EXPECT_EQ(r.times_h[2] - r.times_h[0], 2.0);
   ASSERT_EQ(r.sensors.size(), 4u);  // the air temperature is not a sensor
   EXPECT_EQ(r.sensors[0].name, "T5cm");
@@ -103,6 +103,181 @@ TEST(Times, EveryWrittenFormReadsAsTheSameHour) {
        {"2016-02-30", "2016-06-01 25:00", "13/1/2016", "6/1/2016 13:00 PM", "noon", ""}) {
     EXPECT_FALSE(parse_time(bad)) << bad;
   }
+}
+
+// The same three hours at 5 and 10 cm as each layout writes them.
+struct LayoutCase {
+  const char* name;
+  std::vector<std::pair<std::string, std::string>> files;  // name, content
+  ReadOptions options;
+  const char* layout;
+  const char* first;  // the first time, ISO
+  const char* clock;
+  const char* station;
+};
+
+std::vector<LayoutCase> layout_cases() {
+  ReadOptions day_first;
+  day_first.date_format = "%d/%m/%Y %H:%M";
+  ReadOptions said;
+  said.delimiter = ';';
+  said.decimal = ',';
+  ReadOptions offset;
+  offset.utc_offset_min = -360;
+  const std::string logger_head = "\"Plot Title: site\"\n\"#\",\"Date Time, GMT-06:00\",";
+  return {
+      {"wide",
+       {{"w.csv",
+         "time,T5cm,T10cm\n2016-06-13 00:00,15.25,14\n2016-06-13 01:00,16.5,14.75\n"
+         "2016-06-13 02:00,NA,15\n"}},
+       offset,
+       "wide",
+       "2016-06-13T00:00",
+       "UTC-06:00",
+       ""},
+      {"toa5",
+       {{"t.dat",
+         "\"TOA5\",\"Lund 'North'\",\"CR1000\",\"1234\",\"CR1000.Std.32\",\"CPU:soil.CR1\","
+         "\"5678\",\"Hourly\"\n\"TIMESTAMP\",\"RECORD\",\"T5cm_Avg\",\"Tsoil_10cm_Avg\"\n"
+         "\"TS\",\"RN\",\"Deg C\",\"Deg C\"\n\"\",\"\",\"Avg\",\"Avg\"\n"
+         "\"2016-06-13 00:00:00\",0,15.25,14\n\"2016-06-13 01:00:00\",1,16.5,14.75\n"
+         "\"2016-06-13 02:00:00\",2,\"NAN\",15\n"}},
+       {},
+       "toa5",
+       "2016-06-13T00:00",
+       "",
+       "Lund 'North'"},
+      {"semicolons, decimal commas, dotted dates",
+       {{"s.csv",
+         "Datum;T 5cm;T 10cm\n13.06.2016 00:00;15,25;14\n13.06.2016 01:00;16,5;14,75\n"
+         "13.06.2016 02:00;;15\n"}},
+       {},
+       "wide",
+       "2016-06-13T00:00",
+       "",
+       ""},
+      {"tabs, decimal points",
+       {{"t.tsv",
+         "time\tT5cm\tT10cm\n2016-06-13T00:00\t15.25\t14\n2016-06-13T01:00\t16.5\t"
+         "14.75\n2016-06-13T02:00\t\t15\n"}},
+       {},
+       "wide",
+       "2016-06-13T00:00",
+       "",
+       ""},
+      {"semicolons said outright",
+       {{"s.csv",
+         "Datum;T 5cm;T 10cm\n13.06.2016 00:00;15,25;14\n13.06.2016 01:00;16,5;14,75\n"
+         "13.06.2016 02:00;;15\n"}},
+       said,
+       "wide",
+       "2016-06-13T00:00",
+       "",
+       ""},
+      {"slashed day first, shown by the day 13",
+       {{"d.csv",
+         "date,T5cm,T10cm\n13/06/2016 00:00,15.25,14\n13/06/2016 01:00,16.5,14.75\n"
+         "13/06/2016 02:00,-9999,15\n"}},
+       {},
+       "wide",
+       "2016-06-13T00:00",
+       "",
+       ""},
+      {"slashed day first, said by --date-format",
+       {{"d.csv",
+         "date,T5cm,T10cm\n01/06/2016 00:00,15.25,14\n01/06/2016 01:00,16.5,14.75\n"
+         "01/06/2016 02:00,,15\n"}},
+       day_first,
+       "wide",
+       "2016-06-01T00:00",
+       "",
+       ""},
+      {"one file per sensor, merged by time",
+       {{"site_a.csv", logger_head +
+                           "\"Temp, °C (LGR S/N: 10450001, SEN S/N: 10450001, LBL: 5cm)\"\n"
+                           "1,06/13/16 12:00:00 AM,15.25\n2,06/13/16 01:00:00 AM,16.5\n"},
+        {"plot_10cm.csv", logger_head + "\"Temp, °C (LGR S/N: 10450002, SEN S/N: 10450002)\"\n"
+                                        "1,06/13/16 12:00:00 AM,14\n2,06/13/16 01:00:00 AM,14.75\n"
+                                        "3,06/13/16 02:00:00 AM,15\n"}},
+       {},
+       "logger",
+       "2016-06-13T00:00",
+       "UTC-06:00",
+       ""},
+  };
+}
+
+TEST(ReadRecord, EveryLayoutGivesTheSameRecord) {
+  const double nan = std::nan("");
+  const std::vector<std::vector<double>> values = {{15.25, 16.5, nan}, {14, 14.75, 15}};
+  for (const LayoutCase& c : layout_cases()) {
+    SCOPED_TRACE(c.name);
+    const TempDir tmp;
+    std::vector<std::string> files;
+    for (const auto& [name, content] : c.files) {
+      write_file(tmp / name, content);
+      files.push_back((tmp / name).string());
+    }
+    const Record r = read_record(files, c.options);
+    EXPECT_EQ(r.layout, c.layout);
+    EXPECT_EQ(r.clock, c.clock);
+    EXPECT_EQ(r.station, c.station);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(iso_time(r.times_h[0]), c.first);
+    EXPECT_EQ(r.times_h[2] - r.times_h[0], 2.0);
+    ASSERT_EQ(r.sensors.size(), 2u);
+    for (std::size_t s = 0; s < 2; ++s) {
+      EXPECT_EQ(r.sensors[s].depth_cm, s == 0 ? 5 : 10);
+      for (std::size_t k = 0; k < 3; ++k) {
+        const double v = r.sensors[s].values[k];
+        EXPECT_TRUE(v == values[s][k] || (std::isnan(v) && std::isnan(values[s][k])))
+            << r.sensors[s].name << " at " << k << ": " << v;
+      }
+    }
+  }
+}
+
+TEST(ReadRecord, StatedClocksAreBroughtOntoTheFirstFilesClock) {
+  const TempDir tmp;
+  // Summer time written with its offset: 02:00+01:00 is 03:00 of the first clock.
+  write_file(tmp / "a.csv",
+             "time,T5cm\n2016-10-30T01:00+02:00,1\n2016-10-30T02:00+02:00,2\n"
+             "2016-10-30T02:00+01:00,3\n");
+  write_file(tmp / "b.csv", "TIME UTC,T10cm\n2016-10-29 23:00,5\n2016-10-30 01:00,6\n");
+  const Record r = read_record({(tmp / "a.csv").string(), (tmp / "b.csv").string()}, {});
+  EXPECT_EQ(r.clock, "UTC+02:00");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(iso_time(r.times_h[0]), "2016-10-30T01:00");
+  EXPECT_EQ(iso_time(r.times_h[2]), "2016-10-30T03:00");
+  EXPECT_EQ(r.sensors[0].values, (std::vector<double>{1, 2, 3}));
+  EXPECT_EQ(r.sensors[1].values[0], 5);
+  EXPECT_TRUE(std::isnan(r.sensors[1].values[1]));
+  EXPECT_EQ(r.sensors[1].values[2], 6);
+}
+
+TEST(Times, SlashedDatesAreReadBothWaysAndFormatsThroughTheDateLibrary) {
+  const auto both = read_time_readings("01/06/2016 13:00", "");
+  ASSERT_TRUE(both && both->month_first && both->day_first);
+  EXPECT_EQ(iso_time(*both->month_first), "2016-01-06T13:00");
+  EXPECT_EQ(iso_time(*both->day_first), "2016-06-01T13:00");
+  const auto one = read_time_readings("13/06/16 1:00 PM", "");
+  ASSERT_TRUE(one && one->day_first);
+  EXPECT_FALSE(one->month_first);
+  EXPECT_EQ(iso_time(*read_time_readings("01.06.2016", "")->day_first), "2016-06-01T00:00");
+  const auto formatted = read_time_readings("2016.153 13:30 +0200", "%Y.%j %H:%M %z");
+  ASSERT_TRUE(formatted);
+  EXPECT_EQ(iso_time(*formatted->month_first), "2016-06-01T13:30");
+  EXPECT_EQ(formatted->offset_min, 120);
+  EXPECT_FALSE(read_time_readings("01/06/2016 13:00 x", "%d/%m/%Y %H:%M"));
+  for (const auto& [text, minutes] : std::vector<std::pair<const char*, int>>{
+           {"+02:00", 120}, {"-0600", -360}, {"+5", 300}, {"-03:30", -210}, {"UTC", 0}}) {
+    EXPECT_EQ(parse_utc_offset(text), minutes) << text;
+  }
+  for (const char* bad : {"2", "+24:00", "+02:60", "02:00", "+2:0"}) {
+    EXPECT_FALSE(parse_utc_offset(bad)) << bad;
+  }
+  EXPECT_EQ(header_utc_offset("Date Time, GMT-06:00"), -360);
+  EXPECT_EQ(utc_offset_name(-210), "UTC-03:30");
 }
 
 }  // namespace

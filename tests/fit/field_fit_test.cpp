@@ -10,12 +10,11 @@
 #include <random>
 
 #include "fit/field_fit.hpp"
-#include "model/column.hpp"
-#include "support/model_state.hpp"
+#include "model/theta_step.hpp"
 
 namespace {
 
-using FieldFitTest = ModelTest;
+using FieldFitTest = ::testing::Test;
 
 // The exact periodic record of κ and v at depths, hourly for days.
 FieldPeriod periodic_record(double kappa, double velocity, double period_h, double days,
@@ -106,12 +105,9 @@ TEST_F(FieldFitTest, EveryMethodGivesBackTheRecordsDiffusivity) {
 TEST_F(FieldFitTest, NumericalFitFindsTheKappaOfAFinerModel) {
   const double kappa = 6.0;
   const double dz = 0.5;
-  const int N = max_nodes - 1;  // nodes 0 … 100: 0 to 50 cm
-  Column col;
-  col.N = N;
-  col.dz = dz;
-  col.capacity.assign(N + 2, 1.0);
-  col.conductance.assign(N + 1, kappa / (dz * dz));
+  const int N = 99;  // nodes 0 … 100: 0 to 50 cm
+  const Column col = uniform_column(N, dz, 1.0, kappa);
+  StepWorkspace workspace;
   std::vector<double> T(N + 2, 15.0);
   std::mt19937 random(13);
   std::normal_distribution<double> weather(0.0, 1.5);
@@ -127,8 +123,8 @@ TEST_F(FieldFitTest, NumericalFitFindsTheKappaOfAFinerModel) {
     for (int s = 1; s <= steps_per_hour; ++s) {
       const double t = hour + static_cast<double>(s) / steps_per_hour;
       const double surface = 15 + swing * std::sin(omega * t) + noise * s / steps_per_hour;
-      advance_column(col, T.data(), surface, {BottomKind::given, 15.0}, 1.0 / steps_per_hour, 0.5,
-                     BoundaryTreatment::textbook);
+      advance_column(col, workspace, T.data(), surface, {BottomKind::given, 15.0},
+                     1.0 / steps_per_hour, 0.5, BoundaryTreatment::textbook);
     }
     if (hour < 24 * 6) continue;  // the finer run's own spin-up
     period.record.times_h.push_back(hour + 1);
@@ -143,6 +139,18 @@ TEST_F(FieldFitTest, NumericalFitFindsTheKappaOfAFinerModel) {
   for (std::size_t k = 0; k < fit.fit.data.depths_cm.size(); ++k) {
     EXPECT_LT(fit.fit.scores.model_rmse(k), 0.2 * fit.fit.scores.line_rmse(k));
   }
+}
+
+// A deep column of a slow soil (a station's winter): its grid starts past a
+// hundred nodes and is refined until halving it moves κ by under 0.5 %.
+TEST_F(FieldFitTest, DeepColumnRefinesPastAHundredNodes) {
+  const FieldPeriod period = periodic_record(2.0, 0.0, 24, 8, {2, 10, 50, 100});
+  const FieldFit fit = fit_field(period, std::nullopt, request_for(24, false));
+  ASSERT_TRUE(fit.whole.fit.found);
+  EXPECT_GT(fit.whole.fit.grid.N, 100);
+  EXPECT_TRUE(fit.whole.grid_settled);
+  EXPECT_LT(fit.whole.grid_change, 0.005);
+  EXPECT_NEAR(fit.whole.fit.transport.kappa, 2.0, 0.02 * 2.0);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "lab/compare.hpp"
+#include "lab/compare_output.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,13 @@
-#include "lab/convergence.hpp"
+#include "lab/convergence_output.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
-#include "model/soil_model.hpp"
-#include "support/model_state.hpp"
-
 namespace {
 
-// Each test finds the model's globals as the last one found them.
-using Convergence = ModelTest;
+using Convergence = ::testing::Test;
 
 // The observed order of the finest level: the one theory speaks about.
 double finest_order(const ConvergenceSeries& series) {
@@ -79,7 +75,6 @@ TEST_F(Convergence, CsvHasARowPerLevel) {
   }
   EXPECT_EQ(rows, 2 * (time_study_halvings + space_study_spacings.size()));
   EXPECT_EQ(empty_orders, 4u);
-  EXPECT_EQ(dz, standard_dz);
 }
 
 }  // namespace

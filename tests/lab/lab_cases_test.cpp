@@ -7,19 +7,18 @@
 #include <cmath>
 #include <vector>
 
-#include "lab/lab_case.hpp"
+#include "model/case_run.hpp"
 #include "support/default_run.hpp"
-#include "support/model_state.hpp"
 
 namespace {
 
-using LabCases = ModelTest;
+using LabCases = ::testing::Test;
 
 // The default case, stepped by the lab's column and periodic state, gives
 // every value of soiltemp's own run, step for step, to the bit.
 TEST_F(LabCases, DefaultCaseIsSoiltempsRunToTheBit) {
   std::vector<std::vector<double>> lab_T, lab_Ta;
-  run_case(LabCase{}, [&](const StepView& v) {
+  run_case(SoilCase{}, [&](const StepView& v) {
     lab_T.emplace_back(v.T, v.T + v.N + 2);
     lab_Ta.emplace_back(v.Ta, v.Ta + v.N + 2);
   });
@@ -39,10 +38,9 @@ TEST_F(LabCases, DefaultCaseIsSoiltempsRunToTheBit) {
 // difference by about four, and the finest grid is within a few
 // hundredths of a degree.
 TEST_F(LabCases, LayersAndBottomsConvergeToTheirPeriodicState) {
-  for (const BottomCase bottom :
-       {BottomCase::closed_form, BottomCase::no_flux, BottomCase::fixed}) {
+  for (const BottomKind bottom : {BottomKind::given, BottomKind::no_flux, BottomKind::fixed}) {
     SCOPED_TRACE(static_cast<int>(bottom));
-    LabCase c;
+    SoilCase c;
     c.capacity = 4.02;
     c.conductivity = 18.0;
     c.layers = {{8, 1.28, 10.8, "sand-dry"}};
@@ -58,7 +56,7 @@ TEST_F(LabCases, LayersAndBottomsConvergeToTheirPeriodicState) {
     std::vector<double> errors;
     for (const double spacing : {2.0, 1.0, 0.5}) {
       c.dz = spacing;
-      ASSERT_EQ(check_case(c), "");
+      ASSERT_TRUE(check_case(c).empty());
       errors.push_back(run_case(c).max_abs_C);
     }
     EXPECT_GT(errors[0] / errors[1], 3.0) << errors[0] << " " << errors[1];
@@ -70,8 +68,8 @@ TEST_F(LabCases, LayersAndBottomsConvergeToTheirPeriodicState) {
 // A uniform start dies away: late in the run the column follows its
 // periodic state again, early it does not.
 TEST_F(LabCases, UniformStartDiesAwayTowardsThePeriodicState) {
-  LabCase c;
-  c.uniform_start = true;
+  SoilCase c;
+  c.start = StartKind::uniform;
   c.initial_C = 5;
   c.days = 8;
   double early = 0, late = 0;

@@ -68,7 +68,7 @@ TEST(RunSummary, StabilityVerdictOnTheMeshRatioTheOptionsSet) {
       {2.0, "no: θ = 0.2 needs r <= 1/(2·(1 - 2θ)) = 0.833333, and r = 1\n"},
   };
   for (const Case& c : cases) {
-    LabCase clay_dry;
+    SoilCase clay_dry;
     clay_dry.capacity = 1.42;
     clay_dry.conductivity = 9.0;
     clay_dry.dz = 3;

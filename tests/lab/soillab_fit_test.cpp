@@ -4,7 +4,9 @@
 // nothing written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <numbers>
 #include <string>
@@ -57,12 +59,167 @@ TEST(SoillabFit, HistoryOfARunGivesBackItsDiffusivity) {
   EXPECT_NE(fit.out.find("numerical (1–27 cm): κ = 7.0"), std::string::npos) << fit.out;
 }
 
+// A month of hourly readings at 5, 10 and 20 cm (κ = 5 cm²/h under a daily
+// wave), two decimals as loggers write them, one reading missing.
+struct Month {
+  static constexpr int hours = 30 * 24;
+  static constexpr double depths[3] = {5, 10, 20};
+  std::string value[hours][3];  // "" where missing
+
+  Month() {
+    const double omega = 2 * std::numbers::pi / 24;
+    const double damping = std::sqrt(2 * 5.0 / omega);
+    for (int h = 0; h < hours; ++h) {
+      for (int k = 0; k < 3; ++k) {
+        const double z = depths[k] / damping;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f",
+                      15 + 0.02 * h / 24 + 8 * std::exp(-z) * std::sin(omega * h - z));
+        value[h][k] = text;
+      }
+    }
+    value[100][1] = "";
+  }
+  static std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+  static int day(int h) { return 1 + h / 24; }
+};
+
+// The month as written by each layout: file name and content.
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+Files wide_csv(const Month& m, int hours = Month::hours) {
+  std::string text = "time,T5cm,T10cm,T20cm\n";
+  for (int h = 0; h < hours; ++h) {
+    text += "2016-06-" + Month::two(Month::day(h)) + " " + Month::two(h % 24) + ":00";
+    for (const auto& v : m.value[h]) text += "," + (v.empty() ? std::string("NA") : v);
+    text += "\n";
+  }
+  return {{"wide.csv", text}};
+}
+
+Files toa5(const Month& m) {
+  std::string text =
+      "\"TOA5\",\"Lund\",\"CR1000\",\"1234\",\"CR1000.Std.32\",\"CPU:soil.CR1\",\"5678\","
+      "\"Hourly\"\n\"TIMESTAMP\",\"RECORD\",\"T5cm_Avg\",\"Tsoil_10cm_Avg\",\"T20cm_Avg\"\n"
+      "\"TS\",\"RN\",\"Deg C\",\"Deg C\",\"Deg C\"\n\"\",\"\",\"Avg\",\"Avg\",\"Avg\"\n";
+  for (int h = 0; h < Month::hours; ++h) {
+    text += "\"2016-06-" + Month::two(Month::day(h)) + " " + Month::two(h % 24) + ":00:00\"," +
+            std::to_string(h);
+    for (const auto& v : m.value[h]) text += "," + (v.empty() ? std::string("\"NAN\"") : v);
+    text += "\n";
+  }
+  return {{"station.dat", text}};
+}
+
+Files european(const Month& m) {
+  std::string text = "Datum;T 5cm;T 10cm;T 20cm\n";
+  for (int h = 0; h < Month::hours; ++h) {
+    text += Month::two(Month::day(h)) + ".06.2016 " + Month::two(h % 24) + ":00";
+    for (std::string v : m.value[h]) {
+      std::replace(v.begin(), v.end(), '.', ',');  // a decimal comma
+      text += ";" + v;
+    }
+    text += "\n";
+  }
+  return {{"export.csv", text}};
+}
+
+Files day_first(const Month& m, int hours = Month::hours) {
+  std::string text = "date,T5cm,T10cm,T20cm\n";
+  for (int h = 0; h < hours; ++h) {
+    text += Month::two(Month::day(h)) + "/06/2016 " + Month::two(h % 24) + ":00";
+    for (const auto& v : m.value[h]) text += "," + v;
+    text += "\n";
+  }
+  return {{"day_first.csv", text}};
+}
+
+// One file per sensor, times on the logger's 12-hour clock; the deepest
+// file's depth in its name only.
+Files per_sensor(const Month& m) {
+  Files files;
+  for (int k = 0; k < 3; ++k) {
+    const std::string depth = std::to_string(static_cast<int>(Month::depths[k]));
+    std::string text =
+        "\"Plot Title: plot\"\n\"#\",\"Date Time, GMT-06:00\",\"Temp, °C (LGR S/N: "
+        "10450001, SEN S/N: 10450001" +
+        (k < 2 ? ", LBL: " + depth + "cm" : std::string()) + ")\"\n";
+    for (int h = 0; h < Month::hours; ++h) {
+      const int hour12 = h % 12 == 0 ? 12 : h % 12;
+      text += std::to_string(h + 1) + ",06/" + Month::two(Month::day(h)) + "/16 " +
+              Month::two(hour12) + ":00:00 " + (h % 24 < 12 ? "AM" : "PM") + "," + m.value[h][k] +
+              "\n";
+    }
+    files.push_back(
+        {k < 2 ? "plot_" + std::to_string(k + 1) + ".csv" : "plot_" + depth + "cm.csv", text});
+  }
+  return files;
+}
+
+struct FitRun {
+  ProgramResult result;
+  std::string estimates;
+  std::string rmse;
+};
+
+FitRun fit_files(const Files& files, const std::vector<std::string>& options) {
+  const TempDir tmp;
+  std::vector<std::string> argv = {soillab, "fit"};
+  for (const auto& [name, text] : files) {
+    write_file(tmp / name, text);
+    argv.push_back(name);
+  }
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.insert(argv.end(), {"--window", "week", "--dir", "fit"});
+  FitRun run{run_program(argv, tmp.path), "", ""};
+  run.estimates = read_file(tmp.path / "fit/estimates.csv");
+  run.rmse = read_file(tmp.path / "fit/rmse.csv");
+  return run;
+}
+
+TEST(SoillabFit, EveryLoggerLayoutGivesTheEstimatesOfThePlainCsv) {
+  const Month month;
+  const FitRun plain = fit_files(wide_csv(month), {});
+  ASSERT_EQ(plain.result.exit_code, 0) << plain.result.err;
+  EXPECT_NEAR(estimate(plain.estimates, "all", "phase"), 5.0, 0.25);
+  const std::pair<const char*, Files> layouts[] = {{"toa5", toa5(month)},
+                                                   {"european", european(month)},
+                                                   {"day first", day_first(month)},
+                                                   {"one file per sensor", per_sensor(month)}};
+  for (const auto& [name, files] : layouts) {
+    SCOPED_TRACE(name);
+    const FitRun run = fit_files(files, {});
+    ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+    EXPECT_EQ(run.estimates, plain.estimates);
+    EXPECT_EQ(run.rmse, plain.rmse);
+  }
+  EXPECT_NE(fit_files(toa5(month), {}).result.out.find("station: Lund\n"), std::string::npos);
+  EXPECT_NE(fit_files(per_sensor(month), {}).result.out.find("clock: UTC-06:00"),
+            std::string::npos);
+}
+
+TEST(SoillabFit, DayFirstDatesThatProveNothingNeedTheDateFormat) {
+  const Month month;
+  const int days = 12;  // no day above 12: 01/06/2016 could be 6 January
+  const FitRun refused = fit_files(day_first(month, days * 24), {});
+  EXPECT_EQ(refused.result.exit_code, 2);
+  EXPECT_EQ(refused.result.err,
+            "soillab: day_first.csv, line 2, column 1: '01/06/2016 00:00' could be 1 June or 6 "
+            "January, and no date in the file shows which field is the day; give --date-format, "
+            "such as '%d/%m/%Y %H:%M' (day first) or '%m/%d/%Y %H:%M' (month first)\n");
+  const FitRun plain = fit_files(wide_csv(month, days * 24), {});
+  const FitRun said = fit_files(day_first(month, days * 24), {"--date-format", "%d/%m/%Y %H:%M"});
+  ASSERT_EQ(said.result.exit_code, 0) << said.result.err;
+  EXPECT_EQ(said.estimates, plain.estimates);
+}
+
 TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
   const std::string head = "time,T5cm,T10cm\n2016-06-01 13:00,20,18\n";
   struct Case {
     std::string content;  // of f.csv
     std::vector<std::string> arguments;
-    const char* says;  // in the one line on standard error
+    const char* says;     // in the one line on standard error
+    std::string other{};  // g.csv, when given
   };
   const std::string uscrn_field = " 1.0";
   std::string uscrn_a = "53878 20160601 0100 20160601 0100";
@@ -85,6 +242,9 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
       {head, {"--depths", "5,30"}, "--depths 30: no sensor at 30 cm"},
       {head, {"--top", "10", "--bottom", "5"}, "--top 10 cm is not above --bottom 5 cm"},
       {head, {"--from", "12"}, "--from: '12' is a number of hours but the times"},
+      {head,
+       {"--from", "01/06/2016"},
+       "--from: '01/06/2016' could be 2016-06-01T00:00 or 2016-01-06T00:00; write it as"},
       {std::string("\x7f"
                    "ELF\x02\x01\x01\x00\x00\xff",
                    10),
@@ -92,11 +252,47 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
        "f.csv, line 1: not a text file"},
       {two_stations, {}, "f.csv, line 2, column 1: station 11111"},
       {head, {"missing.csv"}, "missing.csv: cannot read: No such file or directory"},
+      {"Datum;T5cm;T10cm\n01.06.2016 00:00;15,5;14\n01.06.2016 01:00;15.5;14\n",
+       {},
+       "f.csv, line 3, column 2: '15.5' is neither a number nor a missing value (an empty cell, "
+       "NA, NaN, -9999 or -99; the decimal mark is a comma, as at line 2, column 2 (--decimal "
+       "says it))"},
+      {"\"TOA5\",\"s\"\n\"TIMESTAMP\",\"RECORD\",\"T5cm\",\"T10cm\"\n\"TS\",\"RN\",\"Deg C\","
+       "\"Deg F\"\n\"\",\"\",\"Avg\",\"Avg\"\n\"2016-06-01 13:00:00\",1,20,60\n",
+       {},
+       "f.csv, line 3, column 4: the unit 'Deg F' is not °C"},
+      {"date,T5cm,T10cm\n13/06/2016 00:00,1,2\n06/14/2016 00:00,1,2\n",
+       {},
+       "f.csv, line 3, column 1: '06/14/2016 00:00' can only be month first where line 2's "
+       "'13/06/2016 00:00' can only be day first; give --date-format"},
+      {head,
+       {"--date-format", "%d/%m/%Y %H:%M"},
+       "f.csv, line 2, column 1: '2016-06-01 13:00' "
+       "is not a time as --date-format '%d/%m/%Y %H:%M'"},
+      {head, {"--sensor", "T5cm=nan"}, "--sensor T5cm=nan: give NAME=DEPTH_CM"},
+      {head, {"--sensor", "T5cm=1e999"}, "--sensor T5cm=1e999: give NAME=DEPTH_CM"},
+      {head, {"--depths", "5,inf"}, "--depths 5,inf: give depths in cm"},
+      {head, {"--utc-offset", "25"}, "--utc-offset 25: give the offset from UTC"},
+      {head, {"--decimal", ","}, "--decimal ',': the cells are separated by commas too"},
+      {head,
+       {"g.csv"},
+       "g.csv, line 2, column 2: 18.5 °C at 10 cm at 2016-06-01T13:00 where f.csv, line 2, "
+       "column 3 gives 18 °C",
+       "time,T10cm\n2016-06-01 13:00,18.5\n"},
+      {head,
+       {"g.csv"},
+       "f.csv: the clock of its times is not stated where g.csv's is UTC; give --utc-offset",
+       "time UTC,T10cm\n2016-06-01 14:00,18.5\n"},
+      {head,
+       {"g.csv", "--utc-offset", "+01:00"},
+       "g.csv: its times are on UTC where --utc-offset says UTC+01:00",
+       "time UTC,T10cm\n2016-06-01 14:00,18.5\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
     const TempDir tmp;
     write_file(tmp / "f.csv", c.content);
+    if (!c.other.empty()) write_file(tmp / "g.csv", c.other);
     std::vector<std::string> argv = {soillab, "fit", "f.csv", "--dir", "out"};
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     const auto result = run_program(argv, tmp.path);

@@ -231,9 +231,10 @@ TEST(BadInput, RefusedWithOneLineAndNothingWritten) {
       {{"run", "--boundary", "sideways"},
        "--boundary: \"sideways\" is not a boundary treatment: soiltemp or textbook"},
       {{"run", "--dz", "40"},
-       "--depth / --dz: 30 cm / 40 cm gives 0 interior nodes; it must give 1 to 100"},
-      {{"run", "--dz", "0.25"},
-       "--depth / --dz: 30 cm / 0.25 cm gives 120 interior nodes; it must give 1 to 100"},
+       "--depth / --dz: 30 cm / 40 cm gives 0 interior nodes; it must give 1 to 100000000"},
+      {{"run", "--depth", "3e8", "--dz", "2"},
+       "--depth / --dz: 3e+08 cm / 2 cm gives 1.5e+08 interior nodes; it must give 1 to "
+       "100000000"},
       {{"run", "--dt-factor", "1e-5"},
        "--days / --dt-factor / --dz / --conductivity / --capacity: the run would take about "
        "2.54118e+07 steps of 2.83333e-06 h, more than 10000000; use a longer time step or fewer "

@@ -1,4 +1,4 @@
-#include "lab/stability.hpp"
+#include "lab/stability_output.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,13 +6,10 @@
 #include <limits>
 
 #include "exchange/exchange_files.hpp"
-#include "model/soil_model.hpp"
-#include "support/model_state.hpp"
 
 namespace {
 
-// Each test finds the model's globals as the last one found them.
-using Stability = ModelTest;
+using Stability = ::testing::Test;
 
 // The modes of the standard grid (15 nodes, fixed ends) grow exactly where the
 // limit r = 1/(2·(1 − 2θ)) says, up to the finest mode's shortfall of 1 % on

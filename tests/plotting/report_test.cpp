@@ -1,4 +1,5 @@
 #include "plotting/report.hpp"
+#include "plotting/history_file.hpp"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/soil_model.hpp"
+#include "simulation/soil_model.hpp"
 
 // Saves dz, t and zd when made and restores them when it goes.
 struct ModelStateGuard {

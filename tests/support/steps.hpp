@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "plotting/step_record.hpp"
+#include "model/step_record.hpp"
 
 // A step with these rows and turnaround (µs).
 inline StepRecord step_with(int step, double time_h, std::vector<ProfileRow> rows,

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "exchange/exchange_files.hpp"
-#include "model/soil_model.hpp"
+#include "model/grid.hpp"
+#include "model/standard_case.hpp"
 #include "support/process_helpers.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ TEST(ParseTemperatureCsv, ReadsTheSimulationsOwnFormatBackExactly) {
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(profile_rows));
   for (int i = 1; i <= profile_rows; ++i) {
     const auto& row = rows[static_cast<std::size_t>(i - 1)];
-    EXPECT_EQ(row.depth_cm, node_depth(i));
+    EXPECT_EQ(row.depth_cm, node_depth(i, standard::dz_cm));
     // Six significant digits, as the file holds them.
     EXPECT_NEAR(row.numerical_C, T[i], 5e-6 * std::fabs(T[i]));
     EXPECT_NEAR(row.closed_form_C, Ta[i], 5e-6 * std::fabs(Ta[i]));
@@ -63,7 +64,9 @@ TEST(ParseTemperatureCsv, AcceptsHarmlessVariationsOfTheFormat) {
     dos += c;
   }
   for (const std::string& text :
-       {no_final_feed, dos, with_line(1, "1,20,19.75"), with_line(1, "  1 ,\t2.0e1 , 19.75  ")}) {
+       {no_final_feed, dos, with_line(1, "1,20,19.75"), with_line(1, "  1 ,\t2.0e1 , 19.75  "),
+        // The project's one number grammar takes a plus sign.
+        with_line(1, "+1, +20, 19.75")}) {
     std::vector<ProfileRow> rows;
     const auto error = parse_temperature_csv(text, rows);
     EXPECT_FALSE(error) << error->what << "\nfor:\n" << text;

@@ -14,6 +14,7 @@
 
 #include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
+#include "support/files.hpp"
 
 namespace {
 
@@ -123,6 +124,41 @@ TEST(LiveFrame, FillsTheTerminalWithAChartAndKeepsTheLegendOutOfIt) {
     EXPECT_EQ(all.find("closed form"), std::string::npos) << all;
   }
   std::filesystem::remove_all(dir);
+}
+
+// Up to three of the simulation's lines below the chart, one even on a
+// terminal too small to spare a row.
+TEST(SaidLines, TakeAsManyRowsAsTheTerminalSpares) {
+  struct Case {
+    std::size_t kept;
+    int terminal_rows;
+    int shown;
+  };
+  const Case cases[] = {{0, 24, 0}, {1, 24, 1}, {2, 24, 2}, {5, 24, 3},
+                        {5, 18, 3}, {5, 17, 2}, {5, 16, 1}, {5, 8, 1}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(said_rows(c.kept, c.terminal_rows), c.shown)
+        << c.kept << " lines on " << c.terminal_rows << " rows";
+  }
+}
+
+// gnuplot prints the lines on the rows just above the last, which stays
+// free (a line feed there would scroll the chart away), each cut one column
+// short of the width so that it never wraps, quotes and all.
+TEST(SaidLines, ArePrintedAboveTheLastRowWithoutWrapping) {
+  if (!gnuplot_is_available()) {
+    GTEST_SKIP() << "gnuplot is not on PATH";
+  }
+  const TempDir dir;
+  const std::vector<SaidLine> lines = {{"it's 'odd'", 1, 1}, {"°C " + std::string(40, 'x'), 3, 2}};
+  const std::string script = "set encoding utf8\nset print 'said.txt'\n" +
+                             said_lines_commands(lines, TerminalSize{30, 20});
+  ASSERT_EQ(write_whole_file((dir / "said.gp").string(), script, 0666), "");
+  ASSERT_EQ(run_gnuplot_script(dir.path.string(), "said.gp", std::chrono::seconds{30}), "");
+  EXPECT_EQ(read_file((dir / "said.txt").string()),
+            "\033[18;1H\033[2Kit's 'odd'\n"
+            "\033[19;1H\033[2K°C " +
+                std::string(26, 'x') + "\n");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "exchange/exchange_files.hpp"
-#include "model/soil_model.hpp"
 #include "process/child_process.hpp"
+#include "simulation/soil_model.hpp"
 #include "support/default_run.hpp"
 #include "support/model_state.hpp"
 #include "support/process_helpers.hpp"

@@ -1,0 +1,142 @@
+#include "lab/compare_output.hpp"
+
+#include <cmath>
+#include <sstream>
+
+#include "lab/case_file.hpp"
+#include "plotting/gnuplot_script.hpp"
+#include "plotting/history_file.hpp"
+#include "text/numbers.hpp"
+
+std::string read_compared_run(const std::string& dir, ComparedRun& run) {
+  run.dir = dir;
+  run.name = dir;
+  if (std::string error = read_history(dir + "/history.csv", run.steps); !error.empty()) {
+    return error;
+  }
+  // soilview's runs have no case.json: they are soiltemp's case.
+  return read_case_summary(dir + "/case.json", run.name, run.omega);
+}
+
+std::string compare_csv(const std::vector<ComparedRun>& runs,
+                        const std::vector<std::vector<DepthWave>>& waves) {
+  std::string out = "run,depth_cm,amplitude_C,lag_h,mean_C\n";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    for (const DepthWave& w : waves[k]) {
+      // A directory name with a comma or quote is quoted, as CSV readers expect.
+      std::string name = runs[k].dir;
+      if (name.find_first_of(",\"\n") != std::string::npos) {
+        std::string quoted = "\"";
+        for (const char c : name) {
+          quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+        }
+        name = quoted + "\"";
+      }
+      out += name + "," + exact_number(w.depth_cm) + "," + exact_number(w.amplitude_C) + "," +
+             exact_number(w.lag_h) + "," + exact_number(w.mean_C) + "\n";
+    }
+  }
+  return out;
+}
+
+namespace {
+
+const char* const run_colours[] = {"#1b9e77", "#d95f02", "#7570b3", "#e7298a",
+                                   "#66a61e", "#e6ab02", "#a6761d", "#666666"};
+
+std::string colour_of(std::size_t k) {
+  return run_colours[k % std::size(run_colours)];
+}
+
+// $runK_dJ: time and temperature of run k at depth j.
+void write_series_blocks(std::ostringstream& gp, const std::vector<ComparedRun>& runs,
+                         const std::vector<double>& depths) {
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    for (std::size_t j = 0; j < depths.size(); ++j) {
+      gp << "$run" << k << "_d" << j << " << EOD\n";
+      const double depth = nearest_depth(runs[k], depths[j]);
+      for (const StepRecord& step : runs[k].steps) {
+        for (const ProfileRow& row : step.rows) {
+          if (row.depth_cm == depth && std::isfinite(row.numerical_C)) {
+            gp << exact_number(step.time_h) << ' ' << exact_number(row.numerical_C) << '\n';
+          }
+        }
+      }
+      gp << "EOD\n";
+    }
+  }
+}
+
+void write_wave_blocks(std::ostringstream& gp, const std::vector<std::vector<DepthWave>>& waves) {
+  for (std::size_t k = 0; k < waves.size(); ++k) {
+    gp << "$wave" << k << " << EOD\n";
+    for (const DepthWave& w : waves[k]) {
+      gp << exact_number(w.depth_cm) << ' ' << exact_number(w.amplitude_C) << ' '
+         << exact_number(w.lag_h) << '\n';
+    }
+    gp << "EOD\n";
+  }
+}
+
+// "Temperature at 5 cm", or, when some run has no node there, the depth
+// each run is shown at.
+std::string depth_title(const std::vector<ComparedRun>& runs, double depth) {
+  std::string own;
+  bool all_there = true;
+  for (const ComparedRun& run : runs) {
+    const double at = nearest_depth(run, depth);
+    all_there = all_there && std::fabs(at - depth) < 1e-4;
+    own += (own.empty() ? "" : ", ") + exact_number(at);
+  }
+  return all_there ? "Temperature at " + exact_number(depth) + " cm"
+                   : "Temperature near " + exact_number(depth) + " cm (the runs at " + own + " cm)";
+}
+
+// One panel: each run's block of this name and columns, with its colour.
+void plot_runs(std::ostringstream& gp, std::size_t count, const std::string& block,
+               const std::string& columns, bool titled, const std::vector<ComparedRun>& runs) {
+  gp << "plot ";
+  for (std::size_t k = 0; k < count; ++k) {
+    gp << (k == 0 ? "" : ", \\\n     ") << "$"
+       << (block == "wave" ? "wave" + std::to_string(k) : "run" + std::to_string(k) + block)
+       << " using " << columns << " with linespoints pointsize 0.4 linewidth 1.5 linecolor rgb '"
+       << colour_of(k) << "' " << (titled ? "title " + gnuplot_string(runs[k].name) : "notitle");
+  }
+  gp << "\n";
+}
+
+}  // namespace
+
+std::string compare_script(const std::vector<ComparedRun>& runs,
+                           const std::vector<std::vector<DepthWave>>& waves,
+                           const std::vector<double>& depths, const std::string& png_name) {
+  std::ostringstream gp;
+  gp << script_start(
+      {"Runs side by side", "pngcairo size 1500,1100 font 'DejaVu Sans,10'", png_name});
+  write_series_blocks(gp, runs, depths);
+  write_wave_blocks(gp, waves);
+  gp << "set multiplot title 'Runs side by side: temperature at two depths; the daily wave "
+        "over each run''s last period' font ',13'\nset grid\n";
+  // The runs' key goes under the top row, in a band of its own.
+  const char* const places[] = {"0,0.56", "0.5,0.56", "0,0", "0.5,0"};
+  for (std::size_t j = 0; j < 2; ++j) {
+    if (j >= depths.size()) {
+      continue;
+    }
+    gp << "set origin " << places[j] << "\nset size 0.5,0.41\nset title "
+       << gnuplot_string(depth_title(runs, depths[j]))
+       << "\nset xlabel 'model time (h)'\nset ylabel 'temperature (°C)'\n"
+       << (j == 0 ? "set key at screen 0.5,0.555 center top vertical font ',9'\n" : "unset key\n");
+    plot_runs(gp, runs.size(), "_d" + std::to_string(j), "1:2", j == 0, runs);
+  }
+  gp << "unset key\nset origin " << places[2] << "\nset size 0.5,0.45\n"
+     << "set title 'Amplitude of the daily wave'\nset xlabel 'depth (cm)'\n"
+     << "set ylabel 'amplitude (°C)'\nset logscale y\n";
+  plot_runs(gp, runs.size(), "wave", "1:2", false, runs);
+  gp << "unset logscale y\nset origin " << places[3] << "\nset size 0.5,0.45\n"
+     << "set title 'Lag of the daily peak behind the surface'\n"
+     << "set ylabel 'lag (h)'\n";
+  plot_runs(gp, runs.size(), "wave", "1:3", false, runs);
+  gp << "unset multiplot\nset output\n";
+  return gp.str();
+}

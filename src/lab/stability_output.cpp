@@ -1,0 +1,119 @@
+#include "lab/stability_output.hpp"
+
+#include <cmath>
+
+#include "plotting/report_files.hpp"
+#include "text/numbers.hpp"
+
+std::string stability_csv(const std::vector<StabilityCell>& cells) {
+  std::string out = "theta,mesh_ratio,max_difference_C,stable_in_theory\n";
+  for (const auto& cell : cells) {
+    out += exact_number(cell.theta) + "," + exact_number(cell.mesh_ratio) + "," +
+           exact_number(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1" : "0") + "\n";
+  }
+  return out;
+}
+
+namespace {
+
+// Half the spacing of evenly spaced values (0 for fewer than two).
+double half_step(const std::vector<double>& values) {
+  return values.size() < 2 ? 0.0 : (values[1] - values[0]) / 2;
+}
+
+// Square root of the ratio of geometrically spaced values (1 for fewer than two).
+double half_ratio(const std::vector<double>& values) {
+  return values.size() < 2 ? 1.0 : std::sqrt(values[1] / values[0]);
+}
+
+// The map's extent: the cells' spacing and the axes that hold them whole,
+// with a default frame when there are none.
+struct MapExtent {
+  double dtheta = 0;      // half a cell's width in theta
+  double ratio_step = 1;  // square root of a cell's height ratio in r
+  double theta_low = 0;
+  double theta_high = 1;
+  double r_low = 0.1;
+  double r_high = 10;
+};
+
+MapExtent map_extent(const std::vector<double>& thetas, const std::vector<double>& mesh_ratios) {
+  MapExtent extent;
+  extent.dtheta = half_step(thetas);
+  extent.ratio_step = half_ratio(mesh_ratios);
+  if (!thetas.empty()) {
+    extent.theta_low = thetas.front() - extent.dtheta;
+    extent.theta_high = thetas.back() + extent.dtheta;
+  }
+  if (!mesh_ratios.empty()) {
+    extent.r_low = mesh_ratios.front() / extent.ratio_step;
+    extent.r_high = mesh_ratios.back() * extent.ratio_step;
+  }
+  return extent;
+}
+
+// Terminal, titles, the axes and the logarithmic colour scale up to cap.
+std::string map_frame(const MapExtent& extent, const std::string& png_name,
+                      const std::string& cap) {
+  std::string s;
+  s += csv_picture_start("The stability map", png_name, 1000, 720);
+  s += "set title 'Largest |numerical - closed form| over three days, standard soil, "
+       "soiltemp boundary order'\n";
+  s += "set xlabel 'weight of the new time level {/Symbol q}'\n";
+  s += "set ylabel 'mesh ratio r = {/Symbol k} dt / dz^2'\n";
+  s += "set xrange [" + exact_number(extent.theta_low) + ":" + exact_number(extent.theta_high) +
+       "]\n";
+  s += "set yrange [" + exact_number(extent.r_low) + ":" + exact_number(extent.r_high) + "]\n";
+  s += "set logscale y\n";
+  s += "set logscale cb\n";
+  s += "cb_low = 0.01\n";
+  s += "set cbrange [cb_low:" + cap + "]\n";
+  s += "set cblabel 'largest difference (°C)'\n";
+  s += "set format cb '10^{%L}'\n";
+  s += "set palette defined (0 '#1a9850', 1 '#fee08b', 2 '#d73027')\n";
+  s += "set key inside top left opaque box\n";
+  s += "set tics out\n";
+  return s;
+}
+
+// The cells from csv_name, the limit the theory gives and soiltemp's own
+// point.
+std::string map_plot(const MapExtent& extent, const std::string& csv_name, const std::string& cap) {
+  std::string s;
+  // Cells a hair wider than their spacing, so that no seam shows between them.
+  s += "dtheta = 1.06 * " + exact_number(extent.dtheta) + "\n";
+  s += "fr = " + exact_number(extent.ratio_step) + " ** 1.06\n";
+  s += "cap = " + cap + "\n";
+  // The limit of the explicit side, up to where it leaves the picture.
+  s += "limit(x) = x < 0.5 - 1.0 / (4 * " + exact_number(extent.r_high) +
+       ") ? 1.0 / (2 * (1 - 2 * x)) : 1/0\n";
+  s += "set samples 1000\n";
+  // Every cell first in the blown-up colour; the finite ones then on top
+  // (inf, nan and huge values fail $3 <= cap, so they stay dark).
+  s += "set style fill solid 1.0 noborder\n";
+  s += "set label 1 'soiltemp: {/Symbol q} = 0.7, r = 1' at first 0.72, first 1.25 front "
+       "textcolor rgb 'black'\n";
+  s += "plot '" + csv_name +
+       "' skip 1 using 1:2:($1 - dtheta):($1 + dtheta):($2 / fr):($2 * fr) "
+       "with boxxyerror fillcolor rgb '#3b0f3b' title 'blew up: > " +
+       cap + " °C, inf, nan', \\\n";
+  // A box whose colour is undefined is still drawn (in white): leave the
+  // blown-up cells out by their position instead.
+  s += "     '' skip 1 using 1:($3 <= cap ? $2 : 1/0):($1 - dtheta):($1 + dtheta):($2 / fr):"
+       "($2 * fr):($3 < cb_low ? cb_low : $3) with boxxyerror fillcolor palette notitle, \\\n";
+  s += "     limit(x) with lines linewidth 3 linecolor rgb 'black' "
+       "title 'limit in theory: r = 1/(2(1 - 2{/Symbol q}))', \\\n";
+  s += "     '+' using (0.7):(1.0) every ::0::0 with points pointtype 7 pointsize 2 "
+       "linecolor rgb 'black' notitle\n";
+  return s;
+}
+
+}  // namespace
+
+std::string stability_script(const std::vector<double>& thetas,
+                             const std::vector<double>& mesh_ratios, const std::string& csv_name,
+                             const std::string& png_name) {
+  const std::string cap = exact_number(blown_up_difference_C);
+  const MapExtent extent = map_extent(thetas, mesh_ratios);
+  return map_frame(extent, png_name, cap) + map_plot(extent, csv_name, cap);
+}

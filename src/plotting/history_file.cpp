@@ -1,0 +1,67 @@
+#include "plotting/history_file.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "text/numbers.hpp"
+
+namespace {
+
+// A field the run itself wrote when its numbers overflowed.
+bool blown_up(const std::string& field) {
+  return field == "nan" || field == "inf" || field == "-inf" || field == "-nan";
+}
+
+// A row: step,time_h,depth_cm,numerical_C,closed_form_C.
+std::string add_history_row(const std::string& line, std::vector<StepRecord>& steps) {
+  std::vector<double> fields;
+  std::stringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) {
+    const auto value = read_finite_number(field);
+    if (!value) {
+      return blown_up(field) ? "the run blew up (" + field + "); only runs that did can be read"
+                             : "\"" + field + "\" is not a number";
+    }
+    fields.push_back(*value);
+  }
+  if (fields.size() != 5) {
+    return "expected 5 fields, found " + std::to_string(fields.size());
+  }
+  const int step = static_cast<int>(fields[0]);
+  if (steps.empty() || steps.back().step != step) {
+    steps.push_back({step, fields[1], {}, 0});
+  }
+  steps.back().rows.push_back({fields[2], fields[3], fields[4]});
+  return {};
+}
+
+}  // namespace
+
+std::string history_csv(const std::vector<StepRecord>& steps) {
+  std::string out = std::string(history_header) + "\n";
+  for (const auto& step : steps) {
+    const std::string prefix = std::to_string(step.step) + "," + exact_number(step.time_h) + ",";
+    for (const auto& row : step.rows) {
+      out += prefix + exact_number(row.depth_cm) + "," + exact_number(row.numerical_C) + "," +
+             exact_number(row.closed_form_C) + "\n";
+    }
+  }
+  return out;
+}
+
+std::string read_history(const std::string& path, std::vector<StepRecord>& steps) {
+  std::ifstream in(path);
+  if (!in) {
+    return path + ": cannot be read (is it a run directory of soillab run or soilview?)";
+  }
+  std::string line;
+  if (!std::getline(in, line) || line != history_header) {
+    return path + ":1: not the header of a run's history.csv";
+  }
+  for (int number = 2; std::getline(in, line); ++number) {
+    if (std::string error = add_history_row(line, steps); !error.empty()) {
+      return path + ":" + std::to_string(number) + ": " += error;
+    }
+  }
+  return steps.empty() ? path + ": no steps" : std::string();
+}
