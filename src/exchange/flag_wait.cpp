@@ -61,6 +61,21 @@ void wait_for_flag(const DirectoryWatch& watch, const char* path) {
   }
 }
 
+bool wait_for_flag_within(const DirectoryWatch& watch, const char* path,
+                          std::chrono::milliseconds timeout) {
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + timeout;
+  while (!flag_is_present(path)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+    if (left.count() <= 0) {
+      return false;
+    }
+    wait_for_change(watch, std::min(left + std::chrono::milliseconds{1}, retry_interval));
+  }
+  return true;
+}
+
 bool wait_for_flag_gone(const DirectoryWatch& watch, const char* path,
                         std::chrono::milliseconds timeout) {
   using clock = std::chrono::steady_clock;
