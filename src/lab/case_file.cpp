@@ -155,7 +155,8 @@ std::string read_case_file(const std::string& path, const std::vector<std::strin
   return {};
 }
 
-std::string read_case_summary(const std::string& path, std::string& title, double& omega) {
+std::string read_case_summary(const std::string& path, std::string& title, double& omega,
+                              double& annual_peak_h) {
   std::ifstream in(path);
   if (!in) {
     return {};
@@ -170,6 +171,9 @@ std::string read_case_summary(const std::string& path, std::string& title, doubl
       return path + ": period: " + word_of(period) + " is not a number above 0";
     }
     omega = angular_frequency(period.get<double>());
+  }
+  if (j.contains("annual-peak-day") && j["annual-peak-day"].is_number()) {
+    annual_peak_h = 24.0 * (j["annual-peak-day"].get<double>() - 1);
   }
   if (j.contains(derived_key) && j[derived_key].contains("title") &&
       j[derived_key]["title"].is_string()) {

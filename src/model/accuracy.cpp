@@ -9,15 +9,20 @@
 
 namespace {
 
-// The period (h) of the surface's daily wave, the shortest it has: soiltemp's
-// is 2·3.14/ω, 24 h, as its ω takes π as 3.14.
+// The period (h) of the shortest surface wave that swings: the daily one
+// (soiltemp's is 2·3.14/ω, 24 h, as its ω takes π as 3.14), else the yearly
+// one; 0 for a surface that does not swing.
 double shortest_period(const SoilCase& c) {
-  return c.period_h > 0 ? c.period_h : 2 * 3.14 / standard::omega;
+  if (c.swing_C > 0) {
+    return c.period_h > 0 ? c.period_h : 2 * 3.14 / standard::omega;
+  }
+  return c.annual_swing_C > 0 ? hours_per_year : 0.0;
 }
 
-// The shortest damping depth (cm) of the shortest wave over the column's soils.
+// The shortest damping depth (cm) of the shortest swinging wave over the
+// column's soils.
 double shallowest_damping_depth(const SoilCase& c) {
-  const double omega = case_surface(c).omega;
+  const double omega = c.swing_C > 0 ? case_surface(c).omega : angular_frequency(hours_per_year);
   double zd = damping_depth(thermal_diffusivity(c.conductivity, c.capacity), omega);
   for (const SoilLayer& layer : c.layers) {
     zd =
@@ -28,7 +33,7 @@ double shallowest_damping_depth(const SoilCase& c) {
 
 AccuracyWarning time_step_warning(const SoilCase& c, double dt) {
   const double period = shortest_period(c);
-  if (!(dt > most_steps_fraction_of_period * period)) return {};
+  if (!(period > 0 && dt > most_steps_fraction_of_period * period)) return {};
   // The surface is seen only at the steps: its timing is known to half a step.
   const double degrees = 360.0 * (dt / 2) / period;
   return {"the time step of " + short_number(dt, 3) +
@@ -40,11 +45,13 @@ AccuracyWarning time_step_warning(const SoilCase& c, double dt) {
 }
 
 AccuracyWarning spacing_warning(const SoilCase& c) {
+  if (shortest_period(c) == 0) return {};
   const double zd = shallowest_damping_depth(c);
   if (!(c.dz > most_spacing_fraction_of_depth * zd)) return {};
   return {"the node spacing of " + short_number(c.dz, 3) +
-              " cm is coarser than a third of the shallowest damping depth of the daily wave (" +
-              short_number(zd, 3) + " cm): its decay with depth is resolved by under three nodes",
+              " cm is coarser than a third of the shallowest damping depth of the " +
+              (c.swing_C > 0 ? "daily" : "yearly") + " wave (" + short_number(zd, 3) +
+              " cm): its decay with depth is resolved by under three nodes",
           "dz " + short_number(c.dz, 3) + " cm > damping depth/3"};
 }
 

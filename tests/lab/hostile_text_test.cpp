@@ -110,7 +110,7 @@ TEST(HostileText, NamesAndDataAreDrawnAsWrittenAndNeverRun) {
   ASSERT_EQ(compared.exit_code, 0) << compared.err;
   expect_drawn(tmp / "c" / "compare.png");
   expect_shown_inert(tmp / "c" / "compare.gp", hostile);
-  expect_shown_inert(tmp / "c" / "compare.gp", hostile + "\nsecond line");
+  expect_shown_inert(tmp / "c" / "compare.gp", "titled: " + hostile + "\nsecond line");
   // Every study drawn into a directory of that name.
   for (const char* study : {"soils", "stability"}) {
     const auto drawn = run_program({soillab, study, "--dir", hostile + study}, tmp.path);
