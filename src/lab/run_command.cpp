@@ -1,6 +1,7 @@
 // soillab run: one case of the model, any soil, grid, weight and boundary
 // treatment, with soilview's report.
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "lab/run_options.hpp"
 #include "lab/run_report.hpp"
 #include "lab/study_output.hpp"
+#include "model/profile.hpp"
 #include "plotting/history_file.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
@@ -54,6 +56,13 @@ RunRecord run_and_record(const RunOptions& options, const SoilCase& lab_case,
       record_stride(setup.steps, recorded_rows_per_step(setup.N, run.outcome.node_stride));
   const auto record = [&](const StepView& view) {
     run.outcome.final_time_h = view.time_h;
+    const double frost = deepest_at_or_below(view.T, view.N, view.dz, 0.0);
+    if (frost > run.outcome.frost_depth_cm || std::isnan(run.outcome.frost_depth_cm)) {
+      if (!std::isnan(frost)) {
+        run.outcome.frost_depth_cm = frost;
+        run.outcome.frost_time_h = view.time_h;
+      }
+    }
     if (view.N >= 2 && is_recorded(view.step, run.outcome.stride, setup.steps)) {
       run.steps.push_back(step_record(view, run.outcome.node_stride));
       run.outcome.recorded_rows += static_cast<long long>(run.steps.back().rows.size());

@@ -6,6 +6,7 @@
 // every m-th node as well.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct RunOutcome {
   std::vector<AccuracyWarning> accuracy;  // why its numbers are not accurate, if they are not
   long long recorded_steps = 0;           // steps in history.csv
   long long recorded_rows = 0;            // rows in history.csv
+  // The deepest 0 °C reached over the run (cm) and when (h); NaN when the
+  // column never froze.
+  double frost_depth_cm = std::numeric_limits<double>::quiet_NaN();
+  double frost_time_h = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The summary lines soillab run prints before it names its files.

@@ -155,4 +155,30 @@ TEST(Cases, CompareFitsTheYearlyWaveOfAYearLongRun) {
   }
 }
 
+// A cold climate over two years: the summary's frost depth is the closed
+// form's d·ln(A/mean) for a yearly swing A over a mean above 0 °C, and its
+// half-period lag depth is π·d, with d the yearly damping depth.
+TEST(Cases, SummaryAnswersTheFrostDepthAndTheHalfYearLag) {
+  const TempDir tmp;
+  const auto run =
+      run_program({soillab, "run", "--mean", "2", "--swing", "3", "--annual-swing", "10", "--days",
+                   "730", "--dt", "2", "--depth", "600", "--dz", "5", "--dir", "cold"},
+                  tmp.path);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const double d = std::sqrt(2 * (12 / 1.7) / (2 * std::numbers::pi / 8766));
+  const auto number_after = [&](const std::string& label) {
+    const std::size_t at = run.out.find(label);
+    return at == std::string::npos ? 0.0 : std::stod(run.out.substr(at + label.size()));
+  };
+  EXPECT_NEAR(number_after("0 °C: reached down to "), d * std::log(10.0 / 2),
+              0.02 * d * std::log(5.0))
+      << run.out;
+  const std::size_t yearly = run.out.find("yearly wave in the top soil");
+  ASSERT_NE(yearly, std::string::npos) << run.out;
+  const std::string line = run.out.substr(yearly, run.out.find('\n', yearly) - yearly);
+  const std::size_t late = line.find("half a period late at ");
+  EXPECT_NEAR(std::stod(line.substr(late + 22)), std::numbers::pi * d, 0.02 * std::numbers::pi * d)
+      << line;
+}
+
 }  // namespace
