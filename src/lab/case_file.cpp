@@ -25,6 +25,10 @@ template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
 };
+// Spelt out for compilers without deduction for aggregates (clang 14, the
+// page's WebAssembly build).
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
 
 json value_of(const RunOption& row, const RunOptions& o) {
   return std::visit(Overloaded{[&](double SoilCase::*m) { return json(o.lab_case.*m); },
