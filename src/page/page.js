@@ -368,6 +368,7 @@
     page.result = JSON.parse(run.result());
     refreshFrames();
     showResult(page.result);
+    offerFiles(run);
     setStatus(
       "done: " + run.stepCount() + " steps kept, run in " + page.timings.run_ms.toFixed(1) + " ms"
     );
@@ -455,7 +456,6 @@
     drawProfile(run, k);
     drawFlux(run, k);
     drawTime(k);
-    checkBlowup(run, k);
   }
 
   function tick() {
@@ -492,16 +492,27 @@
     });
   }
 
-  function checkBlowup(run, k) {
+  // A run that overflowed, or one unstable in theory that has left the exact
+  // state by more than a degree, is said to blow up.
+  function checkBlowup() {
     const result = page.result;
     const box = $("blowup");
-    if (result && !result.difference.finite) {
-      box.hidden = false;
-      box.textContent =
-        "The scheme blew up: the numbers overflowed (first at " +
-        result.difference.depth_cm + " cm, t = " + result.difference.time_h.toFixed(2) +
-        " h). θ below 0.5 needs a small enough mesh ratio; see the stability readout.";
+    if (!result) return;
+    const d = result.difference;
+    const s = page.verdict.setup;
+    if (!d.finite) {
+      box.textContent = "The scheme blew up: the numbers overflowed (first at " + d.depth_cm +
+        " cm, t = " + fmt(d.time_h) + " h).";
+    } else if (!s.stable && d.max_abs_C > 1) {
+      box.textContent = "The scheme is blowing up: " + fmt(d.max_abs_C) + " °C from the exact state at " +
+        fmt(d.depth_cm) + " cm, t = " + fmt(d.time_h) + " h.";
+    } else {
+      box.hidden = true;
+      return;
     }
+    box.textContent += " θ = " + valueOr("theta") + " needs r ≤ " + fmt(s.limit) + "; this grid has r = " +
+      fmt(s.largest_mesh_ratio) + ", an error mode grows " + fmt(s.amplification, 4) + " times a step.";
+    box.hidden = false;
   }
 
   // ---- plots ---------------------------------------------------------------------
@@ -706,6 +717,7 @@
     drawWaves(result);
     $("summary").textContent = result.summary + (result.wave_error ? "waves: " + result.wave_error + "\n" : "");
     showFacts(page.verdict, result);
+    checkBlowup();
   }
 
   const fmt = (v, digits = 4) =>
@@ -747,23 +759,18 @@
 
   // ---- downloads ---------------------------------------------------------------------
 
-  function download(name, text, type) {
-    const a = document.createElement("a");
-    a.href = URL.createObjectURL(new Blob([text], { type }));
-    a.download = name;
-    document.body.append(a);
-    a.click();
-    a.remove();
-    setTimeout(() => URL.revokeObjectURL(a.href), 1000);
-  }
-
-  function wireDownloads() {
-    $("download-case").addEventListener("click", () => {
-      if (page.run) download("case.json", page.run.caseJson(), "application/json");
-    });
-    $("download-profiles").addEventListener("click", () => {
-      if (page.run && page.run.done()) download("profiles.csv", page.run.profilesCsv(), "text/csv");
-    });
+  // The run's files as links: a click downloads them as any link would.
+  function offerFiles(run) {
+    const files = [
+      ["download-case", run.caseJson(), "application/json"],
+      ["download-profiles", run.profilesCsv(), "text/csv"],
+    ];
+    for (const [id, text, type] of files) {
+      const a = $(id);
+      if (a.href) URL.revokeObjectURL(a.href);
+      a.href = URL.createObjectURL(new Blob([text], { type }));
+      a.removeAttribute("aria-disabled");
+    }
   }
 
   // ---- start -------------------------------------------------------------------------
@@ -777,7 +784,6 @@
     fillSoilSelects();
     wireControls();
     wirePlayer();
-    wireDownloads();
     makeProfilePlot();
     makeTimePlot();
     makeFluxPlot();
