@@ -760,17 +760,24 @@
   // ---- downloads ---------------------------------------------------------------------
 
   // The run's files as links: a click downloads them as any link would.
+  // They are made in a task of their own after the run (a long run's
+  // profiles.csv is megabytes), so that the run's last slice stays short.
   function offerFiles(run) {
     const files = [
-      ["download-case", run.caseJson(), "application/json"],
-      ["download-profiles", run.profilesCsv(), "text/csv"],
+      ["download-case", () => run.caseJson(), "application/json"],
+      ["download-profiles", () => run.profilesCsv(), "text/csv"],
     ];
-    for (const [id, text, type] of files) {
-      const a = $(id);
-      if (a.href) URL.revokeObjectURL(a.href);
-      a.href = URL.createObjectURL(new Blob([text], { type }));
-      a.removeAttribute("aria-disabled");
-    }
+    for (const [id] of files) $(id).setAttribute("aria-disabled", "true");
+    setTimeout(() => {
+      if (run !== page.run) return;
+      for (const [id, text, type] of files) {
+        const a = $(id);
+        if (a.href) URL.revokeObjectURL(a.href);
+        a.href = URL.createObjectURL(new Blob([text()], { type }));
+        a.removeAttribute("aria-disabled");
+      }
+      document.body.dataset.files = page.runText;
+    }, 0);
   }
 
   // ---- start -------------------------------------------------------------------------

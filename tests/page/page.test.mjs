@@ -124,7 +124,8 @@ describe("the page", () => {
   test("case.json and profiles.csv are soillab run's own", async () => {
     const fragment = linkedCases[0];
     const tab = await open(browser, fragment);
-    await runDone(tab);
+    const done = await runDone(tab);
+    await tab.waitForFunction((c) => document.body.dataset.files === c, done);
     const { dir } = compareRows(fragment);
     const fetched = {};
     for (const name of ["case.json", "profiles.csv"]) {
