@@ -520,7 +520,7 @@
   const colours = ["#1b9e77", "#d95f02", "#7570b3", "#e7298a"];
 
   function plotSize(div) {
-    const width = Math.max(280, div.clientWidth || 480);
+    const width = Math.max(260, Math.floor(div.parentElement.clientWidth - 12) || 480);
     return { width, height: Math.round(Math.min(320, Math.max(200, width * 0.55))) };
   }
 
@@ -557,6 +557,7 @@
     div.innerHTML = "";
     const opts = {
       ...plotSize(div),
+      legend: { live: false },
       scales: { x: { time: false } },
       axes: [{ label: "depth (cm)" }, { label: "°C" }],
       series: [
@@ -605,6 +606,7 @@
     });
     const opts = {
       ...plotSize(div),
+      legend: { live: false },
       scales: { x: { time: false } },
       axes: [{ label: "model time (h)" }, { label: "°C" }],
       series,
@@ -629,6 +631,7 @@
     div.innerHTML = "";
     const opts = {
       ...plotSize(div),
+      legend: { live: false },
       scales: { x: { time: false } },
       axes: [{ label: "depth (cm)" }, { label: "J/(cm²·h)" }],
       series: [
@@ -660,6 +663,7 @@
     const point = (colour) => ({ show: true, size: 6, stroke: colour, fill: colour });
     const opts = {
       ...plotSize(div),
+      legend: { live: false },
       scales: { x: { time: false }, lag: {} },
       axes: [
         { label: "depth (cm)" },
@@ -780,6 +784,18 @@
     }, 0);
   }
 
+  // Each plot follows its box's width (the window turned, the layout changed).
+  function followWidths() {
+    const observer = new ResizeObserver(() => {
+      for (const [name, id] of [["profile", "plot-profile"], ["time", "plot-time"], ["waves", "plot-waves"], ["flux", "plot-flux"]]) {
+        const u = page.plots[name];
+        const size = plotSize($(id));
+        if (u && (u.width !== size.width || u.height !== size.height)) u.setSize(size);
+      }
+    });
+    for (const figure of document.querySelectorAll(".plots figure")) observer.observe(figure);
+  }
+
   // ---- start -------------------------------------------------------------------------
 
   async function start() {
@@ -795,6 +811,7 @@
     makeTimePlot();
     makeFluxPlot();
     makeWavesPlot();
+    followWidths();
     page.pairs = readFragment();
     writeFragment();
     evaluate();
