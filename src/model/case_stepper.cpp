@@ -58,8 +58,8 @@ bool CaseStepper::advance(long long max_steps,
   for (long long k = 0; k < max_steps && !done_; ++k) {
     t_ = t_ + setup_.dt;
     periodic_profile(state_, case_.dz, t_, Ta_);
-    advance_column(cells_, workspace_, T_.data(), Ta_[0], step_bottom(case_, Ta_[N + 1]),
-                   setup_.dt, case_.theta, case_.boundary);
+    advance_column(cells_, workspace_, T_.data(), Ta_[0], step_bottom(case_, Ta_[N + 1]), setup_.dt,
+                   case_.theta, case_.boundary);
     ++diff_.steps;
     track_difference(diff_, T_, Ta_, N, case_.dz, t_);
     if (t_ > setup_.tend - 24.0) {
@@ -74,6 +74,11 @@ bool CaseStepper::advance(long long max_steps,
 }
 
 StepView CaseStepper::view() const {
-  return StepView{diff_.steps, t_, setup_.N, case_.dz, T_.data(), Ta_.data(),
+  return StepView{diff_.steps,
+                  t_,
+                  setup_.N,
+                  case_.dz,
+                  T_.data(),
+                  Ta_.data(),
                   periodic_temperature(state_, 0.0, t_)};
 }

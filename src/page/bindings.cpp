@@ -98,7 +98,9 @@ json column_part(const SoilCase& c) {
                      {"zd", zd},
                      {"lag_per_cm", wave_lag(1.0, zd, omega)}});
   }
-  return {{"soils", soils}, {"bottom_cm", column.bottom_cm}, {"period_h", 2 * std::numbers::pi / omega}};
+  return {{"soils", soils},
+          {"bottom_cm", column.bottom_cm},
+          {"period_h", 2 * std::numbers::pi / omega}};
 }
 
 json setup_part(const SoilCase& c) {
@@ -166,9 +168,7 @@ class Run {
     scratch_.insert(scratch_.end(), f.exact.begin(), f.exact.end());
     return view();
   }
-  double fluxSpacing() const {
-    return run_.outcome().node_stride * run_.soil_case().dz;
-  }
+  double fluxSpacing() const { return run_.outcome().node_stride * run_.soil_case().dz; }
   std::string result() const;
   std::string summary() const { return run_.summary(); }
   std::string caseJson() const { return run_.case_json_text(); }
@@ -208,12 +208,13 @@ std::string Run::result() const {
   return json{{"waves", waves},
               {"wave_error", run_.wave_error()},
               {"exact", exact_waves(run_)},
-              {"difference", {{"max_abs_C", d.max_abs_C},
-                              {"finite", std::isfinite(d.max_abs_C)},
-                              {"depth_cm", d.depth_cm},
-                              {"time_h", d.time_h},
-                              {"last_day_max_C", d.last_day_max_C},
-                              {"steps", d.steps}}},
+              {"difference",
+               {{"max_abs_C", d.max_abs_C},
+                {"finite", std::isfinite(d.max_abs_C)},
+                {"depth_cm", d.depth_cm},
+                {"time_h", d.time_h},
+                {"last_day_max_C", d.last_day_max_C},
+                {"steps", d.steps}}},
               {"summary", run_.summary()}}
       .dump();
 }

@@ -56,28 +56,14 @@ std::string refusal_of(const std::string& name, std::string word,
       return "--" + name + ": " + refusal;
     }
   }
-  const bool sets_dt =
-      std::find(time_step_options.begin(), time_step_options.end(), name) != time_step_options.end();
+  const bool sets_dt = std::find(time_step_options.begin(), time_step_options.end(), name) !=
+                       time_step_options.end();
   for (const std::string& other : time_step_options) {
     if (sets_dt && other != name && std::find(seen.begin(), seen.end(), other) != seen.end()) {
       return "--" + name + ": cannot be combined with --" + other;
     }
   }
   return {};
-}
-
-// A word as a shell takes it: in single quotes unless it needs none.
-std::string shell_word(const std::string& word) {
-  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("._:,+-=/").find(c) !=
-                                                              std::string_view::npos;
-  });
-  if (plain) return word;
-  std::string quoted = "'";
-  for (const char c : word) {
-    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  }
-  return quoted + "'";
 }
 
 void note_given(const std::string& name, RunOptions& o) {
@@ -114,7 +100,9 @@ PageCase read_page_case(const std::vector<std::pair<std::string, std::string>>& 
     seen.push_back(name);
     store(*case_row(name), word, page.options);
     note_given(name, page.options);
-    page.command += " --" + name + " " + shell_word(word);
+    // Every accepted word is a number, a name or DEPTH:SOIL, which a shell
+    // takes as it is.
+    page.command += " --" + name + " " + word;
   }
   if (page.refusals.empty()) {
     check_whole(page);

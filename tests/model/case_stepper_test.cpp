@@ -82,7 +82,8 @@ TEST_F(CaseStepper_, FluxOfTheProfileMeetsTheExactFlux) {
     for (int i = 0; i <= v.N; ++i) {
       const double z = i * dz;
       const PeriodicState& s = stepper.state();
-      worst = std::max(worst, std::fabs(flux[i] - periodic_flux(s, z, v.time_h, layer_at(s.column, z))));
+      worst = std::max(worst,
+                       std::fabs(flux[i] - periodic_flux(s, z, v.time_h, layer_at(s.column, z))));
     }
     EXPECT_LT(worst, 0.01 * 17) << "dz " << dz;  // the surface flux swings by about ±17
     if (previous > 0) EXPECT_LT(worst, previous * 0.6) << "dz " << dz;

@@ -26,9 +26,27 @@ std::string to_chars_text(double value) {
 TEST_F(ShortestForm, SameTextAsToChars) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-  const double table[] = {0.1, 0.30000000000000004, 1e15, 1e16, 123456.0, 100.0, 1e-5, 1e-4,
-                          1e21, 1e22, 1e23, 123456789012345680000.0, 44537367750508544.0,
-                          5e-324, 1.7976931348623157e308, -2.5e-5, 0.0, -0.0, inf, -inf, nan};
+  const double table[] = {0.1,
+                          0.30000000000000004,
+                          1e15,
+                          1e16,
+                          123456.0,
+                          100.0,
+                          1e-5,
+                          1e-4,
+                          1e21,
+                          1e22,
+                          1e23,
+                          123456789012345680000.0,
+                          44537367750508544.0,
+                          5e-324,
+                          1.7976931348623157e308,
+                          -2.5e-5,
+                          0.0,
+                          -0.0,
+                          inf,
+                          -inf,
+                          nan};
   for (const double value : table) {
     EXPECT_EQ(shortest_form(value), to_chars_text(value)) << to_chars_text(value);
   }
