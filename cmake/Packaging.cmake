@@ -7,6 +7,12 @@
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/soiltemp RENAME copyright)
 
+# The page (cmake --workflow --preset page builds it into build/page), when it
+# has been built: one file that any browser opens, where soillab page finds it.
+set(SOILTEMP_PAGE_FILE ${PROJECT_SOURCE_DIR}/build/page/index.html
+    CACHE FILEPATH "The built page the Debian package installs when it exists")
+install(FILES ${SOILTEMP_PAGE_FILE} DESTINATION share/soiltemp/page OPTIONAL)
+
 set(SOILTEMP_PACKAGE_MAINTAINER "soiltemp maintainers <soiltemp@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -21,7 +27,8 @@ down into a 30 cm soil column, step by step, in turns with a plotting
 program through three files. soilview plays that plotting side: it starts
 the simulation, draws every step in the terminal and writes a report with
 gnuplot. soillab runs any soil and any scheme in memory and makes a
-stability map and a convergence study.")
+stability map and a convergence study. The page runs the same model in a
+browser, with sliders, from one file.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 

@@ -6,12 +6,25 @@
 #include <cmath>
 #include <system_error>
 
+// The page's WebAssembly toolchain has <charconv> without floating point:
+// its output is built from {fmt}'s shortest digits and its input read by
+// fast_float, whose from_chars keeps the same contract.
+#ifdef __EMSCRIPTEN__
+#include <fast_float/fast_float.h>
+
+#include "text/shortest_form.hpp"
+#endif
+
 std::string exact_number(double value) {
   // {fmt}'s shortest form switches to an exponent later than to_chars does
   // (1e+15 against 1000000000000000); the data files keep to_chars's.
+#ifdef __EMSCRIPTEN__
+  return shortest_form(value);
+#else
   char text[64];
   const auto result = std::to_chars(text, text + sizeof text, value);
   return std::string(text, result.ptr);
+#endif
 }
 
 std::string short_number(double value, int digits) {
@@ -41,7 +54,11 @@ std::optional<double> read_finite_number(std::string_view text) {
     ++first;
   }
   double value = 0;
+#ifdef __EMSCRIPTEN__
+  const auto result = fast_float::from_chars(first, last, value);
+#else
   const auto result = std::from_chars(first, last, value);
+#endif
   if (first == last || result.ec != std::errc{} || result.ptr != last || !std::isfinite(value)) {
     return std::nullopt;
   }

@@ -1,0 +1,241 @@
+// The page's entry points, bound with embind: the option table, a case read
+// from the fragment's pairs, and a run stepped in slices whose kept steps
+// the page draws. Structured answers go over as JSON text; profiles as
+// arrays of doubles.
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "model/periodic_wave.hpp"
+#include "model/soil.hpp"
+#include "model/stability.hpp"
+#include "model/waves.hpp"
+#include "page/page_case.hpp"
+#include "page/page_run.hpp"
+#include "text/numbers.hpp"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+using emscripten::val;
+
+template <class... Ts>
+struct Overloaded : Ts... {
+  using Ts::operator()...;
+};
+// Spelt out for compilers without deduction for aggregates (clang 14, the
+// page's WebAssembly build).
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+// "name=value" lines, as the page decodes its fragment, into pairs.
+std::vector<std::pair<std::string, std::string>> pairs_of(const std::string& text) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(start, end - start);
+    const std::size_t eq = line.find('=');
+    if (!line.empty()) {
+      pairs.emplace_back(line.substr(0, eq), eq == std::string::npos ? "" : line.substr(eq + 1));
+    }
+    start = end + 1;
+  }
+  return pairs;
+}
+
+// A default value as its option's word.
+json default_word(const RunOption& row) {
+  const RunOptions defaults;
+  return std::visit(
+      Overloaded{[&](double SoilCase::*m) { return json(exact_number(defaults.lab_case.*m)); },
+                 [&](std::string RunOptions::*m) { return json(defaults.*m); },
+                 [&](std::vector<std::string> RunOptions::*) { return json(""); },
+                 [&](bool RunOptions::*) { return json(""); }},
+      row.target);
+}
+
+std::string option_table() {
+  json rows = json::array();
+  for (const RunOption& row : run_option_table()) {
+    if (!row.in_case) continue;
+    rows.push_back({{"name", row.name},
+                    {"value_name", row.value_name},
+                    {"label", row.label},
+                    {"help", row.help},
+                    {"default", default_word(row)},
+                    {"accepts", row.check ? row.check().get_description() : ""}});
+  }
+  json soils = json::array();
+  for (const Soil& soil : built_in_soils()) {
+    soils.push_back(
+        {{"name", soil.name}, {"capacity", soil.capacity}, {"conductivity", soil.conductivity}});
+  }
+  return json{{"options", rows}, {"soils", soils}}.dump();
+}
+
+// Each soil of the column with its diffusivity, damping depth and the lag a
+// centimetre of it adds to the daily wave in a deep soil of it.
+json column_part(const SoilCase& c) {
+  const LayeredColumn column = case_column(c);
+  const double omega = case_surface(c).omega;
+  json soils = json::array();
+  for (const SoilLayer& layer : column.layers) {
+    const double kappa = thermal_diffusivity(layer.conductivity, layer.capacity);
+    const double zd = damping_depth(kappa, omega);
+    soils.push_back({{"top_cm", layer.top_cm},
+                     {"name", layer.name},
+                     {"kappa", kappa},
+                     {"zd", zd},
+                     {"lag_per_cm", wave_lag(1.0, zd, omega)}});
+  }
+  return {{"soils", soils},
+          {"bottom_cm", column.bottom_cm},
+          {"period_h", 2 * std::numbers::pi / omega}};
+}
+
+json setup_part(const SoilCase& c) {
+  const CaseSetup s = case_setup(c);
+  return {{"kappa", s.kappa},
+          {"N", s.N},
+          {"dt", s.dt},
+          {"mesh_ratio", s.mesh_ratio},
+          {"largest_mesh_ratio", s.largest_mesh_ratio},
+          {"zd", s.zd},
+          {"steps", s.steps},
+          {"stable", stable_in_theory(c.theta, s.largest_mesh_ratio)},
+          {"limit", stable_mesh_ratio_limit(c.theta)},
+          {"amplification", largest_amplification(c.theta, s.largest_mesh_ratio, s.N)}};
+}
+
+std::string read_case(const std::string& text) {
+  const PageCase page = read_page_case(pairs_of(text));
+  json refusals = json::array();
+  for (const Refusal& r : page.refusals) {
+    refusals.push_back({{"option", r.option}, {"message", r.message}});
+  }
+  json out = {{"refusals", refusals},
+              {"problem", page.problem},
+              {"problem_options", page.problem_options},
+              {"command", page.command}};
+  if (page.runnable()) {
+    const SoilCase c = page_soil_case(page);
+    out["setup"] = setup_part(c);
+    out["column"] = column_part(c);
+  }
+  return out.dump();
+}
+
+// The run the page steps, with what it reads of it.
+class Run {
+ public:
+  explicit Run(const std::string& text) : run_(read_page_case(pairs_of(text))) {}
+
+  bool advance(double max_steps) { return run_.advance(static_cast<long long>(max_steps)); }
+  int stepCount() const { return static_cast<int>(run_.steps().size()); }
+  double stepTime(int k) const { return run_.steps()[k].time_h; }
+  double stepSurface(int k) const { return run_.steps()[k].surface_C; }
+
+  // The written depths (cm), shallowest first.
+  val depths() {
+    scratch_.clear();
+    if (!run_.steps().empty()) {
+      for (const ProfileRow& row : run_.steps().front().rows) scratch_.push_back(row.depth_cm);
+    }
+    return view();
+  }
+  // Step k's numerical profile at the written depths, then its exact one.
+  val profiles(int k) {
+    scratch_.clear();
+    const std::vector<ProfileRow>& rows = run_.steps()[k].rows;
+    for (const ProfileRow& row : rows) scratch_.push_back(row.numerical_C);
+    for (const ProfileRow& row : rows) scratch_.push_back(row.closed_form_C);
+    return view();
+  }
+  // Step k's flux through the kept faces, numerical then exact.
+  val fluxes(int k) {
+    const FluxRecord& f = run_.fluxes()[k];
+    scratch_ = f.numerical;
+    scratch_.insert(scratch_.end(), f.exact.begin(), f.exact.end());
+    return view();
+  }
+  double fluxSpacing() const { return run_.outcome().node_stride * run_.soil_case().dz; }
+  std::string result() const;
+  std::string summary() const { return run_.summary(); }
+  std::string caseJson() const { return run_.case_json_text(); }
+  std::string profilesCsv() const { return run_.profiles_csv_text(); }
+
+ private:
+  val view() { return val(emscripten::typed_memory_view(scratch_.size(), scratch_.data())); }
+
+  PageRun run_;
+  std::vector<double> scratch_;
+};
+
+// The exact daily wave from the surface to the bottom, with a point on each
+// face between soils, for the lines the fitted waves are drawn against.
+json exact_waves(const PageRun& run) {
+  const PeriodicState& state = run.stepper().state();
+  const double bottom = state.column.bottom_cm;
+  std::vector<double> zs;
+  for (int k = 0; k <= 200; ++k) zs.push_back(bottom * k / 200.0);
+  json rows = json::array();
+  for (const double z : zs) {
+    const ExactWave w = periodic_wave(state, z);
+    rows.push_back({z, w.amplitude_C, w.lag_h, w.mean_C});
+  }
+  return rows;
+}
+
+std::string Run::result() const {
+  json waves = json::array();
+  for (const DepthWave& w : run_.waves()) {
+    waves.push_back({{"depth_cm", exact_number(w.depth_cm)},
+                     {"amplitude_C", exact_number(w.amplitude_C)},
+                     {"lag_h", exact_number(w.lag_h)},
+                     {"mean_C", exact_number(w.mean_C)}});
+  }
+  const RunDifference& d = run_.outcome().difference;
+  return json{{"waves", waves},
+              {"wave_error", run_.wave_error()},
+              {"exact", exact_waves(run_)},
+              {"difference",
+               {{"max_abs_C", d.max_abs_C},
+                {"finite", std::isfinite(d.max_abs_C)},
+                {"depth_cm", d.depth_cm},
+                {"time_h", d.time_h},
+                {"last_day_max_C", d.last_day_max_C},
+                {"steps", d.steps}}},
+              {"summary", run_.summary()}}
+      .dump();
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(soil_page) {
+  emscripten::function("optionTable", &option_table);
+  emscripten::function("readCase", &read_case);
+  emscripten::class_<Run>("Run")
+      .constructor<std::string>()
+      .function("advance", &Run::advance)
+      .function("stepCount", &Run::stepCount)
+      .function("stepTime", &Run::stepTime)
+      .function("stepSurface", &Run::stepSurface)
+      .function("depths", &Run::depths)
+      .function("profiles", &Run::profiles)
+      .function("fluxes", &Run::fluxes)
+      .function("fluxSpacing", &Run::fluxSpacing)
+      .function("result", &Run::result)
+      .function("summary", &Run::summary)
+      .function("caseJson", &Run::caseJson)
+      .function("profilesCsv", &Run::profilesCsv);
+}

@@ -1,0 +1,57 @@
+// A case run for the page, a slice at a time: the steps kept as soillab run
+// keeps them for history.csv (with the heat flux beside each profile), and,
+// once the run is over, each written depth's daily wave fitted over the last
+// period by compare's own fit, so that the page's readout is soillab
+// compare's for the same case.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "lab/run_report.hpp"
+#include "model/case_stepper.hpp"
+#include "page/page_case.hpp"
+#include "studies/compare.hpp"
+
+// The flux through the faces at depths 0, m·dz, 2m·dz, … (m the node stride)
+// at one kept step, numerical and exact (J/(cm²·h)).
+struct FluxRecord {
+  std::vector<double> numerical, exact;
+};
+
+class PageRun {
+ public:
+  // A runnable case (page.runnable()).
+  explicit PageRun(const PageCase& page);
+
+  // Takes up to max_steps more steps; true once the run is over and its
+  // waves fitted.
+  bool advance(long long max_steps);
+  bool done() const { return stepper_.done(); }
+
+  const SoilCase& soil_case() const { return case_; }
+  const CaseStepper& stepper() const { return stepper_; }
+  const std::vector<StepRecord>& steps() const { return compared_.steps; }
+  const std::vector<FluxRecord>& fluxes() const { return fluxes_; }
+  const RunOutcome& outcome() const { return outcome_; }
+  // The fitted waves ("" or why none could be fitted), once done.
+  const std::vector<DepthWave>& waves() const { return waves_; }
+  const std::string& wave_error() const { return wave_error_; }
+
+  // soillab run's summary lines, case.json and profiles.csv for this run.
+  std::string summary() const;
+  std::string case_json_text() const;
+  std::string profiles_csv_text() const;
+
+ private:
+  void record(const StepView& view);
+
+  RunOptions options_;
+  SoilCase case_;
+  CaseStepper stepper_;
+  RunOutcome outcome_;
+  ComparedRun compared_;
+  std::vector<FluxRecord> fluxes_;
+  std::vector<DepthWave> waves_;
+  std::string wave_error_;
+};

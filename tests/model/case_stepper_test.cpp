@@ -1,0 +1,116 @@
+#include "model/case_stepper.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "model/periodic_wave.hpp"
+#include "model/profile_flux.hpp"
+#include "model/waves.hpp"
+
+namespace {
+
+using CaseStepper_ = ::testing::Test;
+using ExactWave_ = ::testing::Test;
+
+std::vector<double> all_profiles(const SoilCase& c, long long slice) {
+  std::vector<double> values;
+  const auto keep = [&](const StepView& v) {
+    values.push_back(v.time_h);
+    values.insert(values.end(), v.T, v.T + v.N + 2);
+    values.insert(values.end(), v.Ta, v.Ta + v.N + 2);
+  };
+  if (slice == 0) {
+    run_case(c, keep);
+    return values;
+  }
+  CaseStepper stepper(c);
+  while (!stepper.advance(slice, keep)) {
+  }
+  return values;
+}
+
+// A case stepped in slices of any size is run_case's run, to the bit: the
+// default case, two layers over a held bottom from a uniform start, and a
+// blown-up explicit run (nan compares unequal, so the bits are compared).
+TEST_F(CaseStepper_, SlicesGiveRunCasesBits) {
+  SoilCase layered;
+  layered.layers = {{9.0, 1.2, 4.0, ""}, {17.0, 3.0, 20.0, ""}};
+  layered.bottom = BottomKind::fixed;
+  layered.bottom_C = 5;
+  layered.start = StartKind::uniform;
+  layered.initial_C = 12;
+  SoilCase explicit_run;
+  explicit_run.theta = 0;
+  explicit_run.dt_factor = 1.3;
+  explicit_run.days = 6;
+  for (const SoilCase& c : {SoilCase{}, layered, explicit_run}) {
+    const std::vector<double> whole = all_profiles(c, 0);
+    for (const long long slice : {1LL, 7LL, 1000000LL}) {
+      const std::vector<double> sliced = all_profiles(c, slice);
+      ASSERT_EQ(sliced.size(), whole.size());
+      EXPECT_EQ(std::memcmp(sliced.data(), whole.data(), whole.size() * sizeof(double)), 0)
+          << "slice " << slice;
+    }
+    CaseStepper stepper(c);
+    stepper.advance(100000000);
+    const RunDifference a = run_case(c), b = stepper.difference();
+    EXPECT_EQ(a.steps, b.steps);
+    EXPECT_TRUE(a.max_abs_C == b.max_abs_C || (std::isnan(a.max_abs_C) && std::isnan(b.max_abs_C)));
+    EXPECT_EQ(a.last_day_max_C, b.last_day_max_C);
+  }
+}
+
+// On finer grids the scheme's flux through every face, the surface's and the
+// one between the soils among them, comes nearer the exact flux there (with
+// the textbook boundary values: soiltemp's new ones in the old-time part put
+// a first-order error on the surface face).
+TEST_F(CaseStepper_, FluxOfTheProfileMeetsTheExactFlux) {
+  SoilCase c;
+  c.layers = {{10.0, 1.2, 4.0, ""}};
+  c.boundary = BoundaryTreatment::textbook;
+  double previous = 0;
+  for (const double dz : {1.0, 0.5, 0.25}) {
+    c.dz = dz;
+    CaseStepper stepper(c);
+    stepper.advance(100000000);
+    const StepView v = stepper.view();
+    const std::vector<double> flux = profile_flux(stepper.cells(), v.T);
+    double worst = 0;
+    for (int i = 0; i <= v.N; ++i) {
+      const double z = i * dz;
+      const PeriodicState& s = stepper.state();
+      worst = std::max(worst,
+                       std::fabs(flux[i] - periodic_flux(s, z, v.time_h, layer_at(s.column, z))));
+    }
+    EXPECT_LT(worst, 0.01 * 17) << "dz " << dz;  // the surface flux swings by about ±17
+    if (previous > 0) EXPECT_LT(worst, previous * 0.6) << "dz " << dz;
+    previous = worst;
+  }
+}
+
+// One deep soil: the daily wave is swing·e^(−z/zd), late by (z/zd)/ω, about
+// the mean; a held bottom bends the mean straight to the held value.
+TEST_F(ExactWave_, DeepSoilsClosedFormAndAHeldMean) {
+  const SoilCase c;
+  const PeriodicState s = periodic_state(case_column(c), case_surface(c));
+  const double zd = case_setup(c).zd;
+  for (const double z : {0.0, 3.0, 10.0, 25.0}) {
+    const ExactWave w = periodic_wave(s, z);
+    EXPECT_NEAR(w.amplitude_C, wave_amplitude(c.swing_C, z, zd), 1e-12) << z;
+    EXPECT_NEAR(w.lag_h, wave_lag(z, zd, c.swing_C > 0 ? standard::omega : 0), 1e-9) << z;
+    EXPECT_DOUBLE_EQ(w.mean_C, c.mean_C);
+  }
+  SoilCase held = c;
+  held.bottom = BottomKind::fixed;
+  held.bottom_C = 0;
+  const PeriodicState h = periodic_state(case_column(held), case_surface(held));
+  const double bottom = case_column(held).bottom_cm;
+  EXPECT_NEAR(periodic_wave(h, bottom).mean_C, 0.0, 1e-9);
+  EXPECT_NEAR(periodic_wave(h, bottom / 2).mean_C, c.mean_C / 2, 1e-9);
+  EXPECT_NEAR(periodic_wave(h, bottom).amplitude_C, 0.0, 1e-9);
+}
+
+}  // namespace

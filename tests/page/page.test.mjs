@@ -1,0 +1,159 @@
+// The page in a real browser: it loads from its file with no error, its
+// readout is soillab compare's for linked cases, its controls keep the link
+// and the readout in step, it refuses bad values in the command line's
+// words, shows a blown-up run, and offers soillab run's own files.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+
+import { compareRows, launch, open, readout, refusalOf, runDone, shot } from "./browser.mjs";
+
+let browser;
+before(async () => (browser = await launch()));
+after(async () => browser && (await browser.close()));
+
+// Three cases a teacher might link: the example of the README (a layer), a
+// uniform start over a no-flux bottom with a yearly wave and the time step
+// by mesh ratio, and two layers (one by its numbers) over a held bottom with
+// another period, θ = 0.4 (stable below r = 2.5) and the textbook boundary values.
+const linkedCases = [
+  "soil=sand-dry&theta=0.5&dz=1&layer=10:clay-saturated&days=3",
+  "soil=peat-saturated&bottom=no-flux&initial=5&days=4&mesh-ratio=2&annual-swing=8",
+  "theta=0.4&dt-factor=0.9&period=12&swing=6&mean=3&bottom=-2&layer=6:2.2,8" +
+    "&layer=14:sand-saturated&boundary=textbook&depth=40&dz=0.5&days=2",
+];
+
+describe("the page", () => {
+  test("opens from its file with no console error and runs the default case", async () => {
+    const tab = await open(browser);
+    await runDone(tab);
+    const rows = await readout(tab);
+    assert.deepEqual(rows[0], ["depth_cm", "amplitude_C", "lag_h", "mean_C"]);
+    assert.equal(rows.length - 1, 14, "nodes 1 to N-1 of 15");
+    assert.equal(await tab.textContent("#command"), "soillab run");
+    await shot(tab, "default-case");
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
+  for (const [k, fragment] of linkedCases.entries()) {
+    test(`linked case ${k + 1}: the readout is soillab compare's to 1e-9`, async () => {
+      const tab = await open(browser, fragment);
+      await runDone(tab);
+      const rows = (await readout(tab)).slice(1);
+      const expected = compareRows(fragment).rows;
+      assert.equal(rows.length, expected.length);
+      rows.forEach((row, i) =>
+        row.forEach((cell, j) => {
+          const a = Number(cell), b = Number(expected[i][j]);
+          assert.ok(Math.abs(a - b) <= 1e-9, `row ${i} column ${j}: ${cell} against ${expected[i][j]}`);
+        }));
+      await shot(tab, `linked-case-${k + 1}`);
+      assert.deepEqual(tab.errors, []);
+      await tab.close();
+    });
+  }
+
+  test("a control moved by the keyboard updates the fragment and the readout", async () => {
+    const tab = await open(browser);
+    const first = await runDone(tab);
+    const before = await readout(tab);
+    await tab.focus("#in-theta-range");
+    await tab.keyboard.press("ArrowRight");
+    await runDone(tab, first);
+    assert.match(await tab.evaluate(() => location.hash), /theta=0\.75/);
+    assert.notDeepEqual(await readout(tab), before);
+    await tab.fill("#in-dz", "1");
+    await tab.press("#in-dz", "Enter");
+    await tab.locator("#in-dz").blur();
+    await runDone(tab, "theta=0.75");
+    assert.match(await tab.evaluate(() => location.hash), /theta=0\.75&dz=1/);
+    assert.equal(await tab.textContent("#command"), "soillab run --theta 0.75 --dz 1");
+    assert.equal((await readout(tab)).length - 1, 29);
+    await shot(tab, "control-moved");
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
+  test("bad values get the command line's messages and the last good case stays", async () => {
+    const tab = await open(browser, "theta=2&soil=loam");
+    await tab.waitForFunction(() => document.body.dataset.caseState === "refused");
+    assert.equal(await tab.textContent("#msg-theta"), refusalOf(["--theta", "2"]));
+    assert.equal(await tab.textContent("#msg-soil"), refusalOf(["--soil", "loam"]));
+    await tab.evaluate(() => (location.hash = "days=2"));
+    const good = await runDone(tab);
+    const kept = await readout(tab);
+    await tab.fill("#in-dz", "abc");
+    await tab.locator("#in-dz").blur();
+    await tab.waitForFunction(() => document.body.dataset.caseState === "refused");
+    assert.equal(await tab.textContent("#msg-dz"), refusalOf(["--dz", "abc"]));
+    await tab.fill("#in-dz", "40");
+    await tab.locator("#in-dz").blur();
+    await tab.waitForFunction(() => document.getElementById("msg-depth").textContent !== "");
+    const whole = refusalOf(["--days", "2", "--dz", "40"]);
+    assert.equal(await tab.textContent("#msg-depth"), whole);
+    assert.equal(await tab.textContent("#msg-dz"), whole);
+    assert.equal(await tab.evaluate(() => document.body.dataset.runCase), good);
+    assert.deepEqual(await readout(tab), kept);
+    await shot(tab, "bad-value");
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
+  test("θ = 0 past its limit blows up in view, and the page still answers", async () => {
+    const tab = await open(browser, "theta=0&dt-factor=1.3&days=30");
+    await runDone(tab);
+    assert.equal(await tab.isVisible("#blowup"), true);
+    assert.match(await tab.textContent("#facts"), /unstable: r = 0\.65 > 0\.5/);
+    const answered = await tab.evaluate(() => {
+      const t0 = performance.now();
+      document.getElementById("play").click();
+      document.getElementById("play").click();
+      return performance.now() - t0;
+    });
+    assert.ok(answered < 100, `a click took ${answered} ms`);
+    await shot(tab, "blow-up");
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
+  // case.json to the byte; profiles.csv row by row and to 1e-9, as the
+  // browser's sine and exponential may differ from the C library's in the
+  // last bit.
+  test("case.json and profiles.csv are soillab run's own", async () => {
+    const fragment = linkedCases[0];
+    const tab = await open(browser, fragment);
+    const done = await runDone(tab);
+    await tab.waitForFunction((c) => document.body.dataset.files === c, done);
+    const { dir } = compareRows(fragment);
+    const fetched = {};
+    for (const name of ["case.json", "profiles.csv"]) {
+      const link = name === "case.json" ? "#download-case" : "#download-profiles";
+      const [download] = await Promise.all([tab.waitForEvent("download"), tab.click(link)]);
+      assert.equal(download.suggestedFilename(), name);
+      fetched[name] = readFileSync(await download.path(), "utf8");
+    }
+    assert.equal(fetched["case.json"], readFileSync(join(dir, "run", "case.json"), "utf8"));
+    const ours = fetched["profiles.csv"].trim().split("\n").map((line) => line.split(","));
+    const theirs = readFileSync(join(dir, "run", "profiles.csv"), "utf8").trim().split("\n").map((l) => l.split(","));
+    assert.deepEqual(ours[0], theirs[0], "the header");
+    assert.equal(ours.length, theirs.length);
+    for (let i = 1; i < ours.length; ++i) {
+      assert.equal(ours[i].length, theirs[i].length);
+      ours[i].forEach((cell, j) =>
+        assert.ok(Math.abs(Number(cell) - Number(theirs[i][j])) <= 1e-9, `row ${i} column ${j}`));
+    }
+    await tab.close();
+  });
+
+  test("a phone-width window needs no sideways scrolling", async () => {
+    const tab = await open(browser, linkedCases[0], { width: 390, height: 844 });
+    await runDone(tab);
+    const [scroll, width] = await tab.evaluate(() => [document.documentElement.scrollWidth, innerWidth]);
+    assert.ok(scroll <= width, `${scroll} px wide in a ${width} px window`);
+    await shot(tab, "phone-width");
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+});
