@@ -86,7 +86,9 @@ TEST_F(CaseStepper_, FluxOfTheProfileMeetsTheExactFlux) {
                        std::fabs(flux[i] - periodic_flux(s, z, v.time_h, layer_at(s.column, z))));
     }
     EXPECT_LT(worst, 0.01 * 17) << "dz " << dz;  // the surface flux swings by about ±17
-    if (previous > 0) EXPECT_LT(worst, previous * 0.6) << "dz " << dz;
+    if (previous > 0) {
+      EXPECT_LT(worst, previous * 0.6) << "dz " << dz;
+    }
     previous = worst;
   }
 }
