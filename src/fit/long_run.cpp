@@ -12,9 +12,9 @@ namespace {
 // by 1 − ρ.
 constexpr double most_rho = 0.97;
 
-// Andrews' plug-in bandwidth for the Bartlett kernel from an AR(1) fitted
-// to each column: 1.1447·(α·n)^⅓.
-double bartlett_bandwidth(const Eigen::MatrixXd& scores) {
+// Andrews' plug-in bandwidth for the Parzen kernel from an AR(1) fitted to
+// each column: 2.6614·(α(2)·n)^⅕.
+double parzen_bandwidth(const Eigen::MatrixXd& scores) {
   const Eigen::Index n = scores.rows();
   double numerator = 0;
   double denominator = 0;
@@ -26,11 +26,15 @@ double bartlett_bandwidth(const Eigen::MatrixXd& scores) {
     const double rho = std::clamp(now.dot(before) / lagged, -most_rho, most_rho);
     const double sigma2 = (now - rho * before).squaredNorm() / static_cast<double>(n - 1);
     const double s4 = sigma2 * sigma2;
-    numerator += 4 * rho * rho * s4 / (std::pow(1 - rho, 6) * std::pow(1 + rho, 2));
+    numerator += 4 * rho * rho * s4 / std::pow(1 - rho, 8);
     denominator += s4 / std::pow(1 - rho, 4);
   }
   if (denominator <= 0) return 0;
-  return 1.1447 * std::cbrt(numerator / denominator * static_cast<double>(n));
+  return 2.6614 * std::pow(numerator / denominator * static_cast<double>(n), 0.2);
+}
+
+double parzen_weight(double x) {
+  return x <= 0.5 ? 1 - 6 * x * x + 6 * x * x * x : 2 * std::pow(1 - x, 3);
 }
 
 }  // namespace
@@ -39,12 +43,10 @@ Eigen::MatrixXd long_run_covariance(const Eigen::MatrixXd& scores) {
   const Eigen::Index n = scores.rows();
   Eigen::MatrixXd meat = scores.transpose() * scores;
   if (n < 3) return meat;
-  const auto lags = static_cast<Eigen::Index>(
-      std::min(std::floor(bartlett_bandwidth(scores)), static_cast<double>(n - 1)));
-  for (Eigen::Index l = 1; l <= lags; ++l) {
-    const double weight = 1 - static_cast<double>(l) / static_cast<double>(lags + 1);
-    const Eigen::MatrixXd gamma =
-        scores.bottomRows(n - l).transpose() * scores.topRows(n - l);
+  const double bandwidth = std::min(parzen_bandwidth(scores), static_cast<double>(n - 1));
+  for (Eigen::Index l = 1; l < bandwidth; ++l) {
+    const double weight = parzen_weight(static_cast<double>(l) / bandwidth);
+    const Eigen::MatrixXd gamma = scores.bottomRows(n - l).transpose() * scores.topRows(n - l);
     meat += weight * (gamma + gamma.transpose());
   }
   return meat;

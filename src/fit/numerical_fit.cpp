@@ -206,7 +206,7 @@ Eigen::MatrixXd sensitivities(const ColumnData& data, const NumericalFit& fit,
 }  // namespace
 
 void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<RunPiece>& pieces,
-                  const FitSettings& settings) {
+                  const FitSettings& settings, double grid_error) {
   if (!fit.found) return;
   const auto residuals = residuals_at(data, fit.grid, pieces, settings.theta,
                                       std::log(fit.transport.kappa), fit.transport.velocity);
@@ -233,9 +233,9 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
       sandwich(jacobian.transpose() * jacobian, long_run_covariance(scores));
   const auto times = static_cast<double>(std::count(scored.begin(), scored.end(), true));
   const double q = interval_quantile(times - static_cast<double>(jacobian.cols()));
-  const double se_log = std::sqrt(std::max(0.0, covariance(0, 0)));
-  fit.kappa_range = {fit.transport.kappa * std::exp(-q * se_log),
-                     fit.transport.kappa * std::exp(q * se_log)};
+  const double half = q * std::sqrt(std::max(0.0, covariance(0, 0))) +
+                      (std::isfinite(grid_error) ? std::log1p(grid_error) : 0.0);
+  fit.kappa_range = {fit.transport.kappa * std::exp(-half), fit.transport.kappa * std::exp(half)};
   if (settings.advection) {
     const double se_v = std::sqrt(std::max(0.0, covariance(1, 1)));
     fit.velocity_range = {fit.transport.velocity - q * se_v, fit.transport.velocity + q * se_v};
