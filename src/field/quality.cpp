@@ -152,10 +152,10 @@ std::size_t count_reason(const std::vector<QualityFinding>& findings, QualityRea
       findings.begin(), findings.end(), [&](const QualityFinding& f) { return f.reason == reason; }));
 }
 
-std::string quality_csv(const Record& record, const std::vector<QualityFinding>& findings) {
+std::string quality_rows(const Record& record, const std::vector<QualityFinding>& findings) {
   std::vector<QualityFinding> ordered = findings;
   in_time_order(ordered);
-  std::string out = "time,depth_cm,value_C,reason,source\n";
+  std::string out;
   for (const auto& f : ordered) {
     out += record_time(record.times_h[f.sample], record.dated) + "," +
            exact_number(record.sensors[f.sensor].depth_cm) + "," + exact_number(f.value_C) + "," +

@@ -53,6 +53,9 @@ void drop_values(Record& record, const std::vector<QualityFinding>& findings);
 // How many findings have reason.
 std::size_t count_reason(const std::vector<QualityFinding>& findings, QualityReason reason);
 
-// qc.csv: time,depth_cm,value_C,reason,source (the source as file:line),
-// the findings merged in time order.
-std::string quality_csv(const Record& record, const std::vector<QualityFinding>& findings);
+// qc.csv's first line: time,depth_cm,value_C,reason,source.
+inline constexpr const char* quality_header = "time,depth_cm,value_C,reason,source\n";
+
+// qc.csv's rows of record's findings in time order, by depth within a time;
+// the source as file:line.
+std::string quality_rows(const Record& record, const std::vector<QualityFinding>& findings);

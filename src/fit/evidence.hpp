@@ -51,7 +51,9 @@ constexpr bool has_flag(Flags flags, Flag flag) {
 inline std::string flags_text(Flags flags) {
   std::string text;
   for (const auto& [flag, name] : flag_names) {
-    if (has_flag(flags, flag)) text += (text.empty() ? "" : ";") + std::string(name);
+    if (!has_flag(flags, flag)) continue;
+    if (!text.empty()) text += ';';
+    text += name;
   }
   return text;
 }

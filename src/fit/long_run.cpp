@@ -44,7 +44,7 @@ Eigen::MatrixXd long_run_covariance(const Eigen::MatrixXd& scores) {
   Eigen::MatrixXd meat = scores.transpose() * scores;
   if (n < 3) return meat;
   const double bandwidth = std::min(parzen_bandwidth(scores), static_cast<double>(n - 1));
-  for (Eigen::Index l = 1; l < bandwidth; ++l) {
+  for (Eigen::Index l = 1; static_cast<double>(l) < bandwidth; ++l) {
     const double weight = parzen_weight(static_cast<double>(l) / bandwidth);
     const Eigen::MatrixXd gamma = scores.bottomRows(n - l).transpose() * scores.topRows(n - l);
     meat += weight * (gamma + gamma.transpose());
