@@ -88,7 +88,12 @@ std::string record_summary(const FieldPeriod& period, const FieldFit& fit) {
   const std::size_t segments = fit.fit.data.segments.size();
   text += "boundary series: " + std::to_string(segments) +
           (segments == 1 ? " stretch" : " stretches") +
-          (segments > 1 ? " (the model restarts after each gap longer than --max-gap)" : "") + "\n";
+          (segments > 1 ? fit.frozen.stretches > 0
+                              ? " (the model restarts after each gap longer than --max-gap and "
+                                "each frozen stretch left out)"
+                              : " (the model restarts after each gap longer than --max-gap)"
+                        : "") +
+          "\n";
   return text;
 }
 
@@ -240,7 +245,7 @@ std::string conduction_note(const FieldFit& fit) {
   for (std::size_t k = 0; k < fit.mismatches.size(); ++k) {
     const auto& m = fit.mismatches[k];
     pairs += std::string(k == 0 ? "" : k + 1 == fit.mismatches.size() ? " and " : ", ") +
-             short_number(m.upper_cm) + "–" + depth_text(m.lower_cm) + " (" +
+             short_number(m.upper_cm) + " and " + depth_text(m.lower_cm) + " (" +
              (std::isfinite(m.amplitude_kappa)
                   ? estimate_number(m.amplitude_kappa) + " against " +
                         estimate_number(m.phase_kappa)
