@@ -60,17 +60,19 @@ double jump_out_and_back(const std::vector<double>& v, std::size_t i, std::size_
 }
 
 // Single and double samples that jump out and back: a weather front moves
-// the series and stays, a bad reading comes back.
+// the series and stays, a bad reading comes back. The jump is measured
+// against the sensor's own roughness: the spread of each value's distance
+// from the middle of its neighbours, which the daily wave barely moves.
 void find_spikes(std::size_t k, const std::vector<double>& values, const QualityLimits& limits,
                  std::vector<QualityFinding>& out) {
-  std::vector<double> changes;
-  for (std::size_t i = 1; i < values.size(); ++i) {
-    const double change = std::fabs(values[i] - values[i - 1]);
-    if (!std::isnan(change)) changes.push_back(change);
+  std::vector<double> bends;
+  for (std::size_t i = 1; i + 1 < values.size(); ++i) {
+    const double bend = std::fabs(values[i] - (values[i - 1] + values[i + 1]) / 2);
+    if (!std::isnan(bend)) bends.push_back(bend);
   }
-  if (changes.size() < 3) return;
+  if (bends.size() < 3) return;
   const double threshold =
-      std::max(limits.spike_floor_C, limits.spike_deviations * mad_to_sd * median(changes));
+      std::max(limits.spike_floor_C, limits.spike_deviations * mad_to_sd * median(bends));
   for (std::size_t i = 1; i + 1 < values.size(); ++i) {
     for (std::size_t last = i; last <= i + 1 && last + 1 < values.size(); ++last) {
       if (jump_out_and_back(values, i, last) <= threshold) continue;

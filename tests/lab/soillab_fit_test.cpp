@@ -18,11 +18,13 @@ namespace {
 
 const std::string soillab = SOILLAB_PROGRAM;
 
-// The value in column of the first row of estimates.csv for window and method.
+// κ of the first row of estimates.csv for window and method that has one.
 double estimate(const std::string& csv, const std::string& window, const std::string& method) {
   for (const auto& line : split(csv, '\n')) {
     const auto cells = split(line, ',');
-    if (cells.size() >= 7 && cells[0] == window && cells[3] == method) return std::stod(cells[6]);
+    if (cells.size() >= 7 && cells[0] == window && cells[3] == method && !cells[6].empty()) {
+      return std::stod(cells[6]);
+    }
   }
   return std::nan("");
 }
