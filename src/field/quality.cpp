@@ -51,6 +51,9 @@ double jump_out_and_back(const std::vector<double>& v, std::size_t i, std::size_
   const double out = v[i] - v[i - 1];
   const double back = v[last] - v[last + 1];
   if (std::isnan(out) || std::isnan(back) || out * back <= 0) return 0;
+  // The series comes back at least half way: a front's first hour, followed
+  // by the day's own rise or fall, does not.
+  if (std::fabs(v[last + 1] - v[i - 1]) > std::max(std::fabs(out), std::fabs(back)) / 2) return 0;
   // Two samples are one excursion only when they lie closer to each other
   // than to the series.
   if (last > i && std::fabs(v[last] - v[i]) > std::min(std::fabs(out), std::fabs(back)) / 2) {

@@ -49,7 +49,12 @@ TEST(Quality, EachCheckFindsItsFaultAndNothingElse) {
        QualityReason::spike},
       {"two bad hours", [](std::vector<double>& v) { v[40] -= 12, v[41] -= 12.3; }, {40, 41},
        QualityReason::spike},
-      {"a front: 8 °C colder and staying",
+      {"a front in the morning's rise: 8 °C colder and staying",
+       [](std::vector<double>& v) {
+         for (std::size_t i = 26; i < v.size(); ++i) v[i] -= 8;
+       },
+       {}, QualityReason::spike},
+      {"a front at the peak: 8 °C colder and staying",
        [](std::vector<double>& v) {
          for (std::size_t i = 30; i < v.size(); ++i) v[i] -= 8;
        },
