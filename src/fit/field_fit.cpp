@@ -282,9 +282,11 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   const std::vector<bool> left_out = frozen_times(record, request, out.frozen);
   const FieldPeriod whole_period =
       out.frozen.samples_left_out > 0 ? without(period, left_out) : period;
+  // The whole period needs its share of the samples not left out.
+  Window all = whole_window(record.times_h);
+  all.expected -= std::min(all.expected, out.frozen.samples_left_out);
   add_formula_windows(out, record, windows, period.top, request, omega);
-  add_formula_windows(out, whole_period.record, {whole_window(record.times_h)}, period.top,
-                      request, omega);
+  add_formula_windows(out, whole_period.record, {all}, period.top, request, omega);
   find_mismatches(out);
 
   const ColumnData data = column_data(period, request.max_gap_h);
@@ -304,11 +306,9 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
     add_interval(out.whole.fit, whole_data,
                  segment_pieces(whole_data, request.settings.spin_up_h), request.settings,
                  out.whole.grid_change);
-    Flags flags = window_flags(whole_period.record, whole_window(record.times_h), period.top,
-                               period.bottom, request);
+    Flags flags = window_flags(whole_period.record, all, period.top, period.bottom, request);
     if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
-    add_numerical_row(out, whole_window(record.times_h), whole_data, &out.whole.fit, flags,
-                      request);
+    add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);
   }
   if (test && out.whole.fit.found) {
     out.test = run_period(column_data(*test, request.max_gap_h), out.whole.fit.grid,
