@@ -243,7 +243,11 @@ std::vector<bool> frozen_times(const Record& record, const FitRequest& request,
     if (!left_out[i]) continue;
     ++frozen.samples_left_out;
     frozen.hours_left_out += interval;
-    if (i == 0 || !left_out[i - 1]) ++frozen.stretches;
+    if (i == 0 || !left_out[i - 1]) {
+      ++frozen.stretches;
+      frozen.left_out_h.emplace_back(t[i], t[i]);
+    }
+    frozen.left_out_h.back().second = t[i];
   }
   return left_out;
 }
@@ -301,6 +305,9 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   starts.reserve(windows.size());
   for (const Window& window : windows) starts.push_back(window.first);
   out.fit = run_period(whole_data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+  // series.csv and the picture show what was measured where the model was
+  // not run too: the frozen stretches it left out.
+  out.fit.data.measured = data.measured;
   if (out.whole.fit.found) {
     fit_windows(out, windows, data, record, period.top, period.bottom, request);
     add_interval(out.whole.fit, whole_data,

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field/period.hpp"
@@ -73,6 +74,7 @@ struct FrozenGround {
   std::size_t samples_left_out = 0;  // times left out of the whole-period estimates
   double hours_left_out = 0;
   std::size_t stretches = 0;  // of times left out, each restarting the model
+  std::vector<std::pair<double, double>> left_out_h;  // each stretch's first and last time
 };
 
 // The model over one period: its data, what it predicted and its scores.

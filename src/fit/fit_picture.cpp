@@ -136,6 +136,16 @@ std::string series_panel(const FieldFit& fit, const std::string& csv_name, const
     s += "set label 1 'test period' at " + axis_time(fit.test->data.times_h.front(), fit.dated) +
          ", graph 0.95 offset 1,0\n";
   }
+  for (std::size_t j = 0; j < fit.frozen.left_out_h.size(); ++j) {
+    const auto [from, to] = fit.frozen.left_out_h[j];
+    s += "set object " + std::to_string(10 + j) + " rect from " + axis_time(from, fit.dated) +
+         ", graph 0 to " + axis_time(to, fit.dated) +
+         ", graph 1 fillcolor rgb '#dbe9f6' fillstyle solid noborder behind\n";
+  }
+  if (!fit.frozen.left_out_h.empty()) {
+    s += "set label 3 'frozen: left out' at " + axis_time(fit.frozen.left_out_h.front().first, fit.dated) +
+         ", graph 0.05 offset 0.5,0\n";
+  }
   std::string plot = "plot ";
   const auto depths = shown_depths(fit.fit.data.depths_cm);
   for (std::size_t k = 0; k < depths.size(); ++k) {
@@ -147,7 +157,11 @@ std::string series_panel(const FieldFit& fit, const std::string& csv_name, const
     plot += ", '' skip 1 using 1:" + std::to_string(3 + 2 * k) + " with lines " + colour;
     plot += " notitle";
   }
-  return s + plot + "\nunset object 1\nunset label 1\nunset xlabel\n";
+  s += plot + "\nunset object 1\nunset label 1\nunset label 3\nunset xlabel\n";
+  for (std::size_t j = 0; j < fit.frozen.left_out_h.size(); ++j) {
+    s += "unset object " + std::to_string(10 + j) + "\n";
+  }
+  return s;
 }
 
 // The window estimates the panel draws: the numerical fit's and the
@@ -226,9 +240,8 @@ std::string window_panel(const FieldFit& fit, const FitRequest& request, double 
           std::string(m.method) + (m.method == std::string("numerical") ? "" : " " + pair) +
           (sound ? "" : ", flagged");
       plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + block_name(m.method) +
-              (sound ? "_sound" : "_flagged") + " using 1:2:3:4 with yerrorbars pt " +
-              (sound ? "7" : "6") + " ps 0.6 lc rgb '" + m.colour + "' title " +
-              gnuplot_string(title);
+              (sound ? "_sound using 1:2:3:4 with yerrorbars pt 7" : "_flagged using 1:2 with points pt 6") +
+              " ps 0.6 lc rgb '" + m.colour + "' title " + gnuplot_string(title);
     }
   }
   std::size_t off_scale = 0;
@@ -236,7 +249,7 @@ std::string window_panel(const FieldFit& fit, const FitRequest& request, double 
   const auto& times = fit.fit.data.times_h;
   s += times.empty() ? std::string("set xrange [*:*]\n")
                      : time_range(times.front(), times.back(), fit.dated);
-  std::string subtitle = "formulas " + pair + "; bars: 95 % interval; hollow: flagged";
+  std::string subtitle = "formulas " + pair + "; bars: 95 % interval; hollow: flagged, no bars";
   if (off_scale > 0) subtitle += "; " + std::to_string(off_scale) + " flagged off the scale";
   s += "set title " + gnuplot_lines(what, subtitle) + "\nset ylabel 'κ (cm²/h)'\n";
   s += "set key outside right\n";
