@@ -191,7 +191,8 @@ void fit_windows(FieldFit& out, const std::vector<Window>& windows, const Column
     NumericalFit fit = fit_on_grid(data, out.whole.fit.grid, pieces, request.settings,
                                    out.whole.fit.transport, 10.0);
     if (fit.found && fit.scores.samples() >= needed_samples(window)) {
-      add_interval(fit, data, pieces, request.settings, out.whole.grid_change);
+      add_interval(fit, data, pieces, request.settings, out.whole.grid_change,
+                   out.whole.velocity_change);
       add_numerical_row(out, window, data, &fit, shared, request);
       ++out.windows_fitted;
     } else {
@@ -312,7 +313,7 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
     fit_windows(out, windows, data, record, period.top, period.bottom, request);
     add_interval(out.whole.fit, whole_data,
                  segment_pieces(whole_data, request.settings.spin_up_h), request.settings,
-                 out.whole.grid_change);
+                 out.whole.grid_change, out.whole.velocity_change);
     Flags flags = window_flags(whole_period.record, all, period.top, period.bottom, request);
     if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
     add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);

@@ -258,11 +258,10 @@ std::string conduction_note(const FieldFit& fit) {
 }
 
 std::string legend() {
-  return "legend: - no estimate (its flags say why); flags: low-signal (the wave, its damping or "
-         "its lag not clearly above the noise), at-bound (the search stopped at its range's "
-         "edge), short-window, not-converged, frozen, implausible (outside " +
+  return "legend: - no estimate, its flags say why; flags: low-signal, at-bound, short-window, "
+         "not-converged,\n  frozen, implausible (outside " +
          short_number(plausible_kappa_low) + "–" + short_number(plausible_kappa_high) +
-         " cm²/h), suspect-data; every window's in estimates.csv\n";
+         " cm²/h), suspect-data (man soillab says each); every window's in estimates.csv\n";
 }
 
 }  // namespace

@@ -149,6 +149,7 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
                           {kappa_guess, 0.0}, 30.0);
   const bool coarse_at_bound = whole.fit.at_bound;
   whole.grid_change = std::numeric_limits<double>::quiet_NaN();
+  whole.velocity_change = std::numeric_limits<double>::quiet_NaN();
   while (whole.fit.found) {
     const ColumnGrid finer{2 * whole.fit.grid.N + 1, whole.fit.grid.dt_h / 2};
     if (node_steps(data, finer) > most_node_steps) break;
@@ -156,6 +157,7 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
     fine.evaluations += whole.fit.evaluations;
     whole.grid_change =
         std::fabs(fine.transport.kappa - whole.fit.transport.kappa) / whole.fit.transport.kappa;
+    whole.velocity_change = std::fabs(fine.transport.velocity - whole.fit.transport.velocity);
     if (whole.grid_change < grid_tolerance) {
       whole.fit.evaluations = fine.evaluations;
       whole.grid_settled = true;
@@ -206,7 +208,8 @@ Eigen::MatrixXd sensitivities(const ColumnData& data, const NumericalFit& fit,
 }  // namespace
 
 void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<RunPiece>& pieces,
-                  const FitSettings& settings, double grid_error) {
+                  const FitSettings& settings, double kappa_grid_error,
+                  double velocity_grid_error) {
   if (!fit.found) return;
   const auto residuals = residuals_at(data, fit.grid, pieces, settings.theta,
                                       std::log(fit.transport.kappa), fit.transport.velocity);
@@ -234,11 +237,12 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
   const auto times = static_cast<double>(std::count(scored.begin(), scored.end(), true));
   const double q = interval_quantile(times - static_cast<double>(jacobian.cols()));
   const double half = q * std::sqrt(std::max(0.0, covariance(0, 0))) +
-                      (std::isfinite(grid_error) ? std::log1p(grid_error) : 0.0);
+                      (std::isfinite(kappa_grid_error) ? std::log1p(kappa_grid_error) : 0.0);
   fit.kappa_range = {fit.transport.kappa * std::exp(-half), fit.transport.kappa * std::exp(half)};
   if (settings.advection) {
-    const double se_v = std::sqrt(std::max(0.0, covariance(1, 1)));
-    fit.velocity_range = {fit.transport.velocity - q * se_v, fit.transport.velocity + q * se_v};
+    const double half_v = q * std::sqrt(std::max(0.0, covariance(1, 1))) +
+                          (std::isfinite(velocity_grid_error) ? velocity_grid_error : 0.0);
+    fit.velocity_range = {fit.transport.velocity - half_v, fit.transport.velocity + half_v};
   }
 }
 

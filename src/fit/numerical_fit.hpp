@@ -36,6 +36,7 @@ struct NumericalFit {
 struct WholeFit {
   NumericalFit fit;
   double grid_change = 0;  // |κ on the halved grid − κ| / κ
+  double velocity_change = 0;  // |v on the halved grid − v|, cm/h
   bool grid_settled = false;
 };
 
@@ -53,12 +54,13 @@ NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
 // fit's 95 % intervals from the misfit's curvature: the sandwich of the
 // residuals' sensitivities to ln κ (and v) around the long-run covariance
 // of their scores, so that residuals correlated in time (and between the
-// sensors at one time) widen it as they should; κ's then widened on either
-// side by the grid's own error (grid_error, relative: what halving the grid
-// moved κ by; NaN counts as none). Two more model runs (four with
+// sensors at one time) widen it as they should; then widened on either
+// side by the grid's own error, what halving the grid moved κ by (relative)
+// and v by (cm/h); NaN counts as none. Two more model runs (four with
 // advection); none is counted in evaluations.
 void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<RunPiece>& pieces,
-                  const FitSettings& settings, double grid_error);
+                  const FitSettings& settings, double kappa_grid_error,
+                  double velocity_grid_error = 0);
 
 // The whole period's fit, its grid refined until halving moves κ by under
 // 0.5 % or a model run on the next grid would take more than a few seconds.
