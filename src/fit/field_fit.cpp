@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <span>
 
@@ -176,14 +177,13 @@ void find_mismatches(FieldFit& out) {
 }
 
 // Each window's numerical fit from the whole-period model's profile at its
-// start, on data (every sample, frozen ones too).
+// start (profiles), on data (every sample, frozen ones too).
 void fit_windows(FieldFit& out, const std::vector<Window>& windows, const ColumnData& data,
-                 const Record& record, std::size_t top, std::size_t bottom,
-                 const FitRequest& request) {
+                 const std::map<std::size_t, std::vector<double>>& profiles, const Record& record,
+                 std::size_t top, std::size_t bottom, const FitRequest& request) {
   for (const Window& window : windows) {
     const Flags shared = window_flags(record, window, top, bottom, request);
-    const auto pieces =
-        window_pieces(data, window, out.fit.capture.profiles, request.settings.spin_up_h);
+    const auto pieces = window_pieces(data, window, profiles, request.settings.spin_up_h);
     if (pieces.empty()) {
       add_numerical_row(out, window, data, nullptr, shared, request);
       continue;
@@ -310,7 +310,15 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   // not run too: the frozen stretches it left out.
   out.fit.data.measured = data.measured;
   if (out.whole.fit.found) {
-    fit_windows(out, windows, data, record, period.top, period.bottom, request);
+    // Windows in a stretch left out start from the model run through it.
+    const PeriodRun through = out.frozen.samples_left_out > 0
+                                  ? run_period(data, out.whole.fit.grid, out.whole.fit.transport,
+                                               request, starts)
+                                  : PeriodRun{};
+    fit_windows(out, windows, data,
+                out.frozen.samples_left_out > 0 ? through.capture.profiles
+                                                : out.fit.capture.profiles,
+                record, period.top, period.bottom, request);
     add_interval(out.whole.fit, whole_data,
                  segment_pieces(whole_data, request.settings.spin_up_h), request.settings,
                  out.whole.grid_change, out.whole.velocity_change);

@@ -207,17 +207,16 @@ std::string kappa_axis(const FieldFit& fit, double pair_upper, std::size_t& off_
     }
     if (low <= high) break;
   }
+  const bool logarithmic = !(low > 0) || high > 10 * low;
+  const double margin = 0.05 * (high - low) + 1e-3 * high;
+  const double bottom = logarithmic ? std::max(low, 1e-6) / 1.2 : std::max(0.0, low - margin);
+  const double top = logarithmic ? high * 1.2 : high + margin;
   off_scale = 0;
   for (const auto& row : fit.estimates) {
-    if (drawn(row, pair_upper) && (row.kappa < low || row.kappa > high)) ++off_scale;
+    if (drawn(row, pair_upper) && (row.kappa < bottom || row.kappa > top)) ++off_scale;
   }
-  if (!(low > 0) || high > 10 * low) {
-    return "set logscale y\nset yrange [" + exact_number(std::max(low, 1e-6) / 1.2) + ":" +
-           exact_number(high * 1.2) + "]\n";
-  }
-  const double margin = 0.05 * (high - low) + 1e-3 * high;
-  return "unset logscale y\nset yrange [" + exact_number(std::max(0.0, low - margin)) + ":" +
-         exact_number(high + margin) + "]\n";
+  return std::string(logarithmic ? "set logscale y\n" : "unset logscale y\n") + "set yrange [" +
+         exact_number(bottom) + ":" + exact_number(top) + "]\n";
 }
 
 std::string window_panel(const FieldFit& fit, const FitRequest& request, double pair_upper,
