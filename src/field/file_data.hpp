@@ -44,8 +44,8 @@ struct FileData {
   // Tidy files: the line of each sensor's value at each time ([sensor][row],
   // 0 where none). Empty where every value is on its time's line.
   std::vector<std::vector<std::size_t>> value_lines;
-  std::string station;                      // USCRN: WBANNO; TOA5: the station name
-  std::string date_format;                  // --date-format, "" for the rules
+  std::string station;      // USCRN: WBANNO; TOA5: the station name
+  std::string date_format;  // --date-format, "" for the rules
   PendingTimes pending;
   std::optional<int> utc_offset_min;  // the file's clock, when stated
   std::string clock;                  // its name when it is not just an offset

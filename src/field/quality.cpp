@@ -79,7 +79,8 @@ void find_spikes(std::size_t k, const std::vector<double>& values, const Quality
   for (std::size_t i = 1; i + 1 < values.size(); ++i) {
     for (std::size_t last = i; last <= i + 1 && last + 1 < values.size(); ++last) {
       if (jump_out_and_back(values, i, last) <= threshold) continue;
-      for (std::size_t j = i; j <= last; ++j) out.push_back({k, j, values[j], QualityReason::spike});
+      for (std::size_t j = i; j <= last; ++j)
+        out.push_back({k, j, values[j], QualityReason::spike});
       i = last;
       break;
     }
@@ -95,9 +96,10 @@ std::string csv_cell(const std::string& text) {
 }
 
 void in_time_order(std::vector<QualityFinding>& findings) {
-  std::stable_sort(findings.begin(), findings.end(), [](const QualityFinding& a, const QualityFinding& b) {
-    return a.sample != b.sample ? a.sample < b.sample : a.sensor < b.sensor;
-  });
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const QualityFinding& a, const QualityFinding& b) {
+                     return a.sample != b.sample ? a.sample < b.sample : a.sensor < b.sensor;
+                   });
 }
 
 }  // namespace
@@ -153,8 +155,9 @@ void drop_values(Record& record, const std::vector<QualityFinding>& findings) {
 }
 
 std::size_t count_reason(const std::vector<QualityFinding>& findings, QualityReason reason) {
-  return static_cast<std::size_t>(std::count_if(
-      findings.begin(), findings.end(), [&](const QualityFinding& f) { return f.reason == reason; }));
+  return static_cast<std::size_t>(
+      std::count_if(findings.begin(), findings.end(),
+                    [&](const QualityFinding& f) { return f.reason == reason; }));
 }
 
 std::string quality_rows(const Record& record, const std::vector<QualityFinding>& findings) {

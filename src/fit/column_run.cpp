@@ -37,8 +37,7 @@ void find_segments(ColumnData& data, double max_gap_h, const std::vector<bool>& 
     if (std::isnan(top[i]) || std::isnan(bottom[i])) continue;
     data.top[i] = top[i];
     data.bottom[i] = bottom[i];
-    if (previous < top.size() && !broken &&
-        data.times_h[i] - data.times_h[previous] <= max_gap_h) {
+    if (previous < top.size() && !broken && data.times_h[i] - data.times_h[previous] <= max_gap_h) {
       bridge(data.times_h, data.top, previous, i);
       bridge(data.times_h, data.bottom, previous, i);
       data.segments.back().last = i;

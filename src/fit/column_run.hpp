@@ -86,7 +86,7 @@ struct ColumnCapture {
   std::vector<std::vector<double>> model;  // [sensor][sample], NaN outside pieces
   bool residuals = false;                  // every scored difference, in the run's order
   std::vector<ScoredResidual> scored;
-  std::vector<std::size_t> profile_at;     // samples whose profile to keep
+  std::vector<std::size_t> profile_at;  // samples whose profile to keep
   std::map<std::size_t, std::vector<double>> profiles;
 };
 

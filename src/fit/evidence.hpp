@@ -31,9 +31,12 @@ enum class Flag : unsigned {
 
 // In the order they are written.
 inline constexpr ChoiceName<Flag> flag_names[] = {
-    {Flag::low_signal, "low-signal"},      {Flag::at_bound, "at-bound"},
-    {Flag::short_window, "short-window"},  {Flag::not_converged, "not-converged"},
-    {Flag::frozen, "frozen"},              {Flag::implausible, "implausible"},
+    {Flag::low_signal, "low-signal"},
+    {Flag::at_bound, "at-bound"},
+    {Flag::short_window, "short-window"},
+    {Flag::not_converged, "not-converged"},
+    {Flag::frozen, "frozen"},
+    {Flag::implausible, "implausible"},
     {Flag::suspect_data, "suspect-data"},
 };
 

@@ -69,8 +69,8 @@ double conductivity(const FitRequest& request, double kappa) {
 
 // What every estimate of a window between sensors first … last shares:
 // a window shorter than the wave, frozen readings, flagged values.
-Flags window_flags(const Record& record, const Window& window, std::size_t first,
-                   std::size_t last, const FitRequest& request) {
+Flags window_flags(const Record& record, const Window& window, std::size_t first, std::size_t last,
+                   const FitRequest& request) {
   Flags flags = 0;
   if (window.end_h - window.start_h < request.settings.period_h - 1e-9) {
     flags |= flag_bit(Flag::short_window);
@@ -92,8 +92,8 @@ Flags value_flags(double kappa) {
   return outside ? flag_bit(Flag::implausible) : 0;
 }
 
-void add_formula_rows(FieldFit& out, const Record& record, const Window& window,
-                      const Waves& waves, const FitRequest& request, double omega) {
+void add_formula_rows(FieldFit& out, const Record& record, const Window& window, const Waves& waves,
+                      const FitRequest& request, double omega) {
   for (std::size_t k = 0; k + 1 < waves.size(); ++k) {
     const double upper = record.sensors[k].depth_cm;
     const double lower = record.sensors[k + 1].depth_cm;
@@ -115,8 +115,18 @@ void add_formula_rows(FieldFit& out, const Record& record, const Window& window,
 void add_numerical_row(FieldFit& out, const Window& window, const ColumnData& data,
                        const NumericalFit* fit, Flags flags, const FitRequest& request) {
   if (fit == nullptr) {
-    out.estimates.push_back({window.name, window.start_h, window.end_h, "numerical", data.top_cm,
-                             data.bottom_cm, no_value, no_value, no_value, no_value, {}, {},
+    out.estimates.push_back({window.name,
+                             window.start_h,
+                             window.end_h,
+                             "numerical",
+                             data.top_cm,
+                             data.bottom_cm,
+                             no_value,
+                             no_value,
+                             no_value,
+                             no_value,
+                             {},
+                             {},
                              flags | flag_bit(Flag::short_window)});
     return;
   }
@@ -127,12 +137,11 @@ void add_numerical_row(FieldFit& out, const Window& window, const ColumnData& da
   if (fit->at_bound) flags |= flag_bit(Flag::at_bound);
   if (!fit->converged) flags |= flag_bit(Flag::not_converged);
   const bool advection = request.settings.advection;
-  out.estimates.push_back({window.name, window.start_h, window.end_h, "numerical", data.top_cm,
-                           data.bottom_cm, fit->transport.kappa,
-                           advection ? fit->transport.velocity : no_value,
-                           conductivity(request, fit->transport.kappa), fit->rmse, range,
-                           advection ? fit->velocity_range : Interval{},
-                           flags | value_flags(fit->transport.kappa)});
+  out.estimates.push_back(
+      {window.name, window.start_h, window.end_h, "numerical", data.top_cm, data.bottom_cm,
+       fit->transport.kappa, advection ? fit->transport.velocity : no_value,
+       conductivity(request, fit->transport.kappa), fit->rmse, range,
+       advection ? fit->velocity_range : Interval{}, flags | value_flags(fit->transport.kappa)});
 }
 
 }  // namespace
@@ -311,17 +320,16 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   out.fit.data.measured = data.measured;
   if (out.whole.fit.found) {
     // Windows in a stretch left out start from the model run through it.
-    const PeriodRun through = out.frozen.samples_left_out > 0
-                                  ? run_period(data, out.whole.fit.grid, out.whole.fit.transport,
-                                               request, starts)
-                                  : PeriodRun{};
-    fit_windows(out, windows, data,
-                out.frozen.samples_left_out > 0 ? through.capture.profiles
-                                                : out.fit.capture.profiles,
-                record, period.top, period.bottom, request);
-    add_interval(out.whole.fit, whole_data,
-                 segment_pieces(whole_data, request.settings.spin_up_h), request.settings,
-                 out.whole.grid_change, out.whole.velocity_change);
+    const PeriodRun through =
+        out.frozen.samples_left_out > 0
+            ? run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts)
+            : PeriodRun{};
+    fit_windows(
+        out, windows, data,
+        out.frozen.samples_left_out > 0 ? through.capture.profiles : out.fit.capture.profiles,
+        record, period.top, period.bottom, request);
+    add_interval(out.whole.fit, whole_data, segment_pieces(whole_data, request.settings.spin_up_h),
+                 request.settings, out.whole.grid_change, out.whole.velocity_change);
     Flags flags = window_flags(whole_period.record, all, period.top, period.bottom, request);
     if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
     add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);

@@ -69,8 +69,8 @@ struct ConductionMismatch {
 
 // The frozen readings of the period and what was left out for them.
 struct FrozenGround {
-  std::size_t readings = 0;  // values at or below the threshold
-  std::vector<double> depths_cm;  // the sensors that read them
+  std::size_t readings = 0;          // values at or below the threshold
+  std::vector<double> depths_cm;     // the sensors that read them
   std::size_t samples_left_out = 0;  // times left out of the whole-period estimates
   double hours_left_out = 0;
   std::size_t stretches = 0;  // of times left out, each restarting the model

@@ -122,19 +122,19 @@ std::string series_panel(const FieldFit& fit, const std::string& csv_name, const
   const std::size_t shown = shown_depths(fit.fit.data.depths_cm).size();
   s += "set title " +
        gnuplot_string(title + " at " +
-                      (shown < all ? std::to_string(shown) + " of the " + std::to_string(all) +
-                                         " sensors"
-                                   : std::string("the sensors")) +
+                      (shown < all
+                           ? std::to_string(shown) + " of the " + std::to_string(all) + " sensors"
+                           : std::string("the sensors")) +
                       " in between") +
        "\n";
-  s += "set ylabel 'temperature (°C)'\nset xlabel " + gnuplot_string(axis) +
+  s += "set ylabel " + gnuplot_string("temperature (°C)") + "\nset xlabel " + gnuplot_string(axis) +
        " noenhanced\nunset logscale\nset yrange [*:*]\nset key outside right\n";
   if (fit.test && !fit.test->data.times_h.empty()) {
     s += "set object 1 rect from " + axis_time(fit.test->data.times_h.front(), fit.dated) +
          ", graph 0 to " + axis_time(fit.test->data.times_h.back(), fit.dated) +
          ", graph 1 fillcolor rgb '#e8e8e8' fillstyle solid noborder behind\n";
-    s += "set label 1 'test period' at " + axis_time(fit.test->data.times_h.front(), fit.dated) +
-         ", graph 0.95 offset 1,0\n";
+    s += "set label 1 " + gnuplot_string("test period") + " at " +
+         axis_time(fit.test->data.times_h.front(), fit.dated) + ", graph 0.95 offset 1,0\n";
   }
   for (std::size_t j = 0; j < fit.frozen.left_out_h.size(); ++j) {
     const auto [from, to] = fit.frozen.left_out_h[j];
@@ -143,8 +143,8 @@ std::string series_panel(const FieldFit& fit, const std::string& csv_name, const
          ", graph 1 fillcolor rgb '#dbe9f6' fillstyle solid noborder behind\n";
   }
   if (!fit.frozen.left_out_h.empty()) {
-    s += "set label 3 'frozen: left out' at " + axis_time(fit.frozen.left_out_h.front().first, fit.dated) +
-         ", graph 0.05 offset 0.5,0\n";
+    s += "set label 3 " + gnuplot_string("frozen: left out") + " at " +
+         axis_time(fit.frozen.left_out_h.front().first, fit.dated) + ", graph 0.05 offset 0.5,0\n";
   }
   std::string plot = "plot ";
   const auto depths = shown_depths(fit.fit.data.depths_cm);
@@ -184,8 +184,8 @@ std::string window_block(const FieldFit& fit, std::size_t method, double pair_up
     }
     const Interval& r = row.kappa_range;
     const double at = (row.start_h + row.end_h) / 2 + side * (row.end_h - row.start_h);
-    s += record_time(at, fit.dated) + "," + exact_number(row.kappa) +
-         "," + exact_number(r.known() ? r.low : row.kappa) + "," +
+    s += record_time(at, fit.dated) + "," + exact_number(row.kappa) + "," +
+         exact_number(r.known() ? r.low : row.kappa) + "," +
          exact_number(r.known() ? r.high : row.kappa) + "\n";
   }
   if (s.empty()) return s;  // nothing to plot: no block, no key entry
@@ -235,11 +235,12 @@ std::string window_panel(const FieldFit& fit, const FitRequest& request, double 
       const std::string block = window_block(fit, k, pair_upper, sound);
       if (block.empty()) continue;
       s += block;
-      const std::string title =
-          std::string(m.method) + (m.method == std::string("numerical") ? "" : " " + pair) +
-          (sound ? "" : ", flagged");
+      const std::string title = std::string(m.method) +
+                                (m.method == std::string("numerical") ? "" : " " + pair) +
+                                (sound ? "" : ", flagged");
       plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + block_name(m.method) +
-              (sound ? "_sound using 1:2:3:4 with yerrorbars pt 7" : "_flagged using 1:2 with points pt 6") +
+              (sound ? "_sound using 1:2:3:4 with yerrorbars pt 7"
+                     : "_flagged using 1:2 with points pt 6") +
               " ps 0.6 lc rgb '" + m.colour + "' title " + gnuplot_string(title);
     }
   }
@@ -250,7 +251,8 @@ std::string window_panel(const FieldFit& fit, const FitRequest& request, double 
                      : time_range(times.front(), times.back(), fit.dated);
   std::string subtitle = "formulas " + pair + "; bars: 95 % interval; hollow: flagged, no bars";
   if (off_scale > 0) subtitle += "; " + std::to_string(off_scale) + " flagged off the scale";
-  s += "set title " + gnuplot_lines(what, subtitle) + "\nset ylabel 'κ (cm²/h)'\n";
+  s += "set title " + gnuplot_lines(what, subtitle) + "\nset ylabel " +
+       gnuplot_string("κ (cm²/h)") + "\n";
   s += "set key outside right\n";
   return s + plot + "\nunset logscale y\nset yrange [*:*]\n";
 }
@@ -294,25 +296,28 @@ std::string depth_ranges(const MeasuredRange& r, bool amplitude) {
 
 std::string depth_panel(const FieldFit& fit, bool amplitude) {
   const MeasuredRange range = measured_range(fit, amplitude);
-  const std::string title = amplitude ? "Whole period: amplitude" : "Whole period: lag behind the top sensor";
+  const std::string title =
+      amplitude ? "Whole period: amplitude" : "Whole period: lag behind the top sensor";
   if (!(range.low <= range.high)) {
     return empty_panel(title, "no sensor has a harmonic over the whole period");
   }
   std::string s = "set xdata\nset format x '%g'\nunset logscale\nset xtics norotate\n";
-  s += "set ylabel 'depth (cm)'\nset key outside right\nset title " + gnuplot_string(title) + "\n";
+  s += "set ylabel " + gnuplot_string("depth (cm)") + "\nset key outside right\nset title " +
+       gnuplot_string(title) + "\n";
   // Amplitudes fade exponentially: a log axis where they span more than a
   // decade, a linear one (with its tics) where they do not.
-  s += amplitude ? "set xlabel 'amplitude (°C)'\n" : "set xlabel 'lag (h)'\n";
+  s += "set xlabel " + gnuplot_string(amplitude ? "amplitude (°C)" : "lag (h)") + "\n";
   if (amplitude && range.high > 10 * range.low) s += "set logscale x\n";
   s += depth_ranges(range, amplitude);
   const int column = amplitude ? 7 : 8;
-  std::string plot = "plot 'harmonics.csv' skip 1 using (strcol(1) eq 'all' ? $" +
-                     std::to_string(column) +
-                     " : 1/0):4 with points pt 7 ps 1.2 lc rgb 'black' title 'measured'";
+  std::string plot = "plot " + gnuplot_string("harmonics.csv") +
+                     " skip 1 using (strcol(1) eq 'all' ? $" + std::to_string(column) +
+                     " : 1/0):4 with points pt 7 ps 1.2 lc rgb 'black' title " +
+                     gnuplot_string("measured");
   for (const MethodLine& m : methods) {
     if (!std::isfinite(whole_period_median(fit.estimates, m.method, &EstimateRow::kappa))) continue;
     plot += ", \\\n     " + block_name(m.method) + " using " + (amplitude ? "2" : "3") +
-            ":1 with lines lw 2 lc rgb '" + m.colour + "' title '" + m.method + "'";
+            ":1 with lines lw 2 lc rgb '" + m.colour + "' title " + gnuplot_string(m.method);
   }
   return s + plot + "\nset yrange [*:*]\nset xrange [*:*]\nunset xlabel\n";
 }
@@ -383,9 +388,10 @@ std::string picture_title(const FieldFit& fit, const Record& record, double pair
     }
   }
   if (shown == nullptr) return gnuplot_string(first);
-  std::string second = "whole period: " + shown->method + " κ = " +
-                       with_range(shown->kappa, shown->kappa_range) + " cm²/h (95 % interval), " +
-                       short_number(shown->upper_cm) + "–" + short_number(shown->lower_cm) + " cm";
+  std::string second = "whole period: " + shown->method +
+                       " κ = " + with_range(shown->kappa, shown->kappa_range) +
+                       " cm²/h (95 % interval), " + short_number(shown->upper_cm) + "–" +
+                       short_number(shown->lower_cm) + " cm";
   if (shown->flags != 0) second += "; flags: " + flags_text(shown->flags);
   return gnuplot_lines(first, second);
 }

@@ -126,11 +126,12 @@ const EstimateRow* whole_row(const FieldFit& fit, const std::string& method, dou
 // The whole period's formula estimates: a line per pair and method.
 std::string formula_table(const FieldFit& fit, const FitRequest& request) {
   const bool lambda = request.capacity.has_value();
-  std::string text = "whole period, between neighbouring sensors (κ in cm²/h and v in cm/h, each "
-                     "with its 95 % interval" +
-                     std::string(lambda ? "; λ = κ·C in J/(cm·h·K)" : "") + "):\n";
-  std::vector<Column> head = {{"pair", 11, true}, {"method", 15, true}, {"κ", 24, true},
-                              {"v", 26, true}};
+  std::string text =
+      "whole period, between neighbouring sensors (κ in cm²/h and v in cm/h, each "
+      "with its 95 % interval" +
+      std::string(lambda ? "; λ = κ·C in J/(cm·h·K)" : "") + "):\n";
+  std::vector<Column> head = {
+      {"pair", 11, true}, {"method", 15, true}, {"κ", 24, true}, {"v", 26, true}};
   if (lambda) head.push_back({"λ", 9});
   head.push_back({"flags", 5, true});
   text += columns_line(head);
@@ -141,13 +142,12 @@ std::string formula_table(const FieldFit& fit, const FitRequest& request) {
     for (const char* method : {"amplitude", "phase", "amplitude-phase"}) {
       const EstimateRow* r = whole_row(fit, method, row.upper_cm);
       if (r == nullptr) continue;
-      std::vector<Column> line = {{first ? pair : "", 11, true},
-                                  {method, 15, true},
-                                  {with_range(r->kappa, r->kappa_range), 24, true},
-                                  {std::isfinite(r->velocity)
-                                       ? with_range(r->velocity, r->velocity_range)
-                                       : std::string(),
-                                   26, true}};
+      std::vector<Column> line = {
+          {first ? pair : "", 11, true},
+          {method, 15, true},
+          {with_range(r->kappa, r->kappa_range), 24, true},
+          {std::isfinite(r->velocity) ? with_range(r->velocity, r->velocity_range) : std::string(),
+           26, true}};
       if (lambda) line.push_back({table_number(r->conductivity, 2), 9});
       line.push_back({flags_text(r->flags), 5, true});
       text += columns_line(line);
@@ -212,8 +212,9 @@ std::string window_flags_text(const FieldFit& fit, const FitRequest& request) {
     text += "; the numerical fit in " + std::to_string(fit.windows_fitted) + " of them, " +
             std::to_string(sound_numerical) + " without a flag";
   }
-  text += "\n  flagged (by any method or pair): " + (counts.empty() ? std::string("none") : counts) +
-          "\n";
+  text +=
+      "\n  flagged (by any method or pair): " + (counts.empty() ? std::string("none") : counts) +
+      "\n";
   return text;
 }
 
@@ -228,11 +229,9 @@ void add_error_rows(std::string& text, const char* label, const PeriodRun& run) 
 
 std::string error_table(const FieldFit& fit) {
   if (!fit.whole.fit.found) return {};
-  std::string text = "error at the sensors in between (rmse, °C):\n" +
-                     columns_line({{"period", 6, true},
-                                   {"depth", 7},
-                                   {"model", 7},
-                                   {"interpolation", 13}});
+  std::string text =
+      "error at the sensors in between (rmse, °C):\n" +
+      columns_line({{"period", 6, true}, {"depth", 7}, {"model", 7}, {"interpolation", 13}});
   add_error_rows(text, "fit", fit.fit);
   if (fit.test) add_error_rows(text, "test", *fit.test);
   return text;
@@ -244,13 +243,15 @@ std::string conduction_note(const FieldFit& fit) {
   std::string pairs;
   for (std::size_t k = 0; k < fit.mismatches.size(); ++k) {
     const auto& m = fit.mismatches[k];
-    pairs += std::string(k == 0 ? "" : k + 1 == fit.mismatches.size() ? " and " : ", ") +
-             short_number(m.upper_cm) + " and " + depth_text(m.lower_cm) + " (" +
-             (std::isfinite(m.amplitude_kappa)
-                  ? estimate_number(m.amplitude_kappa) + " against " +
-                        estimate_number(m.phase_kappa)
-                  : std::string("no amplitude estimate: the wave does not fade")) +
-             ")";
+    pairs +=
+        std::string(k == 0                           ? ""
+                    : k + 1 == fit.mismatches.size() ? " and "
+                                                     : ", ") +
+        short_number(m.upper_cm) + " and " + depth_text(m.lower_cm) + " (" +
+        (std::isfinite(m.amplitude_kappa)
+             ? estimate_number(m.amplitude_kappa) + " against " + estimate_number(m.phase_kappa)
+             : std::string("no amplitude estimate: the wave does not fade")) +
+        ")";
   }
   return "note: the amplitude and phase estimates differ by more than 30 % between " + pairs +
          ": pure conduction does not describe these sensors. The usual causes: sensor depths off "
@@ -276,8 +277,8 @@ std::string checks_summary(QcMode mode, const std::vector<QualityFinding>& findi
       const std::size_t n = count_reason(findings, reason);
       return std::to_string(n) + " " + (n == 1 ? one : many);
     };
-    text += count(QualityReason::out_of_range, "value out of range", "values out of range") +
-            " (" + short_number(QualityLimits{}.lowest_C) + " to " +
+    text += count(QualityReason::out_of_range, "value out of range", "values out of range") + " (" +
+            short_number(QualityLimits{}.lowest_C) + " to " +
             short_number(QualityLimits{}.highest_C) + " °C), " +
             count(QualityReason::spike, "spike", "spikes") + ", " +
             count(QualityReason::stuck, "stuck reading", "stuck readings") + " (24 h or more)";
@@ -292,13 +293,14 @@ std::string checks_summary(QcMode mode, const std::vector<QualityFinding>& findi
   std::string depths;
   for (const double d : frozen.depths_cm) depths += (depths.empty() ? "" : ", ") + short_number(d);
   text += "frozen ground: " + std::to_string(frozen.readings) + " readings at or below " + below +
-          " (at " + depths + " cm), where latent heat may be at work and pure conduction does "
+          " (at " + depths +
+          " cm), where latent heat may be at work and pure conduction does "
           "not hold; qc.csv lists them and their windows are flagged frozen\n  ";
   if (request.frozen == FrozenMode::keep) {
     return text + "kept in the whole-period estimates, which are flagged frozen (--frozen keep)\n";
   }
-  return text + short_number(frozen.hours_left_out) + " h in " +
-         std::to_string(frozen.stretches) + (frozen.stretches == 1 ? " stretch" : " stretches") +
+  return text + short_number(frozen.hours_left_out) + " h in " + std::to_string(frozen.stretches) +
+         (frozen.stretches == 1 ? " stretch" : " stretches") +
          " (with a margin of up to 12 h either side) left out of the whole-period estimates, the "
          "model restarting after each (--frozen exclude)\n";
 }

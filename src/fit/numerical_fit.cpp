@@ -213,8 +213,7 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
   if (!fit.found) return;
   const auto residuals = residuals_at(data, fit.grid, pieces, settings.theta,
                                       std::log(fit.transport.kappa), fit.transport.velocity);
-  const Eigen::MatrixXd jacobian =
-      sensitivities(data, fit, pieces, settings, residuals.size());
+  const Eigen::MatrixXd jacobian = sensitivities(data, fit, pieces, settings, residuals.size());
   if (jacobian.rows() == 0 || residuals.empty()) return;
   // One score row per sample from the first scored to the last, the
   // sensors at one time summed: their residuals are correlated too.
@@ -224,8 +223,8 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
     first = std::min(first, r.sample);
     last = std::max(last, r.sample);
   }
-  Eigen::MatrixXd scores = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(last - first + 1),
-                                                 jacobian.cols());
+  Eigen::MatrixXd scores =
+      Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(last - first + 1), jacobian.cols());
   std::vector<bool> scored(last - first + 1, false);
   for (std::size_t e = 0; e < residuals.size(); ++e) {
     const auto row = static_cast<Eigen::Index>(residuals[e].sample - first);

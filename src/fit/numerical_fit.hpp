@@ -19,15 +19,15 @@ struct FitSettings {
 };
 
 struct NumericalFit {
-  bool found = false;   // false when no sample could be scored
-  Transport transport;  // κ, and v (0 without advection)
-  double rmse = 0;      // °C, at the sensors in between
-  ColumnScores scores;  // of the best run
-  ColumnGrid grid;      // the grid it was found on
-  int evaluations = 0;  // model runs
-  bool at_bound = false;   // the search stopped at a bound of its range
-  bool converged = true;   // the search ended within its iterations
-  Interval kappa_range;    // 95 %, once add_interval has run
+  bool found = false;       // false when no sample could be scored
+  Transport transport;      // κ, and v (0 without advection)
+  double rmse = 0;          // °C, at the sensors in between
+  ColumnScores scores;      // of the best run
+  ColumnGrid grid;          // the grid it was found on
+  int evaluations = 0;      // model runs
+  bool at_bound = false;    // the search stopped at a bound of its range
+  bool converged = true;    // the search ended within its iterations
+  Interval kappa_range;     // 95 %, once add_interval has run
   Interval velocity_range;  // with advection
 };
 
@@ -35,7 +35,7 @@ struct NumericalFit {
 // dt moves κ by under 0.5 %, unless a finer grid would take hours.
 struct WholeFit {
   NumericalFit fit;
-  double grid_change = 0;  // |κ on the halved grid − κ| / κ
+  double grid_change = 0;      // |κ on the halved grid − κ| / κ
   double velocity_change = 0;  // |v on the halved grid − v|, cm/h
   bool grid_settled = false;
 };

@@ -132,7 +132,8 @@ WaveEvidence wave_evidence(std::span<const double> times_h, std::span<const doub
   out.harmonic = fit_harmonic(times_h, values, period_h, origin_h, middle_h, min_samples);
   if (!out.harmonic) {
     const std::size_t count = present(values);
-    out.missing = flag_bit(count < min_samples || count < 4 ? Flag::short_window : Flag::low_signal);
+    out.missing =
+        flag_bit(count < min_samples || count < 4 ? Flag::short_window : Flag::low_signal);
     return out;
   }
   add_scores(out, times_h, values, 2 * std::numbers::pi / period_h, origin_h, middle_h);
@@ -158,8 +159,7 @@ PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lowe
                        down.amplitude * std::cos(down.phase),
                        down.amplitude * std::sin(down.phase)};
   const Eigen::Matrix4d covariance = wave_covariance({&upper, &lower});
-  const double q =
-      interval_quantile(static_cast<double>(std::min(up.samples, down.samples)) - 4.0);
+  const double q = interval_quantile(static_cast<double>(std::min(up.samples, down.samples)) - 4.0);
   // Each sensor's wave above its noise; the damping and the lag resolved.
   Flags weak = 0;
   if (up.amplitude < resolved_errors * upper.amplitude_se ||
@@ -194,9 +194,8 @@ PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lowe
   out.phase.kappa = phase_diffusivity(omega, dz, phase_delay(up.phase, down.phase));
   out.phase.kappa_range = log_interval(out.phase.kappa, delta_se(phase_kappa, c, covariance), q);
   out.phase.flags = weak | unlagged;
-  if (const auto transport =
-          amplitude_phase_transport(omega, dz, up.amplitude, down.amplitude,
-                                    phase_delay(up.phase, down.phase))) {
+  if (const auto transport = amplitude_phase_transport(omega, dz, up.amplitude, down.amplitude,
+                                                       phase_delay(up.phase, down.phase))) {
     const Quantity kappa = [&](const Coefficients& p) {
       return both(p).value_or(Transport{no_value, no_value}).kappa;
     };

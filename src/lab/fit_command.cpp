@@ -127,7 +127,8 @@ std::optional<double> pair_option(const std::string& text, const FieldPeriod& pe
   }
   throw InputError("--pair " + text +
                    ": give two neighbouring sensors of the period as UPPER,LOWER in cm (sensors "
-                   "at " + depths + " cm)");
+                   "at " +
+                   depths + " cm)");
 }
 
 struct CheckedInput {
@@ -162,8 +163,7 @@ CheckedInput check_input(FitOptions& options, const CLI::App& command) {
   if (command.count("--bottom") > 0) options.period.bottom = options.bottom;
   if (command.count("--capacity") > 0) options.request.capacity = options.capacity;
   options.request.window = choice_named(window_names, options.window).value_or(WindowKind::day);
-  options.request.frozen =
-      choice_named(frozen_names, options.frozen).value_or(FrozenMode::exclude);
+  options.request.frozen = choice_named(frozen_names, options.frozen).value_or(FrozenMode::exclude);
   const Record record = read_record(options.files, options.read);
   CheckedInput input;
   input.main = choose_period(record, options.period);
@@ -192,16 +192,17 @@ std::string write_fit_files(const std::string& dir, const FieldFit& fit, const F
   for (const auto& [name, text] :
        {std::pair{"harmonics.csv", harmonics_csv(fit)},
         std::pair{"estimates.csv", estimates_csv(fit)}, std::pair{"rmse.csv", rmse_csv(fit)},
-        std::pair{"series.csv", series_csv(fit)}, std::pair{"qc.csv", quality_file(input, request)}}) {
+        std::pair{"series.csv", series_csv(fit)},
+        std::pair{"qc.csv", quality_file(input, request)}}) {
     if (std::string error = write_whole_file(dir + "/" + name, text, 0666); !error.empty()) {
       return error;
     }
   }
   const PictureChoice choice{input.pair};
-  return write_study_files(dir, {"fit_picture.csv", picture_csv(fit), "fit.gp",
-                                 fit_script(fit, request, choice, "fit_picture.csv", "fit.png",
-                                            input.main.record),
-                                 "fit.png"});
+  return write_study_files(
+      dir, {"fit_picture.csv", picture_csv(fit), "fit.gp",
+            fit_script(fit, request, choice, "fit_picture.csv", "fit.png", input.main.record),
+            "fit.png"});
 }
 
 int run_fit(FitOptions& options, const CLI::App& command) {
@@ -220,14 +221,13 @@ int run_fit(FitOptions& options, const CLI::App& command) {
   std::cout << record_summary(input.main, fit)
             << checks_summary(input.qc, input.findings, fit, options.request)
             << fit_summary(fit, options.request);
-  if (const std::string error = write_fit_files(dir, fit, options.request, input);
-      !error.empty()) {
+  if (const std::string error = write_fit_files(dir, fit, options.request, input); !error.empty()) {
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }
   std::cout << "files: " << dir << "/estimates.csv, " << dir << "/harmonics.csv, " << dir
-            << "/qc.csv, " << dir << "/rmse.csv, " << dir << "/series.csv, " << dir
-            << "/fit.png, " << dir << "/fit.gp, " << dir << "/fit_picture.csv\n";
+            << "/qc.csv, " << dir << "/rmse.csv, " << dir << "/series.csv, " << dir << "/fit.png, "
+            << dir << "/fit.gp, " << dir << "/fit_picture.csv\n";
   return 0;
 }
 

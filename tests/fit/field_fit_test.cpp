@@ -156,8 +156,9 @@ TEST_F(FieldFitTest, DeepColumnRefinesPastAHundredNodes) {
 }
 
 std::size_t count_rows(const FieldFit& fit, const std::string& window) {
-  return static_cast<std::size_t>(std::count_if(fit.estimates.begin(), fit.estimates.end(),
-                                                [&](const EstimateRow& r) { return r.window == window; }));
+  return static_cast<std::size_t>(
+      std::count_if(fit.estimates.begin(), fit.estimates.end(),
+                    [&](const EstimateRow& r) { return r.window == window; }));
 }
 
 // Every window, method and pair has its row; where an estimate is not
@@ -169,7 +170,7 @@ TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
     FitRequest request;
     const char* window;  // the rows to look at: this window's from this time on
     double from_h;
-    double upper;                  // of this pair (every formula)
+    double upper;  // of this pair (every formula)
     Flag flag;
     std::optional<bool> numbers;  // the rows still have κ
   };
@@ -186,10 +187,10 @@ TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
        request_for(24, false), "week", 168, 5, Flag::short_window, false},
       {"the yearly wave in month windows", periodic_record(7.06, 0, 8766, 60, {5, 10, 20, 30}),
        yearly, "month", 0, 5, Flag::short_window, std::nullopt},
-      {"a soil no soil is", periodic_record(300, 0, 24, 8, {5, 10, 20, 30}),
-       request_for(24, false), "all", 0, 5, Flag::implausible, true},
-      {"a deep pair below the noise", deep, request_for(24, false), "all", 0, 60,
-       Flag::low_signal, std::nullopt},
+      {"a soil no soil is", periodic_record(300, 0, 24, 8, {5, 10, 20, 30}), request_for(24, false),
+       "all", 0, 5, Flag::implausible, true},
+      {"a deep pair below the noise", deep, request_for(24, false), "all", 0, 60, Flag::low_signal,
+       std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -83,8 +83,7 @@ TEST(IntervalCoverage, NumericalIntervalHoldsTheTrueKappa) {
   for (int r = 0; r < records; ++r) {
     const ColumnData data = column_data(noisy_record(depths, random), 6);
     const auto pieces = segment_pieces(data, settings.spin_up_h);
-    NumericalFit fit =
-        fit_on_grid(data, first.fit.grid, pieces, settings, {true_kappa, 0.0}, 3.0);
+    NumericalFit fit = fit_on_grid(data, first.fit.grid, pieces, settings, {true_kappa, 0.0}, 3.0);
     add_interval(fit, data, pieces, settings, first.grid_change);
     held += holds(fit.kappa_range, true_kappa) ? 1 : 0;
   }

@@ -213,8 +213,8 @@ std::vector<std::string> column_of(const std::string& csv, const std::string& co
                                    const std::string& window, const std::string& method) {
   const auto lines = split(csv, '\n');
   const auto names = split(lines.front(), ',');
-  const auto at = static_cast<std::size_t>(std::find(names.begin(), names.end(), column) -
-                                           names.begin());
+  const auto at =
+      static_cast<std::size_t>(std::find(names.begin(), names.end(), column) - names.begin());
   std::vector<std::string> values;
   for (std::size_t i = 1; i < lines.size(); ++i) {
     auto cells = split(lines[i], ',');
@@ -314,7 +314,8 @@ TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
   // Four digits and the interval beside, in the console.
   EXPECT_TRUE(std::regex_search(
       run.result.out,
-      std::regex("numerical \\(5–20 cm\\): κ = 5\\.[0-9]{3} \\(5\\.[0-9]{3}–5\\.[0-9]{3}\\) cm²/h")))
+      std::regex(
+          "numerical \\(5–20 cm\\): κ = 5\\.[0-9]{3} \\(5\\.[0-9]{3}–5\\.[0-9]{3}\\) cm²/h")))
       << run.result.out;
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"--depths", "5,10"}, {"--pair", "10,20"}}) {
