@@ -123,6 +123,32 @@ Interval linear_interval(double value, double se, double q) {
   return {value - q * se, value + q * se};
 }
 
+// low-signal where each sensor's wave, the damping or the lag between
+// them is under three of its standard errors.
+struct Resolution {
+  Flags waves = 0;
+  Flags damping = 0;
+  Flags lag = 0;
+};
+
+Resolution resolution(const WaveEvidence& upper, const WaveEvidence& lower, const Coefficients& c,
+                      const Eigen::Matrix4d& covariance) {
+  const Flags weak = flag_bit(Flag::low_signal);
+  Resolution r;
+  if (upper.harmonic->amplitude < resolved_errors * upper.amplitude_se ||
+      lower.harmonic->amplitude < resolved_errors * lower.amplitude_se) {
+    r.waves = weak;
+  }
+  const Quantity damping = [](const Coefficients& p) {
+    return std::log(amplitude_at(p, 0) / amplitude_at(p, 1));
+  };
+  const Quantity delay = [](const Coefficients& p) { return delay_of(p); };
+  // Written so that a NaN standard error leaves the quantity unresolved.
+  if (!(damping(c) > resolved_errors * delta_se(damping, c, covariance))) r.damping = weak;
+  if (!(delay(c) > resolved_errors * delta_se(delay, c, covariance))) r.lag = weak;
+  return r;
+}
+
 }  // namespace
 
 WaveEvidence wave_evidence(std::span<const double> times_h, std::span<const double> values,
@@ -160,21 +186,7 @@ PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lowe
                        down.amplitude * std::sin(down.phase)};
   const Eigen::Matrix4d covariance = wave_covariance({&upper, &lower});
   const double q = interval_quantile(static_cast<double>(std::min(up.samples, down.samples)) - 4.0);
-  // Each sensor's wave above its noise; the damping and the lag resolved.
-  Flags weak = 0;
-  if (up.amplitude < resolved_errors * upper.amplitude_se ||
-      down.amplitude < resolved_errors * lower.amplitude_se) {
-    weak = flag_bit(Flag::low_signal);
-  }
-  const Quantity damping = [](const Coefficients& p) {
-    return std::log(amplitude_at(p, 0) / amplitude_at(p, 1));
-  };
-  const Quantity delay = [](const Coefficients& p) { return delay_of(p); };
-  const bool damped = damping(c) > resolved_errors * delta_se(damping, c, covariance);
-  const bool lagged = delay(c) > resolved_errors * delta_se(delay, c, covariance);
-  const Flags undamped = damped ? 0 : flag_bit(Flag::low_signal);
-  const Flags unlagged = lagged ? 0 : flag_bit(Flag::low_signal);
-
+  const Resolution resolved = resolution(upper, lower, c, covariance);
   const auto amplitude_kappa = [&](const Coefficients& p) {
     return amplitude_diffusivity(omega, dz, amplitude_at(p, 0), amplitude_at(p, 1))
         .value_or(no_value);
@@ -190,10 +202,10 @@ PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lowe
     out.amplitude.kappa = *kappa;
     out.amplitude.kappa_range = log_interval(*kappa, delta_se(amplitude_kappa, c, covariance), q);
   }
-  out.amplitude.flags = weak | undamped;
+  out.amplitude.flags = resolved.waves | resolved.damping;
   out.phase.kappa = phase_diffusivity(omega, dz, phase_delay(up.phase, down.phase));
   out.phase.kappa_range = log_interval(out.phase.kappa, delta_se(phase_kappa, c, covariance), q);
-  out.phase.flags = weak | unlagged;
+  out.phase.flags = resolved.waves | resolved.lag;
   if (const auto transport = amplitude_phase_transport(omega, dz, up.amplitude, down.amplitude,
                                                        phase_delay(up.phase, down.phase))) {
     const Quantity kappa = [&](const Coefficients& p) {
@@ -209,6 +221,6 @@ PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lowe
     out.amplitude_phase.velocity_range =
         linear_interval(transport->velocity, delta_se(velocity, c, covariance), q);
   }
-  out.amplitude_phase.flags = weak | undamped | unlagged;
+  out.amplitude_phase.flags = resolved.waves | resolved.damping | resolved.lag;
   return out;
 }
