@@ -67,6 +67,11 @@ double conductivity(const FitRequest& request, double kappa) {
   return request.capacity ? kappa * *request.capacity : no_value;
 }
 
+// A value the data checks flagged and kept: it says nothing of frozen ground.
+bool is_suspect(const FitRequest& request, std::size_t sensor, std::size_t sample) {
+  return !request.suspect.empty() && request.suspect[sensor][sample];
+}
+
 // What every estimate of a window between sensors first … last shares:
 // a window shorter than the wave, frozen readings, flagged values.
 Flags window_flags(const Record& record, const Window& window, std::size_t first, std::size_t last,
@@ -76,11 +81,12 @@ Flags window_flags(const Record& record, const Window& window, std::size_t first
     flags |= flag_bit(Flag::short_window);
   }
   for (std::size_t k = first; k <= last; ++k) {
-    const auto& values = record.sensors[k].values;
-    const bool suspect = !request.suspect.empty() && !request.suspect[k].empty();
     for (std::size_t i = window.first; i < window.last; ++i) {
-      if (values[i] <= request.frozen_below_C) flags |= flag_bit(Flag::frozen);
-      if (suspect && request.suspect[k][i]) flags |= flag_bit(Flag::suspect_data);
+      if (is_suspect(request, k, i)) {
+        flags |= flag_bit(Flag::suspect_data);
+      } else if (record.sensors[k].values[i] <= request.frozen_below_C) {
+        flags |= flag_bit(Flag::frozen);
+      }
     }
   }
   return flags;
@@ -227,10 +233,11 @@ PeriodRun run_period(const ColumnData& data, const ColumnGrid& grid, const Trans
 std::vector<bool> frozen_times(const Record& record, const FitRequest& request,
                                FrozenGround& frozen) {
   std::vector<bool> cold(record.size(), false);
-  for (const auto& sensor : record.sensors) {
+  for (std::size_t k = 0; k < record.sensors.size(); ++k) {
+    const Sensor& sensor = record.sensors[k];
     bool read = false;
     for (std::size_t i = 0; i < record.size(); ++i) {
-      if (sensor.values[i] <= request.frozen_below_C) {
+      if (sensor.values[i] <= request.frozen_below_C && !is_suspect(request, k, i)) {
         cold[i] = true;
         read = true;
         ++frozen.readings;

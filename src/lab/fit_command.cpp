@@ -180,8 +180,10 @@ CheckedInput check_input(FitOptions& options, const CLI::App& command) {
 // frozen readings of the fitted one.
 std::string quality_file(const CheckedInput& input, const FitRequest& request) {
   std::vector<QualityFinding> listed = input.findings;
-  const auto frozen = frozen_readings(input.main.record, request.frozen_below_C);
-  listed.insert(listed.end(), frozen.begin(), frozen.end());
+  for (const auto& f : frozen_readings(input.main.record, request.frozen_below_C)) {
+    // A value the checks flagged and kept is listed once, for the check.
+    if (request.suspect.empty() || !request.suspect[f.sensor][f.sample]) listed.push_back(f);
+  }
   std::string text = quality_header + quality_rows(input.main.record, listed);
   if (input.test) text += quality_rows(input.test->record, input.test_findings);
   return text;
