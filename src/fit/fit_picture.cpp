@@ -103,6 +103,37 @@ std::string empty_panel(const std::string& title, const std::string& why) {
          "set ytics\nset yrange [*:*]\n";
 }
 
+// The test period shaded grey and the frozen stretches left out blue, and
+// the commands that take them away again.
+std::pair<std::string, std::string> series_shading(const FieldFit& fit) {
+  std::string set;
+  std::string unset = "unset object 1\nunset label 1\nunset label 3\n";
+  if (fit.test && !fit.test->data.times_h.empty()) {
+    set += "set object 1 rect from " + axis_time(fit.test->data.times_h.front(), fit.dated) +
+           ", graph 0 to " + axis_time(fit.test->data.times_h.back(), fit.dated) +
+           ", graph 1 fillcolor rgb '#e8e8e8' fillstyle solid noborder behind\n";
+    set += "set label 1 " + gnuplot_string("test period") + " at " +
+           axis_time(fit.test->data.times_h.front(), fit.dated) + ", graph 0.95 offset 1,0\n";
+  }
+  for (std::size_t j = 0; j < fit.frozen.left_out_h.size(); ++j) {
+    const auto [from, to] = fit.frozen.left_out_h[j];
+    set += "set object " + std::to_string(10 + j) + " rect from " + axis_time(from, fit.dated) +
+           ", graph 0 to " + axis_time(to, fit.dated) +
+           ", graph 1 fillcolor rgb '#dbe9f6' fillstyle solid noborder behind\n";
+    unset += "unset object " + std::to_string(10 + j) + "\n";
+  }
+  if (!fit.frozen.left_out_h.empty()) {
+    set += "set label 3 " + gnuplot_string("frozen: left out") + " at " +
+           axis_time(fit.frozen.left_out_h.front().first, fit.dated) +
+           ", graph 0.05 offset 0.5,0\n";
+  }
+  return {set, unset};
+}
+
+// Measured points more than this many to a curve are thinned to every
+// k-th: a pixel holds several already, and gnuplot draws them slowly.
+constexpr std::size_t most_points = 2500;
+
 std::string series_panel(const FieldFit& fit, const std::string& csv_name, const Record& record) {
   const std::size_t all = fit.fit.data.depths_cm.size();
   const std::string title = "Measured (points) and modelled (lines)";
@@ -111,57 +142,39 @@ std::string series_panel(const FieldFit& fit, const std::string& csv_name, const
   }
   std::string s = time_axis(fit.dated);
   const auto& times = fit.fit.data.times_h;
-  const double last = fit.test && !fit.test->data.times_h.empty()
-                          ? std::max(times.back(), fit.test->data.times_h.back())
-                          : times.back();
-  const double first = fit.test && !fit.test->data.times_h.empty()
-                           ? std::min(times.front(), fit.test->data.times_h.front())
-                           : times.front();
+  const auto& test_times = fit.test ? fit.test->data.times_h : std::vector<double>{};
+  const double first =
+      test_times.empty() ? times.front() : std::min(times.front(), test_times.front());
+  const double last = test_times.empty() ? times.back() : std::max(times.back(), test_times.back());
   s += time_range(first, last, fit.dated);
-  const std::string axis = record.clock.empty() || !fit.dated ? "" : "time (" + record.clock + ")";
+  const std::size_t every = (times.size() + test_times.size() + most_points - 1) / most_points;
   const std::size_t shown = shown_depths(fit.fit.data.depths_cm).size();
   s += "set title " +
-       gnuplot_string(title + " at " +
-                      (shown < all
-                           ? std::to_string(shown) + " of the " + std::to_string(all) + " sensors"
-                           : std::string("the sensors")) +
-                      " in between") +
+       gnuplot_string(
+           title + " at " +
+           (shown < all ? std::to_string(shown) + " of the " + std::to_string(all) + " sensors"
+                        : std::string("the sensors")) +
+           " in between" +
+           (every > 1 ? "; points: one reading in " + std::to_string(every) : std::string())) +
        "\n";
+  const std::string axis = record.clock.empty() || !fit.dated ? "" : "time (" + record.clock + ")";
   s += "set ylabel " + gnuplot_string("temperature (°C)") + "\nset xlabel " + gnuplot_string(axis) +
        " noenhanced\nunset logscale\nset yrange [*:*]\nset key outside right\n";
-  if (fit.test && !fit.test->data.times_h.empty()) {
-    s += "set object 1 rect from " + axis_time(fit.test->data.times_h.front(), fit.dated) +
-         ", graph 0 to " + axis_time(fit.test->data.times_h.back(), fit.dated) +
-         ", graph 1 fillcolor rgb '#e8e8e8' fillstyle solid noborder behind\n";
-    s += "set label 1 " + gnuplot_string("test period") + " at " +
-         axis_time(fit.test->data.times_h.front(), fit.dated) + ", graph 0.95 offset 1,0\n";
-  }
-  for (std::size_t j = 0; j < fit.frozen.left_out_h.size(); ++j) {
-    const auto [from, to] = fit.frozen.left_out_h[j];
-    s += "set object " + std::to_string(10 + j) + " rect from " + axis_time(from, fit.dated) +
-         ", graph 0 to " + axis_time(to, fit.dated) +
-         ", graph 1 fillcolor rgb '#dbe9f6' fillstyle solid noborder behind\n";
-  }
-  if (!fit.frozen.left_out_h.empty()) {
-    s += "set label 3 " + gnuplot_string("frozen: left out") + " at " +
-         axis_time(fit.frozen.left_out_h.front().first, fit.dated) + ", graph 0.05 offset 0.5,0\n";
-  }
+  const auto [shade, unshade] = series_shading(fit);
   std::string plot = "plot ";
   const auto depths = shown_depths(fit.fit.data.depths_cm);
   for (std::size_t k = 0; k < depths.size(); ++k) {
     const std::string colour = "lc " + std::to_string(k + 1);
     plot += k == 0 ? "" : ", \\\n     ";
-    plot += gnuplot_string(csv_name) + " skip 1 using 1:" + std::to_string(2 + 2 * k);
+    plot += gnuplot_string(csv_name) + " skip 1" +
+            (every > 1 ? " every " + std::to_string(every) : std::string()) +
+            " using 1:" + std::to_string(2 + 2 * k);
     plot += " with points pt 7 ps 0.4 " + colour + " title " +
             gnuplot_string(short_number(depths[k]) + " cm");
     plot += ", '' skip 1 using 1:" + std::to_string(3 + 2 * k) + " with lines " + colour;
     plot += " notitle";
   }
-  s += plot + "\nunset object 1\nunset label 1\nunset label 3\nunset xlabel\n";
-  for (std::size_t j = 0; j < fit.frozen.left_out_h.size(); ++j) {
-    s += "unset object " + std::to_string(10 + j) + "\n";
-  }
-  return s;
+  return s + shade + plot + "\n" + unshade + "unset xlabel\n";
 }
 
 // The window estimates the panel draws: the numerical fit's and the
