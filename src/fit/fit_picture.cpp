@@ -149,14 +149,12 @@ std::string series_panel(const FieldFit& fit, const std::string& csv_name, const
   s += time_range(first, last, fit.dated);
   const std::size_t every = (times.size() + test_times.size() + most_points - 1) / most_points;
   const std::size_t shown = shown_depths(fit.fit.data.depths_cm).size();
-  s += "set title " +
-       gnuplot_string(
-           title + " at " +
-           (shown < all ? std::to_string(shown) + " of the " + std::to_string(all) + " sensors"
-                        : std::string("the sensors")) +
-           " in between" +
-           (every > 1 ? "; points: one reading in " + std::to_string(every) : std::string())) +
-       "\n";
+  const std::string where =
+      (shown < all ? "at " + std::to_string(shown) + " of the " + std::to_string(all) + " sensors"
+                   : std::string("at the sensors")) +
+      " in between" +
+      (every > 1 ? "; points: one reading in " + std::to_string(every) : std::string());
+  s += "set title " + gnuplot_lines(title, where) + "\n";
   const std::string axis = record.clock.empty() || !fit.dated ? "" : "time (" + record.clock + ")";
   s += "set ylabel " + gnuplot_string("temperature (°C)") + "\nset xlabel " + gnuplot_string(axis) +
        " noenhanced\nunset logscale\nset yrange [*:*]\nset key outside right\n";
