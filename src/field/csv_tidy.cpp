@@ -57,12 +57,14 @@ struct TidyBuilder {
       data.sensors.push_back(
           {short_number(depth) + " cm", depth,
            std::vector<double>(data.lines.size(), std::numeric_limits<double>::quiet_NaN())});
+      data.value_lines.emplace_back(data.lines.size(), 0);
     }
     return it->second;
   }
   void start_time() {
     for (auto& sensor : data.sensors)
       sensor.values.push_back(std::numeric_limits<double>::quiet_NaN());
+    for (auto& lines : data.value_lines) lines.push_back(0);
   }
 };
 
@@ -123,6 +125,7 @@ FileData read_csv_tidy(const std::string& file, const std::string& text, const R
         filled[sensor] = true;
         data.sensors[sensor].values.back() =
             read_value_cell(data, cells, row.fields[columns.value], row.line, columns.value + 1);
+        data.value_lines[sensor].back() = row.line;
         return true;
       },
       form.delimiter);

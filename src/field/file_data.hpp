@@ -41,8 +41,11 @@ struct FileData {
   std::size_t time_column = 1;              // where times are, for messages
   std::vector<Sensor> sensors;              // in the file's order
   std::vector<std::size_t> sensor_columns;  // the column of each sensor, for messages
-  std::string station;                      // USCRN: WBANNO; TOA5: the station name
-  std::string date_format;                  // --date-format, "" for the rules
+  // Tidy files: the line of each sensor's value at each time ([sensor][row],
+  // 0 where none). Empty where every value is on its time's line.
+  std::vector<std::vector<std::size_t>> value_lines;
+  std::string station;      // USCRN: WBANNO; TOA5: the station name
+  std::string date_format;  // --date-format, "" for the rules
   PendingTimes pending;
   std::optional<int> utc_offset_min;  // the file's clock, when stated
   std::string clock;                  // its name when it is not just an offset

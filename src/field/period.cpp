@@ -59,9 +59,13 @@ Record cut_record(const Record& record, double from_h, double to_h) {
   cut.utc_offset_min = record.utc_offset_min;
   cut.times_h.assign(first, last);
   for (const auto& sensor : record.sensors) {
+    const bool sourced = sensor.sources.size() == sensor.values.size();
     cut.sensors.push_back(
         {sensor.name, sensor.depth_cm,
-         std::vector<double>(sensor.values.begin() + begin, sensor.values.begin() + end)});
+         std::vector<double>(sensor.values.begin() + begin, sensor.values.begin() + end),
+         sourced ? std::vector<ValueSource>(sensor.sources.begin() + begin,
+                                            sensor.sources.begin() + end)
+                 : std::vector<ValueSource>()});
   }
   return cut;
 }

@@ -125,15 +125,21 @@ struct Source {
   std::size_t row = 0;
 };
 
-std::string source_place(const Source& source) {
-  const FileData& part = *source.part;
-  return part.file + ", line " + std::to_string(part.lines[source.row]) + ", column " +
-         std::to_string(part.sensor_columns[source.sensor]);
+// The line a file's sensor value at row was read from.
+std::size_t value_line(const FileData& part, std::size_t sensor, std::size_t row) {
+  return part.value_lines.empty() ? part.lines[row] : part.value_lines[sensor][row];
 }
 
-// One file's sensor into the record's sensor of its depth.
+std::string source_place(const Source& source) {
+  const FileData& part = *source.part;
+  return part.file + ", line " + std::to_string(value_line(part, source.sensor, source.row)) +
+         ", column " + std::to_string(part.sensor_columns[source.sensor]);
+}
+
+// One file's sensor into the record's sensor of its depth; file is the
+// part's index in the record's files.
 void merge_sensor(const Record& record, Sensor& into, std::vector<Source>& sources,
-                  const FileData& part, std::size_t s) {
+                  const FileData& part, std::size_t s, std::uint32_t file) {
   const Sensor& from = part.sensors[s];
   for (std::size_t row = 0; row < part.times_h.size(); ++row) {
     const double value = from.values[row];
@@ -149,6 +155,7 @@ void merge_sensor(const Record& record, Sensor& into, std::vector<Source>& sourc
                        source_place(sources[at]) + " gives " + short_number(held) + " °C");
     }
     into.values[at] = value;
+    into.sources[at] = {file, static_cast<std::uint32_t>(value_line(part, s, row))};
     sources[at] = {&part, s, row};
   }
 }
@@ -162,6 +169,10 @@ std::vector<double> all_times(const std::vector<FileData>& parts) {
   std::sort(times.begin(), times.end());
   times.erase(std::unique(times.begin(), times.end()), times.end());
   return times;
+}
+
+std::uint32_t file_index(const std::vector<std::string>& files, const std::string& file) {
+  return static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
 }
 
 Record merge(std::vector<FileData> parts, const std::vector<std::string>& files,
@@ -186,12 +197,13 @@ Record merge(std::vector<FileData> parts, const std::vector<std::string>& files,
       auto found = std::find_if(record.sensors.begin(), record.sensors.end(),
                                 [&](const Sensor& sensor) { return sensor.depth_cm == depth; });
       if (found == record.sensors.end()) {
-        record.sensors.push_back(
-            {part.sensors[s].name, depth, std::vector<double>(record.size(), std::nan(""))});
+        record.sensors.push_back({part.sensors[s].name, depth,
+                                  std::vector<double>(record.size(), std::nan("")),
+                                  std::vector<ValueSource>(record.size())});
         found = record.sensors.end() - 1;
         sources[depth].resize(record.size());
       }
-      merge_sensor(record, *found, sources[depth], part, s);
+      merge_sensor(record, *found, sources[depth], part, s, file_index(files, part.file));
     }
   }
   std::sort(record.sensors.begin(), record.sensors.end(),
@@ -200,6 +212,12 @@ Record merge(std::vector<FileData> parts, const std::vector<std::string>& files,
 }
 
 }  // namespace
+
+std::string Record::source(std::size_t sensor, std::size_t i) const {
+  const auto& sources = sensors[sensor].sources;
+  if (i >= sources.size() || sources[i].line == 0 || sources[i].file >= files.size()) return {};
+  return files[sources[i].file] + ":" + std::to_string(sources[i].line);
+}
 
 std::string detect_format(const std::string& text) {
   const std::string line = first_line(text);

@@ -5,10 +5,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+// Where a value was read: its file (an index into Record::files) and line;
+// line 0 where it was not read from a file.
+struct ValueSource {
+  std::uint32_t file = 0;
+  std::uint32_t line = 0;
+};
 
 // One sensor's series: a value (°C) per time of the record, NaN where it is
 // missing.
@@ -16,6 +24,7 @@ struct Sensor {
   std::string name;  // as the file names it: "T5cm", "SOIL_TEMP_5", "10"
   double depth_cm = 0;
   std::vector<double> values;
+  std::vector<ValueSource> sources = {};  // one per value when read from files, else empty
 };
 
 // Times in hours, strictly increasing: since 1970-01-01 00:00 of the
@@ -33,6 +42,9 @@ struct Record {
   std::optional<int> utc_offset_min;  // the clock's offset when stated, in minutes
 
   std::size_t size() const { return times_h.size(); }
+
+  // "file:line" of sensor's value at sample i; "" where it is not known.
+  std::string source(std::size_t sensor, std::size_t i) const;
 };
 
 // Input a user can meet that the command refuses: the text is one line

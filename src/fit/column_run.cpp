@@ -19,19 +19,25 @@ void bridge(const std::vector<double>& times, std::vector<double>& series, std::
   }
 }
 
-// Segments where both boundaries are known, split at gaps over max_gap_h,
-// with the samples inside bridged; everything outside set to NaN.
-void find_segments(ColumnData& data, double max_gap_h) {
+// Segments where both boundaries are known, split at gaps over max_gap_h
+// and at samples left out, with the samples inside bridged; everything
+// outside set to NaN.
+void find_segments(ColumnData& data, double max_gap_h, const std::vector<bool>& left_out) {
   const std::vector<double> top = data.top;
   const std::vector<double> bottom = data.bottom;
   data.top.assign(top.size(), no_value);
   data.bottom.assign(bottom.size(), no_value);
   std::size_t previous = top.size();
+  bool broken = false;  // samples left out since the previous one
   for (std::size_t i = 0; i < top.size(); ++i) {
+    if (!left_out.empty() && left_out[i]) {
+      broken = true;
+      continue;
+    }
     if (std::isnan(top[i]) || std::isnan(bottom[i])) continue;
     data.top[i] = top[i];
     data.bottom[i] = bottom[i];
-    if (previous < top.size() && data.times_h[i] - data.times_h[previous] <= max_gap_h) {
+    if (previous < top.size() && !broken && data.times_h[i] - data.times_h[previous] <= max_gap_h) {
       bridge(data.times_h, data.top, previous, i);
       bridge(data.times_h, data.bottom, previous, i);
       data.segments.back().last = i;
@@ -39,13 +45,15 @@ void find_segments(ColumnData& data, double max_gap_h) {
       data.segments.push_back({i, i});
     }
     previous = i;
+    broken = false;
   }
   std::erase_if(data.segments, [](const Segment& s) { return s.first == s.last; });
 }
 
 }  // namespace
 
-ColumnData column_data(const FieldPeriod& period, double max_gap_h) {
+ColumnData column_data(const FieldPeriod& period, double max_gap_h,
+                       const std::vector<bool>& left_out) {
   const Record& record = period.record;
   ColumnData data;
   data.dated = record.dated;
@@ -58,9 +66,13 @@ ColumnData column_data(const FieldPeriod& period, double max_gap_h) {
     if (sensor.depth_cm > data.top_cm && sensor.depth_cm < data.bottom_cm) {
       data.depths_cm.push_back(sensor.depth_cm);
       data.measured.push_back(sensor.values);
+      if (left_out.empty()) continue;
+      for (std::size_t i = 0; i < left_out.size(); ++i) {
+        if (left_out[i]) data.measured.back()[i] = no_value;
+      }
     }
   }
-  find_segments(data, max_gap_h);
+  find_segments(data, max_gap_h, left_out);
   return data;
 }
 
@@ -158,6 +170,9 @@ void score_sample(const ColumnState& state, std::size_t i, bool scored, ColumnSc
     if (!scored || std::isnan(measured)) continue;
     const double line =
         data.top[i] + (data.bottom[i] - data.top[i]) * (data.depths_cm[k] - data.top_cm) / span;
+    if (capture != nullptr && capture->residuals) {
+      capture->scored.push_back({i, k, model - measured});
+    }
     scores.model_sum[k] += (model - measured) * (model - measured);
     scores.line_sum[k] += (line - measured) * (line - measured);
     ++scores.count[k];

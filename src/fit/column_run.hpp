@@ -31,8 +31,11 @@ struct ColumnData {
 };
 
 // The column of a chosen period: the sensors strictly between top and
-// bottom are scored; a boundary gap longer than max_gap_h splits segments.
-ColumnData column_data(const FieldPeriod& period, double max_gap_h);
+// bottom are scored; a boundary gap longer than max_gap_h splits segments,
+// and so does every run of samples left_out (when given, one per sample),
+// which count as missing everywhere.
+ColumnData column_data(const FieldPeriod& period, double max_gap_h,
+                       const std::vector<bool>& left_out = {});
 
 // The grid: N interior nodes, and steps of at most dt_h between samples
 // (each interval between samples cut into equal steps).
@@ -70,11 +73,20 @@ struct ColumnScores {
   std::size_t samples() const;
 };
 
+// The model's difference from a measured value, at a scored sample.
+struct ScoredResidual {
+  std::size_t sample = 0;
+  std::size_t sensor = 0;
+  double residual = 0;  // model − measured, °C
+};
+
 // What a run may keep besides its scores.
 struct ColumnCapture {
   bool series = false;                     // the model at every sensor and sample
   std::vector<std::vector<double>> model;  // [sensor][sample], NaN outside pieces
-  std::vector<std::size_t> profile_at;     // samples whose profile to keep
+  bool residuals = false;                  // every scored difference, in the run's order
+  std::vector<ScoredResidual> scored;
+  std::vector<std::size_t> profile_at;  // samples whose profile to keep
   std::map<std::size_t, std::vector<double>> profiles;
 };
 

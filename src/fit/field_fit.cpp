@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numbers>
 #include <span>
 
 #include "fit/formulas.hpp"
-#include "model/harmonics.hpp"
+#include "fit/wave_evidence.hpp"
 
 namespace {
 
@@ -15,45 +16,50 @@ constexpr double no_value = std::numeric_limits<double>::quiet_NaN();
 // Amplitude and phase estimates further apart than this factor: pure
 // conduction does not describe the pair.
 constexpr double conduction_ratio = 1.3;
+// A numerical interval wider than this factor: the data do not pin κ down.
+constexpr double widest_interval = 10;
+// Frozen readings are left out with this much on either side (at most half
+// a period), so that no stretch leaves out part of a wave's cycle alone.
+constexpr double frozen_margin_h = 12;
 
-using Harmonics = std::vector<std::optional<Harmonic>>;
+using Waves = std::vector<WaveEvidence>;
 
-Harmonics window_harmonics(const Record& record, const Window& window, double period_h) {
-  Harmonics harmonics;
+Waves window_waves(const Record& record, const Window& window, double period_h) {
+  Waves waves;
   const std::span<const double> times(record.times_h.data() + window.first,
                                       window.last - window.first);
   for (const auto& sensor : record.sensors) {
     const std::span<const double> values(sensor.values.data() + window.first, times.size());
-    harmonics.push_back(fit_harmonic(times, values, period_h, window.start_h,
-                                     (window.start_h + window.end_h) / 2, needed_samples(window)));
+    waves.push_back(wave_evidence(times, values, period_h, window.start_h,
+                                  (window.start_h + window.end_h) / 2, needed_samples(window)));
   }
-  return harmonics;
+  return waves;
 }
 
 // Phase of each sensor behind the top sensor's (radians), each neighbour's
 // delay taken in (0, 2π]; NaN where a sensor or one between has no harmonic.
-std::vector<double> lags_behind_top(const Harmonics& harmonics, std::size_t top) {
-  std::vector<double> lag(harmonics.size(), no_value);
-  if (!harmonics[top]) return lag;
+std::vector<double> lags_behind_top(const Waves& waves, std::size_t top) {
+  std::vector<double> lag(waves.size(), no_value);
+  if (!waves[top].harmonic) return lag;
   lag[top] = 0;
-  for (std::size_t k = top + 1; k < harmonics.size() && harmonics[k] && !std::isnan(lag[k - 1]);
+  for (std::size_t k = top + 1; k < waves.size() && waves[k].harmonic && !std::isnan(lag[k - 1]);
        ++k) {
-    lag[k] = lag[k - 1] + phase_delay(harmonics[k - 1]->phase, harmonics[k]->phase);
+    lag[k] = lag[k - 1] + phase_delay(waves[k - 1].harmonic->phase, waves[k].harmonic->phase);
   }
-  for (std::size_t k = top; k-- > 0 && harmonics[k] && !std::isnan(lag[k + 1]);) {
-    lag[k] = lag[k + 1] - phase_delay(harmonics[k]->phase, harmonics[k + 1]->phase);
+  for (std::size_t k = top; k-- > 0 && waves[k].harmonic && !std::isnan(lag[k + 1]);) {
+    lag[k] = lag[k + 1] - phase_delay(waves[k].harmonic->phase, waves[k + 1].harmonic->phase);
   }
   return lag;
 }
 
 void add_harmonic_rows(FieldFit& out, const Record& record, const Window& window,
-                       const Harmonics& harmonics, std::size_t top, double omega) {
-  const std::vector<double> lag = lags_behind_top(harmonics, top);
-  for (std::size_t k = 0; k < harmonics.size(); ++k) {
-    if (!harmonics[k]) continue;
+                       const Waves& waves, std::size_t top, double omega) {
+  const std::vector<double> lag = lags_behind_top(waves, top);
+  for (std::size_t k = 0; k < waves.size(); ++k) {
+    if (!waves[k].harmonic) continue;
+    const Harmonic& h = *waves[k].harmonic;
     out.harmonics.push_back({window.name, window.start_h, window.end_h, record.sensors[k].depth_cm,
-                             harmonics[k]->samples, harmonics[k]->mean, harmonics[k]->amplitude,
-                             lag[k] / omega});
+                             h.samples, h.mean, h.amplitude, lag[k] / omega});
   }
 }
 
@@ -61,37 +67,87 @@ double conductivity(const FitRequest& request, double kappa) {
   return request.capacity ? kappa * *request.capacity : no_value;
 }
 
-void add_formula_rows(FieldFit& out, const Record& record, const Window& window,
-                      const Harmonics& harmonics, const FitRequest& request, double omega) {
-  for (std::size_t k = 0; k + 1 < harmonics.size(); ++k) {
-    if (!harmonics[k] || !harmonics[k + 1]) continue;
-    const Harmonic& up = *harmonics[k];
-    const Harmonic& down = *harmonics[k + 1];
+// A value the data checks flagged and kept: it says nothing of frozen ground.
+bool is_suspect(const FitRequest& request, std::size_t sensor, std::size_t sample) {
+  return !request.suspect.empty() && request.suspect[sensor][sample];
+}
+
+// What every estimate of a window between sensors first … last shares:
+// a window shorter than the wave, frozen readings, flagged values.
+Flags window_flags(const Record& record, const Window& window, std::size_t first, std::size_t last,
+                   const FitRequest& request) {
+  Flags flags = 0;
+  if (window.end_h - window.start_h < request.settings.period_h - 1e-9) {
+    flags |= flag_bit(Flag::short_window);
+  }
+  for (std::size_t k = first; k <= last; ++k) {
+    for (std::size_t i = window.first; i < window.last; ++i) {
+      if (is_suspect(request, k, i)) {
+        flags |= flag_bit(Flag::suspect_data);
+      } else if (record.sensors[k].values[i] <= request.frozen_below_C) {
+        flags |= flag_bit(Flag::frozen);
+      }
+    }
+  }
+  return flags;
+}
+
+Flags value_flags(double kappa) {
+  const bool outside =
+      std::isfinite(kappa) && (kappa < plausible_kappa_low || kappa > plausible_kappa_high);
+  return outside ? flag_bit(Flag::implausible) : 0;
+}
+
+void add_formula_rows(FieldFit& out, const Record& record, const Window& window, const Waves& waves,
+                      const FitRequest& request, double omega) {
+  for (std::size_t k = 0; k + 1 < waves.size(); ++k) {
     const double upper = record.sensors[k].depth_cm;
     const double lower = record.sensors[k + 1].depth_cm;
-    const double dz = lower - upper;
-    const double delay = phase_delay(up.phase, down.phase);
-    const auto row = [&](const char* method, double kappa, double velocity) {
+    const PairEstimates pair = pair_estimates(waves[k], waves[k + 1], omega, lower - upper);
+    const Flags shared = window_flags(record, window, k, k + 1, request);
+    const auto row = [&](const char* method, const FormulaEstimate& e) {
       out.estimates.push_back({window.name, window.start_h, window.end_h, method, upper, lower,
-                               kappa, velocity, conductivity(request, kappa), no_value});
+                               e.kappa, e.velocity, conductivity(request, e.kappa), no_value,
+                               e.kappa_range, e.velocity_range,
+                               e.flags | shared | value_flags(e.kappa)});
     };
-    if (const auto kappa = amplitude_diffusivity(omega, dz, up.amplitude, down.amplitude)) {
-      row("amplitude", *kappa, no_value);
-    }
-    row("phase", phase_diffusivity(omega, dz, delay), no_value);
-    if (const auto both =
-            amplitude_phase_transport(omega, dz, up.amplitude, down.amplitude, delay)) {
-      row("amplitude-phase", both->kappa, both->velocity);
-    }
+    row("amplitude", pair.amplitude);
+    row("phase", pair.phase);
+    row("amplitude-phase", pair.amplitude_phase);
   }
 }
 
+// The numerical row of a window: its estimate, or empty numbers and why.
 void add_numerical_row(FieldFit& out, const Window& window, const ColumnData& data,
-                       const NumericalFit& fit, const FitRequest& request) {
-  out.estimates.push_back({window.name, window.start_h, window.end_h, "numerical", data.top_cm,
-                           data.bottom_cm, fit.transport.kappa,
-                           request.settings.advection ? fit.transport.velocity : no_value,
-                           conductivity(request, fit.transport.kappa), fit.rmse});
+                       const NumericalFit* fit, Flags flags, const FitRequest& request) {
+  if (fit == nullptr) {
+    out.estimates.push_back({window.name,
+                             window.start_h,
+                             window.end_h,
+                             "numerical",
+                             data.top_cm,
+                             data.bottom_cm,
+                             no_value,
+                             no_value,
+                             no_value,
+                             no_value,
+                             {},
+                             {},
+                             flags | flag_bit(Flag::short_window)});
+    return;
+  }
+  const Interval& range = fit->kappa_range;
+  if (!range.known() || range.high > widest_interval * range.low) {
+    flags |= flag_bit(Flag::low_signal);
+  }
+  if (fit->at_bound) flags |= flag_bit(Flag::at_bound);
+  if (!fit->converged) flags |= flag_bit(Flag::not_converged);
+  const bool advection = request.settings.advection;
+  out.estimates.push_back(
+      {window.name, window.start_h, window.end_h, "numerical", data.top_cm, data.bottom_cm,
+       fit->transport.kappa, advection ? fit->transport.velocity : no_value,
+       conductivity(request, fit->transport.kappa), fit->rmse, range,
+       advection ? fit->velocity_range : Interval{}, flags | value_flags(fit->transport.kappa)});
 }
 
 }  // namespace
@@ -126,24 +182,36 @@ void find_mismatches(FieldFit& out) {
     if (a.window != "all" || a.method != "amplitude") continue;
     for (const auto& p : out.estimates) {
       if (p.window != "all" || p.method != "phase" || p.upper_cm != a.upper_cm) continue;
-      if (std::max(a.kappa, p.kappa) > conduction_ratio * std::min(a.kappa, p.kappa)) {
+      if (!std::isfinite(p.kappa)) continue;
+      if (!std::isfinite(a.kappa) ||
+          std::max(a.kappa, p.kappa) > conduction_ratio * std::min(a.kappa, p.kappa)) {
         out.mismatches.push_back({a.upper_cm, a.lower_cm, a.kappa, p.kappa});
       }
     }
   }
 }
 
-void fit_windows(FieldFit& out, const std::vector<Window>& windows, const FitRequest& request) {
-  const ColumnData& data = out.fit.data;
+// Each window's numerical fit from the whole-period model's profile at its
+// start (profiles), on data (every sample, frozen ones too).
+void fit_windows(FieldFit& out, const std::vector<Window>& windows, const ColumnData& data,
+                 const std::map<std::size_t, std::vector<double>>& profiles, const Record& record,
+                 std::size_t top, std::size_t bottom, const FitRequest& request) {
   for (const Window& window : windows) {
-    const auto pieces =
-        window_pieces(data, window, out.fit.capture.profiles, request.settings.spin_up_h);
-    if (pieces.empty()) continue;
-    const NumericalFit fit = fit_on_grid(data, out.whole.fit.grid, pieces, request.settings,
-                                         out.whole.fit.transport, 10.0);
+    const Flags shared = window_flags(record, window, top, bottom, request);
+    const auto pieces = window_pieces(data, window, profiles, request.settings.spin_up_h);
+    if (pieces.empty()) {
+      add_numerical_row(out, window, data, nullptr, shared, request);
+      continue;
+    }
+    NumericalFit fit = fit_on_grid(data, out.whole.fit.grid, pieces, request.settings,
+                                   out.whole.fit.transport, 10.0);
     if (fit.found && fit.scores.samples() >= needed_samples(window)) {
-      add_numerical_row(out, window, data, fit, request);
+      add_interval(fit, data, pieces, request.settings, out.whole.grid_change,
+                   out.whole.velocity_change);
+      add_numerical_row(out, window, data, &fit, shared, request);
       ++out.windows_fitted;
+    } else {
+      add_numerical_row(out, window, data, nullptr, shared, request);
     }
   }
 }
@@ -160,6 +228,67 @@ PeriodRun run_period(const ColumnData& data, const ColumnGrid& grid, const Trans
   return run;
 }
 
+// The times the whole-period estimates leave out: every frozen reading with
+// a margin on either side; and what they were.
+std::vector<bool> frozen_times(const Record& record, const FitRequest& request,
+                               FrozenGround& frozen) {
+  std::vector<bool> cold(record.size(), false);
+  for (std::size_t k = 0; k < record.sensors.size(); ++k) {
+    const Sensor& sensor = record.sensors[k];
+    bool read = false;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      if (sensor.values[i] <= request.frozen_below_C && !is_suspect(request, k, i)) {
+        cold[i] = true;
+        read = true;
+        ++frozen.readings;
+      }
+    }
+    if (read) frozen.depths_cm.push_back(sensor.depth_cm);
+  }
+  std::vector<bool> left_out(record.size(), false);
+  if (request.frozen == FrozenMode::keep || frozen.readings == 0) return left_out;
+  const double margin = std::min(frozen_margin_h, request.settings.period_h / 2);
+  const auto& t = record.times_h;
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!cold[i]) continue;
+    while (t[from] < t[i] - margin) ++from;
+    for (std::size_t j = from; j < t.size() && t[j] <= t[i] + margin; ++j) left_out[j] = true;
+  }
+  const double interval = sample_interval(t);
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!left_out[i]) continue;
+    ++frozen.samples_left_out;
+    frozen.hours_left_out += interval;
+    if (i == 0 || !left_out[i - 1]) {
+      ++frozen.stretches;
+      frozen.left_out_h.emplace_back(t[i], t[i]);
+    }
+    frozen.left_out_h.back().second = t[i];
+  }
+  return left_out;
+}
+
+// The period's record with the samples left out made missing.
+FieldPeriod without(const FieldPeriod& period, const std::vector<bool>& left_out) {
+  FieldPeriod kept = period;
+  for (auto& sensor : kept.record.sensors) {
+    for (std::size_t i = 0; i < left_out.size(); ++i) {
+      if (left_out[i]) sensor.values[i] = no_value;
+    }
+  }
+  return kept;
+}
+
+void add_formula_windows(FieldFit& out, const Record& record, const std::vector<Window>& windows,
+                         std::size_t top, const FitRequest& request, double omega) {
+  for (const Window& window : windows) {
+    const Waves waves = window_waves(record, window, request.settings.period_h);
+    add_harmonic_rows(out, record, window, waves, top, omega);
+    add_formula_rows(out, record, window, waves, request, omega);
+  }
+}
+
 }  // namespace
 
 FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& test,
@@ -169,32 +298,48 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   FieldFit out;
   out.dated = record.dated;
   out.interval_h = sample_interval(record.times_h);
-  std::vector<Window> windows = make_windows(record.times_h, record.dated, request.window);
+  const std::vector<Window> windows = make_windows(record.times_h, record.dated, request.window);
   out.windows = windows.size();
-  const Window all = whole_window(record.times_h);
-  for (const Window& window : windows) {
-    const Harmonics harmonics = window_harmonics(record, window, request.settings.period_h);
-    add_harmonic_rows(out, record, window, harmonics, period.top, omega);
-    add_formula_rows(out, record, window, harmonics, request, omega);
-  }
-  const Harmonics whole = window_harmonics(record, all, request.settings.period_h);
-  add_harmonic_rows(out, record, all, whole, period.top, omega);
-  add_formula_rows(out, record, all, whole, request, omega);
+  const std::vector<bool> left_out = frozen_times(record, request, out.frozen);
+  const FieldPeriod whole_period =
+      out.frozen.samples_left_out > 0 ? without(period, left_out) : period;
+  // The whole period needs its share of the samples not left out.
+  Window all = whole_window(record.times_h);
+  all.expected -= std::min(all.expected, out.frozen.samples_left_out);
+  add_formula_windows(out, record, windows, period.top, request, omega);
+  add_formula_windows(out, whole_period.record, {all}, period.top, request, omega);
   find_mismatches(out);
 
   const ColumnData data = column_data(period, request.max_gap_h);
-  if (data.depths_cm.empty() || data.segments.empty()) {
-    out.fit.data = data;
+  const ColumnData whole_data =
+      out.frozen.samples_left_out > 0 ? column_data(period, request.max_gap_h, left_out) : data;
+  if (whole_data.depths_cm.empty() || whole_data.segments.empty()) {
+    out.fit.data = whole_data;
     return out;  // nothing in between to predict: the formulas alone
   }
-  out.whole = fit_whole_period(data, request.settings, kappa_guess(out.estimates));
+  out.whole = fit_whole_period(whole_data, request.settings, kappa_guess(out.estimates));
   std::vector<std::size_t> starts;
   starts.reserve(windows.size());
   for (const Window& window : windows) starts.push_back(window.first);
-  out.fit = run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+  out.fit = run_period(whole_data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+  // series.csv and the picture show what was measured where the model was
+  // not run too: the frozen stretches it left out.
+  out.fit.data.measured = data.measured;
   if (out.whole.fit.found) {
-    fit_windows(out, windows, request);
-    add_numerical_row(out, all, data, out.whole.fit, request);
+    // Windows in a stretch left out start from the model run through it.
+    const PeriodRun through =
+        out.frozen.samples_left_out > 0
+            ? run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts)
+            : PeriodRun{};
+    fit_windows(
+        out, windows, data,
+        out.frozen.samples_left_out > 0 ? through.capture.profiles : out.fit.capture.profiles,
+        record, period.top, period.bottom, request);
+    add_interval(out.whole.fit, whole_data, segment_pieces(whole_data, request.settings.spin_up_h),
+                 request.settings, out.whole.grid_change, out.whole.velocity_change);
+    Flags flags = window_flags(whole_period.record, all, period.top, period.bottom, request);
+    if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
+    add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);
   }
   if (test && out.whole.fit.found) {
     out.test = run_period(column_data(*test, request.max_gap_h), out.whole.fit.grid,

@@ -6,10 +6,12 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "field/period.hpp"
 #include "fit/column_run.hpp"
+#include "fit/evidence.hpp"
 #include "fit/numerical_fit.hpp"
 #include "fit/windows.hpp"
 
@@ -18,6 +20,13 @@ struct FitRequest {
   FitSettings settings;
   double max_gap_h = 6;
   std::optional<double> capacity;  // J/(cm³·K), for λ = κ·C
+  // Readings at or below this (°C) are frozen ground: their windows are
+  // flagged, and with exclude the whole-period estimates leave them out.
+  double frozen_below_C = 0.5;
+  FrozenMode frozen = FrozenMode::exclude;
+  // Values the data checks flagged but kept (--qc flag): [sensor][sample]
+  // of the period's record; empty when none.
+  std::vector<std::vector<bool>> suspect;
 };
 
 // A row of harmonics.csv; lag_h is NaN where the top sensor has no harmonic.
@@ -44,15 +53,28 @@ struct EstimateRow {
   double velocity = 0;
   double conductivity = 0;
   double rmse_C = 0;
+  Interval kappa_range;  // 95 %
+  Interval velocity_range;
+  Flags flags = 0;  // none: sound
 };
 
 // A pair of sensors whose whole-period amplitude and phase estimates differ
-// by more than 30 % of the smaller.
+// by more than 30 % of the smaller, or that has only one of them.
 struct ConductionMismatch {
   double upper_cm = 0;
   double lower_cm = 0;
-  double amplitude_kappa = 0;
+  double amplitude_kappa = 0;  // NaN: the amplitude does not fall between them
   double phase_kappa = 0;
+};
+
+// The frozen readings of the period and what was left out for them.
+struct FrozenGround {
+  std::size_t readings = 0;          // values at or below the threshold
+  std::vector<double> depths_cm;     // the sensors that read them
+  std::size_t samples_left_out = 0;  // times left out of the whole-period estimates
+  double hours_left_out = 0;
+  std::size_t stretches = 0;  // of times left out, each restarting the model
+  std::vector<std::pair<double, double>> left_out_h;  // each stretch's first and last time
 };
 
 // The model over one period: its data, what it predicted and its scores.
@@ -73,6 +95,7 @@ struct FieldFit {
   std::optional<PeriodRun> test;
   std::size_t windows = 0;         // windows of the chosen kind
   std::size_t windows_fitted = 0;  // of them, with a numerical estimate
+  FrozenGround frozen;
 };
 
 // The median over the whole period's pairs of one field (kappa, velocity)

@@ -1,9 +1,13 @@
-// fit.png: the measured and modelled temperature at the sensors in between
-// over time (the test period shaded), κ of every window by method, and the
-// whole period's amplitude (log scale) and lag against depth with the lines
-// each method's κ implies.
+// fit.png, titled with the record, its period and the whole period's κ
+// with its interval: the measured and modelled temperature at the sensors
+// in between over time (the test period shaded; the model's lines broken
+// where it restarts), κ through the windows for the numerical fit and one
+// pair's formulas with their intervals (flagged ones hollow), and the whole
+// period's amplitude (log scale) and lag against depth with the lines each
+// method's κ implies, each panel on the measured range.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "fit/field_fit.hpp"
@@ -13,8 +17,14 @@
 // year in one short pass per curve rather than series.csv's every row.
 std::string picture_csv(const FieldFit& fit);
 
-// A gnuplot script that reads csv_name (picture_csv), estimates.csv and
-// harmonics.csv in its directory and draws png_name; titled with record's
-// station, its time axis naming record's clock.
-std::string fit_script(const FieldFit& fit, const FitRequest& request, const std::string& csv_name,
-                       const std::string& png_name, const Record& record);
+// What the picture shows of the choices: the pair of the window panel.
+struct PictureChoice {
+  std::optional<double> pair_upper;  // the upper sensor's depth; none: the shallowest pair
+};
+
+// A gnuplot script that reads csv_name (picture_csv) and harmonics.csv in
+// its directory and draws png_name; titled with record's station (else its
+// files), its time axis naming record's clock.
+std::string fit_script(const FieldFit& fit, const FitRequest& request, const PictureChoice& choice,
+                       const std::string& csv_name, const std::string& png_name,
+                       const Record& record);

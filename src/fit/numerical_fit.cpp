@@ -8,6 +8,8 @@
 #include <limits>
 #include <numbers>
 
+#include "fit/long_run.hpp"
+
 namespace {
 
 // Halving both dz and dt may move κ by less than this.
@@ -37,17 +39,34 @@ double objective(const ColumnData& data, const ColumnGrid& grid,
   return std::isfinite(rmse) ? rmse : std::numeric_limits<double>::max();
 }
 
+// How a search ended: at a bound of its range, within its iterations.
+struct SearchEnd {
+  bool at_bound = false;
+  bool converged = true;
+};
+
+// Within this of a bound (in ln κ, or v's scaled unit) is at the bound.
+constexpr double bound_tolerance = 1e-4;
+
+bool near_bound(double x, double low, double high) {
+  return x - low < bound_tolerance || high - x < bound_tolerance;
+}
+
 Transport fit_kappa(const ColumnData& data, const ColumnGrid& grid,
                     const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                    Transport start, double span, int& evaluations) {
+                    Transport start, double span, int& evaluations, SearchEnd& end) {
   const auto f = [&](double log_kappa) {
     return objective(data, grid, pieces, settings, {std::exp(log_kappa), 0.0}, evaluations);
   };
   std::uintmax_t iterations = most_iterations;
   const double centre = std::log(start.kappa);
-  const auto [best, value] = boost::math::tools::brent_find_minima(
-      f, centre - std::log(span), centre + std::log(span), brent_bits, iterations);
+  const double low = centre - std::log(span);
+  const double high = centre + std::log(span);
+  const auto [best, value] =
+      boost::math::tools::brent_find_minima(f, low, high, brent_bits, iterations);
   (void)value;
+  end.at_bound = near_bound(best, low, high);
+  end.converged = iterations < most_iterations;
   return {std::exp(best), 0.0};
 }
 
@@ -70,7 +89,7 @@ double two_parameter_objective(const std::vector<double>& x, std::vector<double>
 // where the central difference would start to wiggle on a coarse grid.
 Transport fit_kappa_velocity(const ColumnData& data, const ColumnGrid& grid,
                              const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                             Transport start, double span, int& evaluations) {
+                             Transport start, double span, int& evaluations, SearchEnd& end) {
   const double length = data.bottom_cm - data.top_cm;
   TwoParameterProblem problem{&data, &grid, &pieces, &settings, start.kappa / length, &evaluations};
   nlopt::opt opt(nlopt::LN_BOBYQA, 2);
@@ -84,10 +103,12 @@ Transport fit_kappa_velocity(const ColumnData& data, const ColumnGrid& grid,
   std::vector<double> x{centre, std::clamp(start.velocity / problem.velocity_scale, -19.0, 19.0)};
   double value = 0;
   try {
-    opt.optimize(x, value);
+    end.converged = opt.optimize(x, value) != nlopt::MAXEVAL_REACHED;
   } catch (const nlopt::roundoff_limited&) {
     // x holds the best point found: as good as the arithmetic allows.
   }
+  end.at_bound = near_bound(x[0], centre - std::log(span), centre + std::log(span)) ||
+                 near_bound(x[1], -20.0, 20.0);
   return {std::exp(x[0]), x[1] * problem.velocity_scale};
 }
 
@@ -107,10 +128,13 @@ NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
                          Transport start, double span) {
   NumericalFit fit;
   fit.grid = grid;
+  SearchEnd end;
   fit.transport =
       settings.advection
-          ? fit_kappa_velocity(data, grid, pieces, settings, start, span, fit.evaluations)
-          : fit_kappa(data, grid, pieces, settings, start, span, fit.evaluations);
+          ? fit_kappa_velocity(data, grid, pieces, settings, start, span, fit.evaluations, end)
+          : fit_kappa(data, grid, pieces, settings, start, span, fit.evaluations, end);
+  fit.at_bound = end.at_bound;
+  fit.converged = end.converged;
   fit.scores =
       run_column(data, grid, {fit.transport.kappa, fit.transport.velocity, settings.theta}, pieces);
   fit.rmse = fit.scores.model_rmse();
@@ -123,7 +147,9 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
   WholeFit whole;
   whole.fit = fit_on_grid(data, starting_grid(data, kappa_guess, settings), pieces, settings,
                           {kappa_guess, 0.0}, 30.0);
+  const bool coarse_at_bound = whole.fit.at_bound;
   whole.grid_change = std::numeric_limits<double>::quiet_NaN();
+  whole.velocity_change = std::numeric_limits<double>::quiet_NaN();
   while (whole.fit.found) {
     const ColumnGrid finer{2 * whole.fit.grid.N + 1, whole.fit.grid.dt_h / 2};
     if (node_steps(data, finer) > most_node_steps) break;
@@ -131,6 +157,7 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
     fine.evaluations += whole.fit.evaluations;
     whole.grid_change =
         std::fabs(fine.transport.kappa - whole.fit.transport.kappa) / whole.fit.transport.kappa;
+    whole.velocity_change = std::fabs(fine.transport.velocity - whole.fit.transport.velocity);
     if (whole.grid_change < grid_tolerance) {
       whole.fit.evaluations = fine.evaluations;
       whole.grid_settled = true;
@@ -138,7 +165,84 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
     }
     whole.fit = std::move(fine);
   }
+  whole.fit.at_bound = whole.fit.at_bound || coarse_at_bound;
   return whole;
+}
+
+namespace {
+
+// The residuals of a run at ln κ and v, every scored one in the run's order.
+std::vector<ScoredResidual> residuals_at(const ColumnData& data, const ColumnGrid& grid,
+                                         const std::vector<RunPiece>& pieces, double theta,
+                                         double log_kappa, double velocity) {
+  ColumnCapture capture;
+  capture.residuals = true;
+  run_column(data, grid, {std::exp(log_kappa), velocity, theta}, pieces, &capture);
+  return std::move(capture.scored);
+}
+
+// Each residual's sensitivity to parameter j by central differences.
+Eigen::MatrixXd sensitivities(const ColumnData& data, const NumericalFit& fit,
+                              const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                              std::size_t count) {
+  const double log_kappa = std::log(fit.transport.kappa);
+  const double v = fit.transport.velocity;
+  const double v_step = 0.01 * fit.transport.kappa / (data.bottom_cm - data.top_cm);
+  const std::size_t parameters = settings.advection ? 2 : 1;
+  Eigen::MatrixXd jacobian(static_cast<Eigen::Index>(count), static_cast<Eigen::Index>(parameters));
+  for (std::size_t j = 0; j < parameters; ++j) {
+    const double h = j == 0 ? 0.01 : v_step;
+    const auto up = residuals_at(data, fit.grid, pieces, settings.theta,
+                                 log_kappa + (j == 0 ? h : 0), v + (j == 1 ? h : 0));
+    const auto down = residuals_at(data, fit.grid, pieces, settings.theta,
+                                   log_kappa - (j == 0 ? h : 0), v - (j == 1 ? h : 0));
+    if (up.size() != count || down.size() != count) return {};
+    for (std::size_t e = 0; e < count; ++e) {
+      jacobian(static_cast<Eigen::Index>(e), static_cast<Eigen::Index>(j)) =
+          (up[e].residual - down[e].residual) / (2 * h);
+    }
+  }
+  return jacobian;
+}
+
+}  // namespace
+
+void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<RunPiece>& pieces,
+                  const FitSettings& settings, double kappa_grid_error,
+                  double velocity_grid_error) {
+  if (!fit.found) return;
+  const auto residuals = residuals_at(data, fit.grid, pieces, settings.theta,
+                                      std::log(fit.transport.kappa), fit.transport.velocity);
+  const Eigen::MatrixXd jacobian = sensitivities(data, fit, pieces, settings, residuals.size());
+  if (jacobian.rows() == 0 || residuals.empty()) return;
+  // One score row per sample from the first scored to the last, the
+  // sensors at one time summed: their residuals are correlated too.
+  std::size_t first = residuals.front().sample;
+  std::size_t last = first;
+  for (const auto& r : residuals) {
+    first = std::min(first, r.sample);
+    last = std::max(last, r.sample);
+  }
+  Eigen::MatrixXd scores =
+      Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(last - first + 1), jacobian.cols());
+  std::vector<bool> scored(last - first + 1, false);
+  for (std::size_t e = 0; e < residuals.size(); ++e) {
+    const auto row = static_cast<Eigen::Index>(residuals[e].sample - first);
+    scores.row(row) += residuals[e].residual * jacobian.row(static_cast<Eigen::Index>(e));
+    scored[residuals[e].sample - first] = true;
+  }
+  const Eigen::MatrixXd covariance =
+      sandwich(jacobian.transpose() * jacobian, long_run_covariance(scores));
+  const auto times = static_cast<double>(std::count(scored.begin(), scored.end(), true));
+  const double q = interval_quantile(times - static_cast<double>(jacobian.cols()));
+  const double half = q * std::sqrt(std::max(0.0, covariance(0, 0))) +
+                      (std::isfinite(kappa_grid_error) ? std::log1p(kappa_grid_error) : 0.0);
+  fit.kappa_range = {fit.transport.kappa * std::exp(-half), fit.transport.kappa * std::exp(half)};
+  if (settings.advection) {
+    const double half_v = q * std::sqrt(std::max(0.0, covariance(1, 1))) +
+                          (std::isfinite(velocity_grid_error) ? velocity_grid_error : 0.0);
+    fit.velocity_range = {fit.transport.velocity - half_v, fit.transport.velocity + half_v};
+  }
 }
 
 std::vector<RunPiece> window_pieces(const ColumnData& data, const Window& window,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fit/column_run.hpp"
+#include "fit/evidence.hpp"
 #include "fit/formulas.hpp"
 #include "fit/windows.hpp"
 
@@ -18,19 +19,24 @@ struct FitSettings {
 };
 
 struct NumericalFit {
-  bool found = false;   // false when no sample could be scored
-  Transport transport;  // κ, and v (0 without advection)
-  double rmse = 0;      // °C, at the sensors in between
-  ColumnScores scores;  // of the best run
-  ColumnGrid grid;      // the grid it was found on
-  int evaluations = 0;  // model runs
+  bool found = false;       // false when no sample could be scored
+  Transport transport;      // κ, and v (0 without advection)
+  double rmse = 0;          // °C, at the sensors in between
+  ColumnScores scores;      // of the best run
+  ColumnGrid grid;          // the grid it was found on
+  int evaluations = 0;      // model runs
+  bool at_bound = false;    // the search stopped at a bound of its range
+  bool converged = true;    // the search ended within its iterations
+  Interval kappa_range;     // 95 %, once add_interval has run
+  Interval velocity_range;  // with advection
 };
 
 // The whole period's fit with a grid fine enough that halving both dz and
 // dt moves κ by under 0.5 %, unless a finer grid would take hours.
 struct WholeFit {
   NumericalFit fit;
-  double grid_change = 0;  // |κ on the halved grid − κ| / κ
+  double grid_change = 0;      // |κ on the halved grid − κ| / κ
+  double velocity_change = 0;  // |v on the halved grid − v|, cm/h
   bool grid_settled = false;
 };
 
@@ -44,6 +50,17 @@ ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSe
 NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
                          const std::vector<RunPiece>& pieces, const FitSettings& settings,
                          Transport start, double span);
+
+// fit's 95 % intervals from the misfit's curvature: the sandwich of the
+// residuals' sensitivities to ln κ (and v) around the long-run covariance
+// of their scores, so that residuals correlated in time (and between the
+// sensors at one time) widen it as they should; then widened on either
+// side by the grid's own error, what halving the grid moved κ by (relative)
+// and v by (cm/h); NaN counts as none. Two more model runs (four with
+// advection); none is counted in evaluations.
+void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<RunPiece>& pieces,
+                  const FitSettings& settings, double kappa_grid_error,
+                  double velocity_grid_error = 0);
 
 // The whole period's fit, its grid refined until halving moves κ by under
 // 0.5 % or a model run on the next grid would take more than a few seconds.

@@ -49,13 +49,17 @@ std::vector<Window> make_windows(const std::vector<double>& times_h, bool dated,
   std::vector<Window> windows;
   const double interval = sample_interval(times_h);
   std::size_t first = 0;
+  if (times_h.empty()) return windows;
+  const double data_start = times_h.front();
+  const double data_end = times_h.back() + interval;
   while (first < times_h.size()) {
     const auto [start, end] = window_around(times_h[first], dated, kind);
     const auto last = static_cast<std::size_t>(
         std::lower_bound(times_h.begin() + static_cast<long>(first), times_h.end(), end) -
         times_h.begin());
-    windows.push_back(
-        {window_name(kind), start, end, first, last, expected_samples(end - start, interval)});
+    // Shown on the data, but as many samples needed as the whole window's.
+    windows.push_back({window_name(kind), std::max(start, data_start), std::min(end, data_end),
+                       first, last, expected_samples(end - start, interval)});
     first = last;
   }
   return windows;

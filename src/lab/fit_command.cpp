@@ -2,11 +2,13 @@
 // amplitude, phase and amplitude-phase formulas and by fitting the column
 // model, window by window, with the model's error beside plain interpolation.
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "command_line/checks.hpp"
+#include "field/quality.hpp"
 #include "field/read_record.hpp"
 #include "field/times.hpp"
 #include "files/whole_file.hpp"
@@ -36,6 +38,9 @@ struct FitOptions {
   std::string window{name_of(window_names, WindowKind::day)};
   FitRequest request;
   double capacity = 0;
+  std::string qc{name_of(qc_names, QcMode::drop)};
+  std::string frozen{name_of(frozen_names, FrozenMode::exclude)};
+  std::string pair;  // "5,10": the pair the picture's window panel shows
   std::string dir;
 };
 
@@ -102,10 +107,53 @@ std::optional<FieldPeriod> test_period(const Record& record, const FieldPeriod& 
   return test;
 }
 
+// --pair UPPER,LOWER: two neighbouring sensors of the period; the upper one's depth.
+std::optional<double> pair_option(const std::string& text, const FieldPeriod& period) {
+  if (text.empty()) return std::nullopt;
+  const std::size_t comma = text.find(',');
+  const auto upper = read_finite_number(text.substr(0, comma));
+  const auto lower =
+      comma == std::string::npos ? std::nullopt : read_finite_number(text.substr(comma + 1));
+  const auto& sensors = period.record.sensors;
+  for (std::size_t k = 0; upper && lower && k + 1 < sensors.size(); ++k) {
+    if (std::fabs(sensors[k].depth_cm - *upper) < 1e-9 &&
+        std::fabs(sensors[k + 1].depth_cm - *lower) < 1e-9) {
+      return *upper;
+    }
+  }
+  std::string depths;
+  for (const auto& sensor : sensors) {
+    depths += (depths.empty() ? "" : ", ") + short_number(sensor.depth_cm);
+  }
+  throw InputError("--pair " + text +
+                   ": give two neighbouring sensors of the period as UPPER,LOWER in cm (sensors "
+                   "at " +
+                   depths + " cm)");
+}
+
 struct CheckedInput {
   FieldPeriod main;
   std::optional<FieldPeriod> test;
+  std::optional<double> pair;
+  QcMode qc = QcMode::drop;
+  std::vector<QualityFinding> findings;       // of the main period
+  std::vector<QualityFinding> test_findings;  // of the test period
 };
+
+// The data checks on a period: with drop, the failing values made missing;
+// with flag, kept and marked for the fit (suspect).
+std::vector<QualityFinding> check_period(FieldPeriod& period, QcMode mode, double frozen_below_C,
+                                         std::vector<std::vector<bool>>* suspect) {
+  if (mode == QcMode::off) return {};
+  auto findings = check_values(period.record, QualityLimits{}, frozen_below_C);
+  if (mode == QcMode::drop) {
+    drop_values(period.record, findings);
+  } else if (suspect != nullptr && !findings.empty()) {
+    suspect->assign(period.record.sensors.size(), std::vector<bool>(period.record.size(), false));
+    for (const auto& f : findings) (*suspect)[f.sensor][f.sample] = true;
+  }
+  return findings;
+}
 
 CheckedInput check_input(FitOptions& options, const CLI::App& command) {
   for (const auto& sensor : options.sensors) options.read.sensors.push_back(sensor_option(sensor));
@@ -115,25 +163,48 @@ CheckedInput check_input(FitOptions& options, const CLI::App& command) {
   if (command.count("--bottom") > 0) options.period.bottom = options.bottom;
   if (command.count("--capacity") > 0) options.request.capacity = options.capacity;
   options.request.window = choice_named(window_names, options.window).value_or(WindowKind::day);
+  options.request.frozen = choice_named(frozen_names, options.frozen).value_or(FrozenMode::exclude);
   const Record record = read_record(options.files, options.read);
-  CheckedInput input{choose_period(record, options.period), std::nullopt};
+  CheckedInput input;
+  input.main = choose_period(record, options.period);
   input.test = test_period(record, input.main, options);
+  input.pair = pair_option(options.pair, input.main);
+  input.qc = choice_named(qc_names, options.qc).value_or(QcMode::drop);
+  const double frozen = options.request.frozen_below_C;
+  input.findings = check_period(input.main, input.qc, frozen, &options.request.suspect);
+  if (input.test) input.test_findings = check_period(*input.test, input.qc, frozen, nullptr);
   return input;
 }
 
+// qc.csv: what the checks found in the fitted and the test period, and the
+// frozen readings of the fitted one.
+std::string quality_file(const CheckedInput& input, const FitRequest& request) {
+  std::vector<QualityFinding> listed = input.findings;
+  for (const auto& f : frozen_readings(input.main.record, request.frozen_below_C)) {
+    // A value the checks flagged and kept is listed once, for the check.
+    if (request.suspect.empty() || !request.suspect[f.sensor][f.sample]) listed.push_back(f);
+  }
+  std::string text = quality_header + quality_rows(input.main.record, listed);
+  if (input.test) text += quality_rows(input.test->record, input.test_findings);
+  return text;
+}
+
 std::string write_fit_files(const std::string& dir, const FieldFit& fit, const FitRequest& request,
-                            const Record& record) {
+                            const CheckedInput& input) {
   for (const auto& [name, text] :
        {std::pair{"harmonics.csv", harmonics_csv(fit)},
         std::pair{"estimates.csv", estimates_csv(fit)}, std::pair{"rmse.csv", rmse_csv(fit)},
-        std::pair{"series.csv", series_csv(fit)}}) {
+        std::pair{"series.csv", series_csv(fit)},
+        std::pair{"qc.csv", quality_file(input, request)}}) {
     if (std::string error = write_whole_file(dir + "/" + name, text, 0666); !error.empty()) {
       return error;
     }
   }
+  const PictureChoice choice{input.pair};
   return write_study_files(
       dir, {"fit_picture.csv", picture_csv(fit), "fit.gp",
-            fit_script(fit, request, "fit_picture.csv", "fit.png", record), "fit.png"});
+            fit_script(fit, request, choice, "fit_picture.csv", "fit.png", input.main.record),
+            "fit.png"});
 }
 
 int run_fit(FitOptions& options, const CLI::App& command) {
@@ -149,15 +220,16 @@ int run_fit(FitOptions& options, const CLI::App& command) {
   if (!prepare_study(options.dir, dir)) {
     return 1;
   }
-  std::cout << record_summary(input.main, fit) << fit_summary(fit, options.request);
-  if (const std::string error = write_fit_files(dir, fit, options.request, input.main.record);
-      !error.empty()) {
+  std::cout << record_summary(input.main, fit)
+            << checks_summary(input.qc, input.findings, fit, options.request)
+            << fit_summary(fit, options.request);
+  if (const std::string error = write_fit_files(dir, fit, options.request, input); !error.empty()) {
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }
   std::cout << "files: " << dir << "/estimates.csv, " << dir << "/harmonics.csv, " << dir
-            << "/rmse.csv, " << dir << "/series.csv, " << dir << "/fit.png, " << dir << "/fit.gp, "
-            << dir << "/fit_picture.csv\n";
+            << "/qc.csv, " << dir << "/rmse.csv, " << dir << "/series.csv, " << dir << "/fit.png, "
+            << dir << "/fit.gp, " << dir << "/fit_picture.csv\n";
   return 0;
 }
 
@@ -261,6 +333,34 @@ void add_method_options(CLI::App& command, FitOptions& o) {
       .add_option("--capacity", o.capacity, "volumetric heat capacity (J/(cm³·K)): adds λ = κ·C")
       ->type_name("NUMBER")
       ->check(number_above_zero());
+}
+
+void add_evidence_options(CLI::App& command, FitOptions& o) {
+  command
+      .add_option("--qc", o.qc,
+                  "values out of -60…70 °C, spikes and stuck readings: drop (as missing), flag "
+                  "(kept, their windows flagged) or off; qc.csv lists them")
+      ->type_name("MODE")
+      ->capture_default_str()
+      ->check(one_of(names_of(qc_names), "a data-check mode"));
+  command
+      .add_option("--frozen-below", o.request.frozen_below_C,
+                  "a reading at or below this (°C) is frozen ground: latent heat, not conduction")
+      ->type_name("C")
+      ->capture_default_str()
+      ->check(number_from_to(-60, 70));
+  command
+      .add_option("--frozen", o.frozen,
+                  "exclude: the whole-period estimates leave frozen stretches out; keep: they "
+                  "keep them (flagged)")
+      ->type_name("MODE")
+      ->capture_default_str()
+      ->check(one_of(names_of(frozen_names), "a frozen-ground mode"));
+  command
+      .add_option("--pair", o.pair,
+                  "the neighbouring sensors whose formulas fit.png draws window by window "
+                  "[default: the shallowest pair]")
+      ->type_name("UPPER,LOWER");
   add_dir_option(command, o.dir);
 }
 
@@ -279,11 +379,13 @@ LabCommand add_fit_command(CLI::App& app) {
       "commas where cells are not separated by commas. Times: 2016-06-01 13:00, "
       "2016-06-01T13:00:00+02:00, 01.06.2016 13:00 (day first), 6/1/2016 1:00 PM (slashed: in "
       "the order the file shows, else --date-format), or hours. Missing: empty, NA, NaN, -9999, "
-      "-99 and --missing.\nWrites estimates.csv, harmonics.csv, rmse.csv, series.csv and fit.png "
-      "into the run directory.");
+      "-99 and --missing.\nWrites estimates.csv (each estimate with its 95 % interval and flags: "
+      "low-signal, at-bound, short-window, not-converged, frozen, implausible, suspect-data), "
+      "harmonics.csv, qc.csv, rmse.csv, series.csv and fit.png into the run directory.");
   add_record_options(*command.command, *options);
   add_period_options(*command.command, *options);
   add_method_options(*command.command, *options);
+  add_evidence_options(*command.command, *options);
   CLI::App* sub = command.command;
   command.run = [options, sub] { return run_fit(*options, *sub); };
   return command;

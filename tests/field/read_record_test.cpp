@@ -69,6 +69,11 @@ TEST(ReadRecord, TidyCsvLikeHistoryWithAColumnChosen) {
   EXPECT_EQ(r.sensors[1].values[1], 16);
   EXPECT_TRUE(std::isnan(r.sensors[2].values[0]));  // 5 cm first seen at the second time
   EXPECT_EQ(r.sensors[2].values[1], 15.5);
+  // Each value's own line, not its time's first.
+  const std::string file = (tmp / "t.csv").string();
+  EXPECT_EQ(r.source(1, 1), file + ":5");
+  EXPECT_EQ(r.source(2, 1), file + ":6");
+  EXPECT_EQ(r.source(2, 0), "");  // no value there
 }
 
 TEST(ReadRecord, UscrnFilesJoinInTimeOrder) {
@@ -85,6 +90,9 @@ TEST(ReadRecord, UscrnFilesJoinInTimeOrder) {
   EXPECT_EQ(r.sensors[4].depth_cm, 100);
   EXPECT_EQ(r.sensors[0].values, (std::vector<double>{6, 11, 1}));
   EXPECT_TRUE(std::isnan(r.sensors[2].values[0]));
+  // Merged values keep their own file and line.
+  EXPECT_EQ(r.source(0, 1), (tmp / "2016.txt").string() + ":2");
+  EXPECT_EQ(r.source(4, 2), (tmp / "2017.txt").string() + ":1");
 }
 
 TEST(Times, EveryWrittenFormReadsAsTheSameHour) {

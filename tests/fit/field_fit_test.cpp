@@ -4,9 +4,11 @@
 // by a finer run of the lab's column under an irregular surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 #include <random>
 
 #include "fit/field_fit.hpp"
@@ -151,6 +153,113 @@ TEST_F(FieldFitTest, DeepColumnRefinesPastAHundredNodes) {
   EXPECT_TRUE(fit.whole.grid_settled);
   EXPECT_LT(fit.whole.grid_change, 0.005);
   EXPECT_NEAR(fit.whole.fit.transport.kappa, 2.0, 0.02 * 2.0);
+}
+
+std::size_t count_rows(const FieldFit& fit, const std::string& window) {
+  return static_cast<std::size_t>(
+      std::count_if(fit.estimates.begin(), fit.estimates.end(),
+                    [&](const EstimateRow& r) { return r.window == window; }));
+}
+
+// Every window, method and pair has its row; where an estimate is not
+// sound, its flags say why.
+TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
+  struct Case {
+    const char* what;
+    FieldPeriod period;
+    FitRequest request;
+    const char* window;  // the rows to look at: this window's from this time on
+    double from_h;
+    double upper;  // of this pair (every formula)
+    Flag flag;
+    std::optional<bool> numbers;  // the rows still have κ
+  };
+  FieldPeriod deep = periodic_record(5.0, 0.0, 24, 8, {5, 10, 60, 80});
+  std::mt19937 random(3);
+  std::normal_distribution<double> noise(0.0, 0.05);
+  for (auto& sensor : deep.record.sensors) {
+    for (double& v : sensor.values) v += noise(random);
+  }
+  FitRequest yearly = request_for(8766, false);
+  yearly.window = WindowKind::month;
+  const Case cases[] = {
+      {"a week window holding one day", periodic_record(7.06, 0, 24, 8, {5, 10, 20, 30}),
+       request_for(24, false), "week", 168, 5, Flag::short_window, false},
+      {"the yearly wave in month windows", periodic_record(7.06, 0, 8766, 60, {5, 10, 20, 30}),
+       yearly, "month", 0, 5, Flag::short_window, std::nullopt},
+      {"a soil no soil is", periodic_record(300, 0, 24, 8, {5, 10, 20, 30}), request_for(24, false),
+       "all", 0, 5, Flag::implausible, true},
+      {"a deep pair below the noise", deep, request_for(24, false), "all", 0, 60, Flag::low_signal,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FieldFit fit = fit_field(c.period, std::nullopt, c.request);
+    const std::size_t pairs = c.period.record.sensors.size() - 1;
+    EXPECT_EQ(count_rows(fit, "all"), 3 * pairs + 1);
+    EXPECT_EQ(fit.estimates.size(), (fit.windows + 1) * (3 * pairs + 1));
+    std::size_t flagged = 0;
+    for (const auto& row : fit.estimates) {
+      if (row.window != c.window || row.start_h < c.from_h || row.upper_cm != c.upper ||
+          row.method == "numerical") {
+        continue;
+      }
+      EXPECT_TRUE(has_flag(row.flags, c.flag)) << row.method << " " << flags_text(row.flags);
+      if (c.numbers) {
+        EXPECT_EQ(std::isfinite(row.kappa), *c.numbers) << row.method;
+      }
+      ++flagged;
+    }
+    EXPECT_GT(flagged, 0u);
+  }
+}
+
+// A search that stops at the edge of its range says so; one with room does not.
+TEST_F(FieldFitTest, ASearchAtTheEdgeOfItsRangeSaysSo) {
+  const FieldPeriod period = periodic_record(7.06, 0.0, 24, 4, {5, 10, 20});
+  const FitSettings settings;
+  const ColumnData data = column_data(period, 6);
+  const auto pieces = segment_pieces(data, settings.spin_up_h);
+  const ColumnGrid grid = starting_grid(data, 7.06, settings);
+  const NumericalFit cramped = fit_on_grid(data, grid, pieces, settings, {20.0, 0.0}, 1.5);
+  EXPECT_TRUE(cramped.at_bound);
+  EXPECT_NEAR(cramped.transport.kappa, 20.0 / 1.5, 1e-3);
+  const NumericalFit roomy = fit_on_grid(data, grid, pieces, settings, {20.0, 0.0}, 10);
+  EXPECT_FALSE(roomy.at_bound);
+  EXPECT_TRUE(roomy.converged);
+}
+
+// A week held at the freezing point at the top two sensors: its windows are
+// flagged frozen; the whole period leaves it out (and its κ stays the
+// soil's) or, kept, is flagged.
+TEST_F(FieldFitTest, FrozenWeeksAreFlaggedAndLeftOut) {
+  FieldPeriod period = periodic_record(5.0, 0.0, 24, 21, {2, 5, 10, 20});
+  for (std::size_t k = 0; k < 2; ++k) {
+    for (std::size_t i = 8 * 24; i < 14 * 24; ++i) period.record.sensors[k].values[i] = 0.0;
+  }
+  FitRequest request = request_for(24, false);
+  request.window = WindowKind::day;
+  const FieldFit fit = fit_field(period, std::nullopt, request);
+  EXPECT_EQ(fit.frozen.readings, 2u * 6 * 24);
+  EXPECT_EQ(fit.frozen.stretches, 1u);
+  EXPECT_DOUBLE_EQ(fit.frozen.hours_left_out, 6 * 24 + 2 * 12);  // 12 h either side
+  for (const auto& row : fit.estimates) {
+    // Every estimate that uses the 2 or 5 cm sensor in those days.
+    const bool cold = row.start_h >= 8 * 24 && row.start_h < 14 * 24 && row.upper_cm <= 5;
+    if (row.window == "day") {
+      EXPECT_EQ(has_flag(row.flags, Flag::frozen), cold) << row.method << " " << row.start_h;
+    } else {
+      EXPECT_FALSE(has_flag(row.flags, Flag::frozen)) << row.method;
+    }
+  }
+  EXPECT_NEAR(fit.whole.fit.transport.kappa, 5.0, 0.02 * 5.0);
+  EXPECT_NEAR(whole_estimate(fit, "phase", 5)->kappa, 5.0, 0.01 * 5.0);
+
+  request.frozen = FrozenMode::keep;
+  const FieldFit kept = fit_field(period, std::nullopt, request);
+  EXPECT_EQ(kept.frozen.hours_left_out, 0);
+  EXPECT_TRUE(has_flag(whole_estimate(kept, "phase", 2)->flags, Flag::frozen));
+  EXPECT_GT(std::fabs(kept.whole.fit.transport.kappa - 5.0), 0.05 * 5.0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,13 @@ namespace {
 
 const std::string soillab = SOILLAB_PROGRAM;
 
-// The value in column of the first row of estimates.csv for window and method.
+// κ of the first row of estimates.csv for window and method that has one.
 double estimate(const std::string& csv, const std::string& window, const std::string& method) {
   for (const auto& line : split(csv, '\n')) {
     const auto cells = split(line, ',');
-    if (cells.size() >= 7 && cells[0] == window && cells[3] == method) return std::stod(cells[6]);
+    if (cells.size() >= 7 && cells[0] == window && cells[3] == method && !cells[6].empty()) {
+      return std::stod(cells[6]);
+    }
   }
   return std::nan("");
 }
@@ -80,7 +83,11 @@ struct Month {
     }
     value[100][1] = "";
   }
-  static std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+  static std::string two(int n) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+  }
   static int day(int h) { return 1 + h / 24; }
 };
 
@@ -160,6 +167,7 @@ struct FitRun {
   ProgramResult result;
   std::string estimates;
   std::string rmse;
+  std::string qc;
 };
 
 FitRun fit_files(const Files& files, const std::vector<std::string>& options) {
@@ -171,9 +179,10 @@ FitRun fit_files(const Files& files, const std::vector<std::string>& options) {
   }
   argv.insert(argv.end(), options.begin(), options.end());
   argv.insert(argv.end(), {"--window", "week", "--dir", "fit"});
-  FitRun run{run_program(argv, tmp.path), "", ""};
+  FitRun run{run_program(argv, tmp.path), "", "", ""};
   run.estimates = read_file(tmp.path / "fit/estimates.csv");
   run.rmse = read_file(tmp.path / "fit/rmse.csv");
+  run.qc = read_file(tmp.path / "fit/qc.csv");
   return run;
 }
 
@@ -196,6 +205,129 @@ TEST(SoillabFit, EveryLoggerLayoutGivesTheEstimatesOfThePlainCsv) {
   EXPECT_NE(fit_files(toa5(month), {}).result.out.find("station: Lund\n"), std::string::npos);
   EXPECT_NE(fit_files(per_sensor(month), {}).result.out.find("clock: UTC-06:00"),
             std::string::npos);
+}
+
+// The value of column (by name) in every row of a CSV text whose first
+// cells are window and method.
+std::vector<std::string> column_of(const std::string& csv, const std::string& column,
+                                   const std::string& window, const std::string& method) {
+  const auto lines = split(csv, '\n');
+  const auto names = split(lines.front(), ',');
+  const auto at =
+      static_cast<std::size_t>(std::find(names.begin(), names.end(), column) - names.begin());
+  std::vector<std::string> values;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    auto cells = split(lines[i], ',');
+    cells.resize(names.size());
+    if (cells[0] == window && cells[3] == method) values.push_back(cells[at]);
+  }
+  return values;
+}
+
+// One hour at 85 °C, a bad hour within range and a stuck day: each found,
+// listed in qc.csv with its line, the whole period's κ as without them;
+// with --qc flag kept and their windows flagged; with --qc off, no check.
+TEST(SoillabFit, BadReadingsAreFoundListedAndLeftOut) {
+  Month month;
+  const FitRun clean = fit_files(wide_csv(month), {});
+  month.value[200][1] = "85.00";  // 10 cm, line 202
+  month.value[300][1] = std::to_string(std::stod(month.value[300][1]) + 9).substr(0, 5);
+  for (int h = 400; h < 430; ++h) month.value[h][2] = "15.20";  // 20 cm stuck for 30 h
+  const double whole = estimate(clean.estimates, "all", "numerical");
+  const auto near_clean = [&](const FitRun& run, double tolerance) {
+    return std::fabs(estimate(run.estimates, "all", "numerical") / whole - 1) < tolerance;
+  };
+  const FitRun dropped = fit_files(wide_csv(month), {});
+  ASSERT_EQ(dropped.result.exit_code, 0) << dropped.result.err;
+  EXPECT_NE(dropped.result.out.find("data checks (--qc drop): 1 value out of range (-60 to 70 "
+                                    "°C), 1 spike, 30 stuck readings (24 h or more): removed"),
+            std::string::npos)
+      << dropped.result.out;
+  EXPECT_TRUE(near_clean(dropped, 0.01));
+  const auto qc = split(dropped.qc, '\n');
+  ASSERT_EQ(qc.size(), 1 + 1 + 1 + 30u);
+  EXPECT_EQ(qc[0], "time,depth_cm,value_C,reason,source");
+  EXPECT_EQ(qc[1], "2016-06-09T08:00,10,85,out-of-range,wide.csv:202");
+  EXPECT_EQ(qc[2].substr(0, 20), "2016-06-13T12:00,10,");
+  EXPECT_NE(qc[2].find(",spike,wide.csv:302"), std::string::npos) << qc[2];
+  EXPECT_EQ(qc[3], "2016-06-17T16:00,20,15.2,stuck,wide.csv:402");
+
+  const FitRun flagged = fit_files(wide_csv(month), {"--qc", "flag"});
+  ASSERT_EQ(flagged.result.exit_code, 0) << flagged.result.err;
+  EXPECT_EQ(flagged.qc, dropped.qc);
+  const auto flags = column_of(flagged.estimates, "flags", "week", "numerical");
+  EXPECT_EQ(std::count_if(flags.begin(), flags.end(),
+                          [](const std::string& f) { return f.find("suspect-data") != f.npos; }),
+            2);  // the weeks of 9, 13 and 17 June: two weeks
+  const FitRun unchecked = fit_files(wide_csv(month), {"--qc", "off"});
+  EXPECT_EQ(split(unchecked.qc, '\n').size(), 1u);
+  EXPECT_FALSE(near_clean(unchecked, 0.01));
+}
+
+// A cold spell holds the shallow sensors at the freezing point: its windows
+// are flagged frozen, the whole period leaves it out, and the summary says
+// how long and why.
+TEST(SoillabFit, FrozenGroundIsFlaggedAndLeftOut) {
+  Month month;
+  for (int h = 10 * 24; h < 15 * 24; ++h) month.value[h][0] = month.value[h][1] = "0.00";
+  const FitRun run = fit_files(wide_csv(month), {});
+  ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+  EXPECT_NE(run.result.out.find("frozen ground: 240 readings at or below 0.5 °C (at 5, 10 cm)"),
+            std::string::npos)
+      << run.result.out;
+  EXPECT_NE(run.result.out.find("144 h in 1 stretch"), std::string::npos) << run.result.out;
+  const auto flags = column_of(run.estimates, "flags", "week", "phase");
+  EXPECT_EQ(std::count_if(flags.begin(), flags.end(),
+                          [](const std::string& f) { return f.find("frozen") != f.npos; }),
+            4);  // 5–10 and 10–20 cm in the weeks from Monday 6 and Monday 13 June
+  for (const auto& f : column_of(run.estimates, "flags", "all", "phase")) {
+    EXPECT_EQ(f.find("frozen"), std::string::npos) << f;
+  }
+  EXPECT_NEAR(estimate(run.estimates, "all", "numerical"), 5.0, 0.25);
+  const FitRun kept = fit_files(wide_csv(month), {"--frozen", "keep"});
+  for (const auto& f : column_of(kept.estimates, "flags", "all", "numerical")) {
+    EXPECT_NE(f.find("frozen"), std::string::npos) << f;
+  }
+}
+
+// Every estimate with its interval in the console and estimates.csv, and
+// a picture from two sensors and from any pair.
+TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
+  const Month month;
+  const FitRun run = fit_files(wide_csv(month), {"--pair", "10,20"});
+  ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+  EXPECT_EQ(split(run.estimates, '\n')[0],
+            "window,window_start,window_end,method,upper_cm,lower_cm,diffusivity_cm2_h,"
+            "velocity_cm_h,conductivity_J_cmhK,rmse_C,diffusivity_low_cm2_h,"
+            "diffusivity_high_cm2_h,velocity_low_cm_h,velocity_high_cm_h,flags");
+  // Readings to two decimals and nothing else: narrow intervals around the
+  // estimate (the time steps between hourly samples bias κ by more).
+  for (const char* method : {"amplitude", "phase", "amplitude-phase", "numerical"}) {
+    const auto kappa = column_of(run.estimates, "diffusivity_cm2_h", "all", method);
+    const auto low = column_of(run.estimates, "diffusivity_low_cm2_h", "all", method);
+    const auto high = column_of(run.estimates, "diffusivity_high_cm2_h", "all", method);
+    ASSERT_FALSE(low.empty()) << method;
+    EXPECT_LT(std::stod(low[0]), std::stod(kappa[0])) << method;
+    EXPECT_GT(std::stod(high[0]), std::stod(kappa[0])) << method;
+    EXPECT_LT(std::stod(high[0]), 1.05 * std::stod(low[0])) << method;
+  }
+  // Four digits and the interval beside, in the console.
+  EXPECT_TRUE(std::regex_search(
+      run.result.out,
+      std::regex(
+          "numerical \\(5–20 cm\\): κ = 5\\.[0-9]{3} \\(5\\.[0-9]{3}–5\\.[0-9]{3}\\) cm²/h")))
+      << run.result.out;
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--depths", "5,10"}, {"--pair", "10,20"}}) {
+    const TempDir tmp;
+    write_file(tmp / "wide.csv", wide_csv(month).front().second);
+    std::vector<std::string> argv = {soillab, "fit", "wide.csv", "--dir", "fit"};
+    argv.insert(argv.end(), options.begin(), options.end());
+    const auto result = run_program(argv, tmp.path);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(read_file(tmp.path / "fit/fit.png").rfind("\x89PNG", 0), 0u);
+  }
 }
 
 TEST(SoillabFit, DayFirstDatesThatProveNothingNeedTheDateFormat) {
@@ -273,6 +405,11 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
       {head, {"--sensor", "T5cm=1e999"}, "--sensor T5cm=1e999: give NAME=DEPTH_CM"},
       {head, {"--depths", "5,inf"}, "--depths 5,inf: give depths in cm"},
       {head, {"--utc-offset", "25"}, "--utc-offset 25: give the offset from UTC"},
+      {head, {"--pair", "5,20"}, "--pair 5,20: give two neighbouring sensors of the period"},
+      {head, {"--pair", "10,5"}, "--pair 10,5: give two neighbouring sensors"},
+      {head, {"--qc", "maybe"}, "--qc: \"maybe\" is not a data-check mode: drop, flag or off"},
+      {head, {"--frozen", "melt"}, "--frozen: \"melt\" is not a frozen-ground mode"},
+      {head, {"--frozen-below", "nan"}, "--frozen-below: \"nan\" is not a number"},
       {head, {"--decimal", ","}, "--decimal ',': the cells are separated by commas too"},
       {head,
        {"g.csv"},
