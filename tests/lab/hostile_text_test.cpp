@@ -87,11 +87,13 @@ void expect_drawn(const fs::path& picture) {
   EXPECT_EQ(read_file(picture).rfind("\x89PNG", 0), 0u) << picture;
 }
 
-// Where a text is shown in a script it stands as one inert string, and
-// nowhere as it came.
+// Where a text is shown in a script it stands inside an inert string, its
+// quotes doubled and its control characters made spaces, and nowhere as it
+// came.
 void expect_shown_inert(const fs::path& script, const std::string& text) {
   const std::string gp = read_file(script);
-  EXPECT_NE(gp.find(gnuplot_string(text)), std::string::npos) << script;
+  const std::string literal = gnuplot_string(text);
+  EXPECT_NE(gp.find(literal.substr(1, literal.size() - 2)), std::string::npos) << script;
   EXPECT_EQ(gp.find(text), std::string::npos) << script;
 }
 
