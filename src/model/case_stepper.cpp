@@ -4,8 +4,7 @@
 
 namespace {
 
-// The helpers below are run_case's own steps, written the same way, so that
-// a stepped run and run_case give the same bits.
+// The periodic state at every node of the grid.
 void periodic_profile(const PeriodicState& state, double spacing, double time,
                       std::vector<double>& v) {
   for (std::size_t i = 0; i < v.size(); ++i) {
@@ -13,15 +12,19 @@ void periodic_profile(const PeriodicState& state, double spacing, double time,
   }
 }
 
+// The bottom of a step: a deep soil's periodic value below the column, or
+// the case's own.
 StepBottom step_bottom(const SoilCase& c, double periodic_below) {
   return c.bottom == BottomKind::given ? StepBottom{BottomKind::given, periodic_below}
                                        : StepBottom{c.bottom, c.bottom_C};
 }
 
+// Keeps the largest |numerical − periodic state| over nodes 1 … N.
 void track_difference(RunDifference& diff, const std::vector<double>& T,
                       const std::vector<double>& Ta, int N, double spacing, double time) {
   for (int i = 1; i <= N; ++i) {
     const double d = std::fabs(T[i] - Ta[i]);
+    // A nan (a blown-up run) wins over every number, so that it is seen.
     if (d > diff.max_abs_C || (std::isnan(d) && !std::isnan(diff.max_abs_C))) {
       diff.max_abs_C = d;
       diff.depth_cm = node_depth(i, spacing);

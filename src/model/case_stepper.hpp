@@ -1,7 +1,7 @@
 // A case run a slice at a time: the loop run_case makes, kept between calls,
 // so that a front end that must answer its user between slices (the page)
-// can run a long case without stopping to wait for it. The same arithmetic
-// in the same order as run_case: the two give the same numbers to the bit.
+// can run a long case without stopping to wait for it. run_case is one
+// stepper run to its end.
 #pragma once
 
 #include <functional>
