@@ -173,6 +173,9 @@ class Run {
   std::string summary() const { return run_.summary(); }
   std::string caseJson() const { return run_.case_json_text(); }
   std::string profilesCsv() const { return run_.profiles_csv_text(); }
+  std::string profilesCsvPart(int first, int count) const {
+    return run_.profiles_csv_part(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+  }
 
  private:
   val view() { return val(emscripten::typed_memory_view(scratch_.size(), scratch_.data())); }
@@ -237,5 +240,6 @@ EMSCRIPTEN_BINDINGS(soil_page) {
       .function("result", &Run::result)
       .function("summary", &Run::summary)
       .function("caseJson", &Run::caseJson)
-      .function("profilesCsv", &Run::profilesCsv);
+      .function("profilesCsv", &Run::profilesCsv)
+      .function("profilesCsvPart", &Run::profilesCsvPart);
 }

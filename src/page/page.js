@@ -764,30 +764,41 @@
   // ---- downloads ---------------------------------------------------------------------
 
   // The run's files as links: a click downloads them as any link would.
-  // They are made in a task of their own after the run (a long run's
-  // profiles.csv is megabytes), so that the run's last slice stays short.
+  // profiles.csv is made in parts of about 15 ms after the run (a long run's
+  // is megabytes), so that the page answers its user meanwhile.
   function offerFiles(run) {
-    const files = [
-      ["download-case", () => run.caseJson(), "application/json"],
-      ["download-profiles", () => run.profilesCsv(), "text/csv"],
-    ];
-    for (const [id] of files) $(id).setAttribute("aria-disabled", "true");
-    setTimeout(() => {
-      if (run !== page.run) return;
-      for (const [id, text, type] of files) {
-        const a = $(id);
-        if (a.href) URL.revokeObjectURL(a.href);
-        a.href = URL.createObjectURL(new Blob([text()], { type }));
-        a.removeAttribute("aria-disabled");
+    const links = [$("download-case"), $("download-profiles")];
+    for (const a of links) a.setAttribute("aria-disabled", "true");
+    const parts = [];
+    let next = 0, chunk = 20;
+    const offer = (a, blobParts, type) => {
+      if (a.href) URL.revokeObjectURL(a.href);
+      a.href = URL.createObjectURL(new Blob(blobParts, { type }));
+      a.removeAttribute("aria-disabled");
+    };
+    const work = () => {
+      if (run !== page.run) return; // a newer case took over
+      const t0 = performance.now();
+      parts.push(run.profilesCsvPart(next, chunk));
+      next += chunk;
+      const spent = performance.now() - t0;
+      chunk = Math.max(1, Math.round(chunk * (spent > 0 ? Math.min(4, 15 / spent) : 4)));
+      if (next < run.stepCount() || next === 0) {
+        setTimeout(work, 0);
+        return;
       }
+      offer(links[0], [run.caseJson()], "application/json");
+      offer(links[1], parts, "text/csv");
       document.body.dataset.files = page.runText;
-    }, 0);
+    };
+    setTimeout(work, 0);
   }
 
   // Each plot follows its box's width (the window turned, the layout changed).
   function followWidths() {
+    const plots = [["profile", "plot-profile"], ["time", "plot-time"], ["waves", "plot-waves"], ["flux", "plot-flux"]];
     const observer = new ResizeObserver(() => {
-      for (const [name, id] of [["profile", "plot-profile"], ["time", "plot-time"], ["waves", "plot-waves"], ["flux", "plot-flux"]]) {
+      for (const [name, id] of plots) {
         const u = page.plots[name];
         const size = plotSize($(id));
         if (u && (u.width !== size.width || u.height !== size.height)) u.setSize(size);

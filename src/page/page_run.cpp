@@ -1,5 +1,7 @@
 #include "page/page_run.hpp"
 
+#include <algorithm>
+
 #include "command_line/command_line.hpp"
 #include "lab/case_file.hpp"
 #include "model/profile_flux.hpp"
@@ -66,4 +68,17 @@ std::string PageRun::case_json_text() const {
 
 std::string PageRun::profiles_csv_text() const {
   return profiles_csv(compared_.steps);
+}
+
+std::string PageRun::profiles_csv_part(std::size_t first, std::size_t count) const {
+  const std::vector<StepRecord>& all = compared_.steps;
+  first = std::min(first, all.size());
+  const std::vector<StepRecord> part(
+      all.begin() + static_cast<std::ptrdiff_t>(first),
+      all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), first + count)));
+  std::string text = profiles_csv(part);
+  if (first > 0) {
+    text.erase(0, text.find('\n') + 1);  // the header comes with the first part only
+  }
+  return text;
 }
