@@ -120,7 +120,7 @@
   function fillSoilSelects() {
     const soil = $("in-soil");
     soil.innerHTML = "";
-    const custom = new Option("none: the numbers below (reference's by default)", "");
+    const custom = new Option("(the numbers below)", "");
     soil.add(custom);
     for (const s of page.table.soils) soil.add(new Option(s.name, s.name));
     const layerSoil = $("in-layer-soil");
@@ -364,6 +364,16 @@
     clearWaves();
   }
 
+  // The last kept step, or for a run that overflowed the last one before it
+  // did, where the growing zigzag can still be drawn.
+  function lastFiniteFrame(run, difference) {
+    let k = run.stepCount() - 1;
+    if (!difference.finite) {
+      while (k > 0 && run.stepTime(k) >= difference.time_h) --k;
+    }
+    return k;
+  }
+
   function finishRun(run) {
     page.result = JSON.parse(run.result());
     refreshFrames();
@@ -374,7 +384,7 @@
     );
     document.body.dataset.run = "done";
     document.body.dataset.runCase = page.runText;
-    if (!page.playing) showFrame(run.stepCount() - 1);
+    if (!page.playing) showFrame(lastFiniteFrame(run, page.result.difference));
   }
 
   // ---- the kept steps -----------------------------------------------------------
