@@ -1,7 +1,9 @@
 # The Debian package: `cmake --build --preset release --target package`
 # writes soiltemp_<version>_<arch>.deb into the build directory, holding the
-# three programs and their manual pages under /usr, and the licence as
-# /usr/share/doc/soiltemp/copyright, which Debian asks of every package.
+# three programs and their manual pages under /usr, the licence as
+# /usr/share/doc/soiltemp/copyright, which Debian asks of every package, and
+# the example field record with its generator in
+# /usr/share/doc/soiltemp/examples (installed by examples/CMakeLists.txt).
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/soiltemp RENAME copyright)
 

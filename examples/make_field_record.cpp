@@ -38,7 +38,9 @@ std::string hour_text(int hour) {
     month = month == 12 ? 1 : month + 1;
     year += month == 1 ? 1 : 0;
   }
-  char text[32];
+  // Room for any int in each field, so that nothing can be cut (and the
+  // compiler, which does not know the ranges, need not warn that it might).
+  char text[64];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:00", year, month, day + 1, hour % 24);
   return text;
 }

@@ -1,6 +1,7 @@
 #include "command_line/checks.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -86,13 +87,20 @@ CLI::Validator number_list_from_to(double low, double high) {
           ", separated by commas");
 }
 
-CLI::Validator one_of(const std::vector<std::string>& names, const std::string& what) {
+CLI::Validator one_of(const std::vector<std::string>& names, const std::string& what,
+                      Capitals capitals) {
   std::string list;
   for (std::size_t k = 0; k < names.size(); ++k) {
     list += (k == 0 ? "" : k + 1 == names.size() ? " or " : ", ") + names[k];
   }
-  return check_named(what + ": " + list, [names](const std::string& text) {
-    return std::find(names.begin(), names.end(), text) != names.end();
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  return check_named(what + ": " + list, [names, capitals, lower](const std::string& text) {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+      return capitals == Capitals::any ? lower(name) == lower(text) : name == text;
+    });
   });
 }
 

@@ -27,8 +27,12 @@ CLI::Validator number_above_zero();
 CLI::Validator number_list_from_to(double low, double high);
 std::vector<double> read_number_list(const std::string& text);
 
+// Whether a name must be given in its own capitals.
+enum class Capitals { as_named, any };
+
 // Accepts one of names; what says what they are in the message ("a built-in soil").
-CLI::Validator one_of(const std::vector<std::string>& names, const std::string& what);
+CLI::Validator one_of(const std::vector<std::string>& names, const std::string& what,
+                      Capitals capitals = Capitals::as_named);
 
 // Accepts any text but the empty one; what names it ("a directory path").
 CLI::Validator not_empty(const std::string& what);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command_line/checks.hpp"
+#include "text/nearest.hpp"
 
 namespace {
 
@@ -170,6 +171,19 @@ std::string list_of_commands(CLI::App& app) {
   return list;
 }
 
+// " (did you mean --theta?)" for a misspelt option, else "": the options of
+// the command chosen (or of app) one or two edits from what was typed.
+std::string meant_option(CLI::App& app, const std::string& typed) {
+  const std::vector<CLI::App*> chosen = app.get_subcommands();
+  CLI::App& command = chosen.empty() ? app : *chosen.front();
+  std::vector<std::string> names;
+  for (const CLI::Option* option : options_of(command)) {
+    names.push_back(option->get_name());
+  }
+  const std::string meant = nearest_word(typed.substr(0, typed.find('=')), names);
+  return meant.empty() ? std::string() : " (did you mean " + meant + "?)";
+}
+
 // One line for words nobody asked for, or for a missing command; "" when
 // neither.
 std::string describe_extras(CLI::App& app) {
@@ -181,7 +195,8 @@ std::string describe_extras(CLI::App& app) {
   if (!extras.empty()) {
     const std::string& first = extras.front();
     if (first.size() > 1 && first[0] == '-') {
-      return "unknown option " + first + "; " + help + " lists the options";
+      return "unknown option " + first + meant_option(app, first) + "; " + help +
+             " lists the options";
     }
     if (has_commands && chosen.empty()) {
       return "unknown command " + first + "; the commands are " + list_of_commands(app);

@@ -61,12 +61,15 @@ void wait_for_flag(const DirectoryWatch& watch, const char* path) {
   }
 }
 
-bool wait_for_flag_gone(const DirectoryWatch& watch, const char* path,
-                        std::chrono::milliseconds timeout) {
+namespace {
+
+// Waits, woken by the watch, until done() holds or timeout has passed;
+// true when it held.
+template <class Done>
+bool wait_until(const DirectoryWatch& watch, std::chrono::milliseconds timeout, Done done) {
   using clock = std::chrono::steady_clock;
   const auto deadline = clock::now() + timeout;
-  struct stat info {};
-  while (::lstat(path, &info) == 0) {
+  while (!done()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
     if (left.count() <= 0) {
@@ -75,4 +78,19 @@ bool wait_for_flag_gone(const DirectoryWatch& watch, const char* path,
     wait_for_change(watch, std::min(left + std::chrono::milliseconds{1}, retry_interval));
   }
   return true;
+}
+
+}  // namespace
+
+bool wait_for_flag_within(const DirectoryWatch& watch, const char* path,
+                          std::chrono::milliseconds timeout) {
+  return wait_until(watch, timeout, [path] { return flag_is_present(path); });
+}
+
+bool wait_for_flag_gone(const DirectoryWatch& watch, const char* path,
+                        std::chrono::milliseconds timeout) {
+  return wait_until(watch, timeout, [path] {
+    struct stat info {};
+    return ::lstat(path, &info) != 0;
+  });
 }

@@ -35,6 +35,11 @@ void wait_for_change(const DirectoryWatch& watch, std::chrono::milliseconds time
 // Blocks, for as long as it takes, until path can be opened for reading.
 void wait_for_flag(const DirectoryWatch& watch, const char* path);
 
+// Blocks until path can be opened for reading or timeout has passed; true
+// when it can.
+bool wait_for_flag_within(const DirectoryWatch& watch, const char* path,
+                          std::chrono::milliseconds timeout);
+
 // Blocks until path no longer exists or timeout has passed; true when gone.
 bool wait_for_flag_gone(const DirectoryWatch& watch, const char* path,
                         std::chrono::milliseconds timeout);

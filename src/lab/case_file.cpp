@@ -21,6 +21,8 @@ constexpr const char* derived_key = "derived";
 // replaces the file's.
 const std::vector<std::string> time_step_options = {"dt-factor", "dt", "mesh-ratio"};
 
+<<<<<<< HEAD
+=======
 template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
@@ -30,6 +32,7 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+>>>>>>> page
 json value_of(const RunOption& row, const RunOptions& o) {
   return std::visit(Overloaded{[&](double SoilCase::*m) { return json(o.lab_case.*m); },
                                [&](std::string RunOptions::*m) { return json(o.*m); },
@@ -157,13 +160,15 @@ std::string read_case_file(const std::string& path, const std::vector<std::strin
       continue;
     }
     if (std::string error = read_key(key, value, options); !error.empty()) {
-      return path + ": " + error;
+      return path + ": " += error;
     }
   }
+  spell_soil_as_named(options);
   return {};
 }
 
-std::string read_case_summary(const std::string& path, std::string& title, double& omega) {
+std::string read_case_summary(const std::string& path, std::string& title, double& omega,
+                              double& annual_peak_h) {
   std::ifstream in(path);
   if (!in) {
     return {};
@@ -178,6 +183,9 @@ std::string read_case_summary(const std::string& path, std::string& title, doubl
       return path + ": period: " + word_of(period) + " is not a number above 0";
     }
     omega = angular_frequency(period.get<double>());
+  }
+  if (j.contains("annual-peak-day") && j["annual-peak-day"].is_number()) {
+    annual_peak_h = 24.0 * (j["annual-peak-day"].get<double>() - 1);
   }
   if (j.contains(derived_key) && j[derived_key].contains("title") &&
       j[derived_key]["title"].is_string()) {

@@ -26,4 +26,6 @@ std::string read_case_file(const std::string& path, const std::vector<std::strin
 // The case's title and the angular frequency of its surface wave from the
 // case.json at path, for soillab compare; a path that does not exist leaves
 // both as they are (soiltemp's case). Returns "" or one line naming the file.
-std::string read_case_summary(const std::string& path, std::string& title, double& omega);
+// With it, the start of the day the yearly wave peaks on (h).
+std::string read_case_summary(const std::string& path, std::string& title, double& omega,
+                              double& annual_peak_h);

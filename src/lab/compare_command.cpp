@@ -9,12 +9,14 @@
 #include "lab/compare_output.hpp"
 #include "lab/run_options.hpp"
 #include "lab/study_output.hpp"
+#include "model/waves.hpp"
 #include "plotting/report_files.hpp"
 #include "text/numbers.hpp"
 
 namespace {
 
 struct CompareOptions {
+  double period_h = 0;            // --period: the wave fitted, 0 for each run's own
   std::vector<std::string> dirs;  // the runs
   std::string depths;             // --depths A,B; "" for two every run has
   std::string dir;                // --dir
@@ -29,6 +31,9 @@ std::string load_runs(const CompareOptions& o, std::vector<ComparedRun>& runs,
     std::vector<DepthWave> fitted;
     if (std::string error = read_compared_run(dir, run); !error.empty()) {
       return error;
+    }
+    if (o.period_h > 0) {
+      run.omega = angular_frequency(o.period_h);
     }
     if (std::string error = fit_depth_waves(run, fitted); !error.empty()) {
       return error;
@@ -62,10 +67,11 @@ int run_compare(const CompareOptions& o) {
   }
   for (std::size_t k = 0; k < runs.size(); ++k) {
     const DepthWave& top = waves[k].front();
-    std::cout << runs[k].dir << ": " << runs[k].name << "\n  at " << short_number(top.depth_cm)
-              << " cm: ± " << short_number(top.amplitude_C, 3) << " °C, lag "
-              << short_number(top.lag_h, 3) << " h, mean " << short_number(top.mean_C, 4)
-              << " °C\n";
+    std::cout << runs[k].dir << ": "
+              << (runs[k].name == runs[k].dir ? std::string("soiltemp's case") : runs[k].name)
+              << "\n  at " << short_number(top.depth_cm) << " cm: ± "
+              << short_number(top.amplitude_C, 3) << " °C, lag " << short_number(top.lag_h, 3)
+              << " h, mean " << short_number(top.mean_C, 4) << " °C\n";
   }
   std::cout << study_files_line(dir, files);
   return 0;
@@ -88,6 +94,12 @@ LabCommand add_compare_command(CLI::App& app) {
       ->type_name("DIR")
       ->required()
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  command.command
+      ->add_option("--period", options->period_h,
+                   "period (h) of the wave fitted over each run's last period, e.g. 8766 for the "
+                   "yearly wave [default: each run's own surface period]")
+      ->type_name("H")
+      ->check(number_above_zero());
   command.command
       ->add_option("--depths", options->depths,
                    "the two depths (cm) drawn against time, e.g. 3,11; a run without a node "

@@ -1,6 +1,7 @@
 #include "lab/compare_output.hpp"
 
 #include <cmath>
+#include <numbers>
 #include <sstream>
 
 #include "lab/case_file.hpp"
@@ -15,7 +16,7 @@ std::string read_compared_run(const std::string& dir, ComparedRun& run) {
     return error;
   }
   // soilview's runs have no case.json: they are soiltemp's case.
-  return read_case_summary(dir + "/case.json", run.name, run.omega);
+  return read_case_summary(dir + "/case.json", run.name, run.omega, run.annual_peak_h);
 }
 
 std::string compare_csv(const std::vector<ComparedRun>& runs,
@@ -92,17 +93,40 @@ std::string depth_title(const std::vector<ComparedRun>& runs, double depth) {
                    : "Temperature near " + exact_number(depth) + " cm (the runs at " + own + " cm)";
 }
 
-// One panel: each run's block of this name and columns, with its colour.
+// One panel: each run's block of this name and columns, in its colour,
+// dashes and points, so that runs that coincide still show; the key names
+// each run as it was given.
 void plot_runs(std::ostringstream& gp, std::size_t count, const std::string& block,
                const std::string& columns, bool titled, const std::vector<ComparedRun>& runs) {
   gp << "plot ";
   for (std::size_t k = 0; k < count; ++k) {
     gp << (k == 0 ? "" : ", \\\n     ") << "$"
        << (block == "wave" ? "wave" + std::to_string(k) : "run" + std::to_string(k) + block)
-       << " using " << columns << " with linespoints pointsize 0.4 linewidth 1.5 linecolor rgb '"
-       << colour_of(k) << "' " << (titled ? "title " + gnuplot_string(runs[k].name) : "notitle");
+       << " using " << columns << " with linespoints pointsize 0.6 linewidth 1.5 linecolor rgb '"
+       << colour_of(k) << "' dashtype " << k % 5 + 1 << " pointtype " << k % 7 + 4 << ' '
+       << (titled ? "title " + gnuplot_string(runs[k].dir) + " noenhanced" : "notitle");
   }
   gp << "\n";
+}
+
+// Under the pictures, what case each run is: "a: peat-saturated over …".
+void write_caption(std::ostringstream& gp, const std::vector<ComparedRun>& runs) {
+  std::vector<std::string> lines;
+  for (const ComparedRun& run : runs) {
+    lines.push_back(
+        run.dir + ": " +
+        (run.name == run.dir ? "soiltemp's case (a soilview run: no case.json)" : run.name));
+  }
+  gp << "set label 99 " << gnuplot_lines(lines)
+     << " at screen 0.01,0.085 left front font ',8' noenhanced\n";
+}
+
+// "daily", "yearly" or "24.5 h", for the titles.
+std::string wave_name(const std::vector<ComparedRun>& runs) {
+  const double period = 2 * std::numbers::pi / runs.front().omega;
+  if (std::fabs(period - 24) < 0.05) return "daily wave";
+  if (std::fabs(period - 8766) < 1) return "yearly wave";
+  return "wave of period " + short_number(period, 4) + " h";
 }
 
 }  // namespace
@@ -115,26 +139,30 @@ std::string compare_script(const std::vector<ComparedRun>& runs,
       {"Runs side by side", "pngcairo size 1500,1100 font 'DejaVu Sans,10'", png_name});
   write_series_blocks(gp, runs, depths);
   write_wave_blocks(gp, waves);
-  gp << "set multiplot title 'Runs side by side: temperature at two depths; the daily wave "
-        "over each run''s last period' font ',13'\nset grid\n";
-  // The runs' key goes under the top row, in a band of its own.
-  const char* const places[] = {"0,0.56", "0.5,0.56", "0,0", "0.5,0"};
-  for (std::size_t j = 0; j < 2; ++j) {
-    if (j >= depths.size()) {
-      continue;
-    }
-    gp << "set origin " << places[j] << "\nset size 0.5,0.41\nset title "
+  const std::string wave = runs.empty() ? "daily wave" : wave_name(runs);
+  gp << "set multiplot title "
+     << gnuplot_string("Runs side by side: temperature at " +
+                       std::string(depths.size() == 1 ? "one depth" : "two depths") + "; the " +
+                       wave + " over each run's last period")
+     << " font ',13'\nset grid\n";
+  write_caption(gp, runs);
+  // The runs' key goes under the top row, in a band of its own; one depth
+  // takes the whole row.
+  const char* const places[] = {"0,0.56", "0.5,0.56", "0,0.1", "0.5,0.1"};
+  const char* const width = depths.size() == 1 ? "1" : "0.5";
+  for (std::size_t j = 0; j < depths.size() && j < 2; ++j) {
+    gp << "set origin " << places[j] << "\nset size " << width << ",0.41\nset title "
        << gnuplot_string(depth_title(runs, depths[j]))
        << "\nset xlabel 'model time (h)'\nset ylabel 'temperature (°C)'\n"
        << (j == 0 ? "set key at screen 0.5,0.555 center top vertical font ',9'\n" : "unset key\n");
     plot_runs(gp, runs.size(), "_d" + std::to_string(j), "1:2", j == 0, runs);
   }
-  gp << "unset key\nset origin " << places[2] << "\nset size 0.5,0.45\n"
-     << "set title 'Amplitude of the daily wave'\nset xlabel 'depth (cm)'\n"
+  gp << "unset key\nset origin " << places[2] << "\nset size 0.5,0.35\n"
+     << "set title " << gnuplot_string("Amplitude of the " + wave) << "\nset xlabel 'depth (cm)'\n"
      << "set ylabel 'amplitude (°C)'\nset logscale y\n";
   plot_runs(gp, runs.size(), "wave", "1:2", false, runs);
-  gp << "unset logscale y\nset origin " << places[3] << "\nset size 0.5,0.45\n"
-     << "set title 'Lag of the daily peak behind the surface'\n"
+  gp << "unset logscale y\nset origin " << places[3] << "\nset size 0.5,0.35\n"
+     << "set title " << gnuplot_string("Lag of the " + wave + "'s peak behind the surface") << "\n"
      << "set ylabel 'lag (h)'\n";
   plot_runs(gp, runs.size(), "wave", "1:3", false, runs);
   gp << "unset multiplot\nset output\n";

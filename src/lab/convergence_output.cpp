@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "plotting/report_files.hpp"
+#include "studies/stability.hpp"
 #include "text/numbers.hpp"
 #include "text/width.hpp"
 
@@ -48,7 +49,10 @@ std::string convergence_table(const std::vector<ConvergenceSeries>& series) {
             pad_right(k == 0 ? exact_number(s.theta) : "", 5) +
             pad_left(time ? fixed_number(level.dt_h, 5) : exact_number(level.dz_cm), 10) +
             pad_left(scientific_number(level.max_difference_C, 3), 17) +
-            pad_left(k == 0 ? "-" : fixed_number(level.observed_order, 2), 8) +
+            pad_left(level.blown_up                     ? "blew up"
+                     : std::isnan(level.observed_order) ? "-"
+                                                        : fixed_number(level.observed_order, 2),
+                     8) +
             pad_left(k == 0 ? "" : std::to_string(s.expected_order), 8);
         out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
       }
@@ -56,6 +60,14 @@ std::string convergence_table(const std::vector<ConvergenceSeries>& series) {
     if (header && time) {
       out += "\n";
     }
+  }
+  if (std::any_of(series.begin(), series.end(), [](const ConvergenceSeries& s) {
+        return std::any_of(s.levels.begin(), s.levels.end(),
+                           [](const ConvergenceLevel& l) { return l.blown_up; });
+      })) {
+    out += "blew up: the level's runs grew past " + short_number(blown_up_difference_C) +
+           " °C (or to inf or nan); it has no order, the next level none either, and the "
+           "picture leaves it out\n";
   }
   return out;
 }
@@ -85,7 +97,7 @@ Reference reference_for(const std::vector<ConvergenceSeries>& series, RefinedSte
       }
     }
     const double first = s.levels.front().max_difference_C;
-    if (std::isfinite(first) && first > 0) {
+    if (!s.levels.front().blown_up && first > 0) {
       largest = std::fmax(largest, first);
       smallest = std::fmin(smallest, first);
     }
@@ -104,8 +116,8 @@ std::string series_plot(const ConvergenceSeries& one, const std::string& csv_nam
   const std::string theta = exact_number(one.theta);
   return ", \\\n     '" + csv_name + "' skip 1 using (strcol(1) eq '" +
          refined_step_name(one.study) + "' && strcol(2) eq '" + boundary + "' && $3 == " + theta +
-         (time ? " ? $5" : " ? $4") + " : 1/0):6 with linespoints linewidth 2 linecolor " +
-         std::to_string(colour) +
+         (time ? " ? $5" : " ? $4") + " : 1/0):($6 <= " + exact_number(blown_up_difference_C) +
+         " ? $6 : 1/0) with linespoints linewidth 2 linecolor " + std::to_string(colour) +
          (soiltemp ? " dashtype 2 pointtype 6" : " dashtype 1 pointtype 7") +
          " title '{/Symbol q} = " + theta + ", " + boundary + "'";
 }

@@ -1,6 +1,7 @@
 // soillab run: one case of the model, any soil, grid, weight and boundary
 // treatment, with soilview's report.
 #include <chrono>
+#include <cmath>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 #include "lab/run_options.hpp"
 #include "lab/run_report.hpp"
 #include "lab/study_output.hpp"
+#include "model/profile.hpp"
 #include "plotting/history_file.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
@@ -54,6 +56,13 @@ RunRecord run_and_record(const RunOptions& options, const SoilCase& lab_case,
       record_stride(setup.steps, recorded_rows_per_step(setup.N, run.outcome.node_stride));
   const auto record = [&](const StepView& view) {
     run.outcome.final_time_h = view.time_h;
+    const double frost = deepest_at_or_below(view.T, view.N, view.dz, 0.0);
+    if (frost > run.outcome.frost_depth_cm || std::isnan(run.outcome.frost_depth_cm)) {
+      if (!std::isnan(frost)) {
+        run.outcome.frost_depth_cm = frost;
+        run.outcome.frost_time_h = view.time_h;
+      }
+    }
     if (view.N >= 2 && is_recorded(view.step, run.outcome.stride, setup.steps)) {
       run.steps.push_back(step_record(view, run.outcome.node_stride));
       run.outcome.recorded_rows += static_cast<long long>(run.steps.back().rows.size());
@@ -85,7 +94,9 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
   if (setup.N < 2) {
     return {};
   }
-  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout, title);
+  const std::string brief = accuracy_brief(run.outcome.accuracy);
+  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout,
+                            brief.empty() ? title : title + "\nnot accurate: " + brief);
 }
 
 int run_run_command(const RunOptions& options) {
@@ -99,7 +110,12 @@ int run_run_command(const RunOptions& options) {
     return 1;
   }
   const CaseSetup setup = case_setup(lab_case);
-  const RunRecord run = run_and_record(options, lab_case, setup);
+  RunRecord run = run_and_record(options, lab_case, setup);
+  run.outcome.accuracy = accuracy_warnings(lab_case);
+  if (!run.outcome.accuracy.empty()) {
+    std::cerr << "soillab: warning: the numbers are not accurate ("
+              << accuracy_brief(run.outcome.accuracy) << "); the summary says why\n";
+  }
   // The files first: a run whose files cannot be written tells only that.
   if (const std::string error = write_run_files(dir, options, lab_case, setup, run);
       !error.empty()) {

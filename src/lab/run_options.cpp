@@ -51,6 +51,11 @@ CLI::Validator layer_check() {
         // A word where a soil goes, after a good depth: an unknown soil.
         const std::size_t colon = text.find(':');
         const std::string soil = colon == std::string::npos ? "" : text.substr(colon + 1);
+        if (colon != std::string::npos && read_finite_number(text.substr(0, colon)) == 0.0) {
+          const Soil* named = find_soil(soil);
+          return in_quotes(text) + ": the soil from 0 cm is the surface soil; give it as " +
+                 (named != nullptr ? "--soil " + named->name : "--capacity and --conductivity");
+        }
         if (read_finite_number(text.substr(0, colon)).value_or(0) > 0 && !soil.empty() &&
             soil.find(',') == std::string::npos && !read_finite_number(soil)) {
           return in_quotes(text) + ": " + soil + " is not a built-in soil (" + soil_names() + ")";
@@ -94,8 +99,8 @@ void add_soil_rows(std::vector<RunOption>& rows) {
                   "built-in soil (soillab soils lists them); sets --capacity and "
                   "--conductivity, which override it when given [default: reference]",
                   "soil", &RunOptions::soil,
-                  [] { return one_of(soil_name_list(), "a built-in soil"); }, false, std::nullopt,
-                  [](const RunOptions& o) { return !o.soil.empty(); }});
+                  [] { return one_of(soil_name_list(), "a built-in soil", Capitals::any); }, false,
+                  std::nullopt, [](const RunOptions& o) { return !o.soil.empty(); }});
   rows.push_back(number("capacity", "NUMBER", "volumetric heat capacity (J/(cm³·K))",
                         "heat capacity (J/(cm³·K))", &SoilCase::capacity, number_above_zero,
                         CaseField::capacity));
@@ -239,6 +244,8 @@ std::vector<RunOption> make_table() {
   return rows;
 }
 
+<<<<<<< HEAD
+=======
 template <class... Ts>
 struct Overloaded : Ts... {
   using Ts::operator()...;
@@ -248,6 +255,7 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+>>>>>>> page
 // The row's option on command, bound to its place in options.
 CLI::Option* declare(CLI::App& command, const RunOption& row, RunOptions& options) {
   const std::string name = "--" + row.name;
@@ -327,7 +335,14 @@ std::string option_of_field(CaseField field) {
   return {};
 }
 
+void spell_soil_as_named(RunOptions& options) {
+  if (const Soil* soil = find_soil(options.soil); soil != nullptr) {
+    options.soil = soil->name;
+  }
+}
+
 void capture_given(const CLI::App& command, RunOptions& options) {
+  spell_soil_as_named(options);
   options.capacity_given = command.count("--capacity") > 0;
   options.conductivity_given = command.count("--conductivity") > 0;
   for (const char* name : {"--dt", "--mesh-ratio"}) {

@@ -42,6 +42,14 @@ struct RunOptions {
 using RunOptionTarget = std::variant<double SoilCase::*, std::string RunOptions::*,
                                      std::vector<std::string> RunOptions::*, bool RunOptions::*>;
 
+// One callable of several lambdas, for std::visit on a RunOptionTarget.
+template <class... Fs>
+struct Overloaded : Fs... {
+  using Fs::operator()...;
+};
+template <class... Fs>
+Overloaded(Fs...) -> Overloaded<Fs...>;
+
 // One row of the table.
 struct RunOption {
   std::string name;        // "theta": --theta, and case.json's key
@@ -63,8 +71,11 @@ const std::vector<RunOption>& run_option_table();
 // outlive the parse). Call capture_given afterwards.
 void add_run_options(CLI::App& command, RunOptions& options);
 
+// --soil as the soil spells its name, whatever capitals it was given in.
+void spell_soil_as_named(RunOptions& options);
+
 // Notes which of --capacity and --conductivity, and which time-step
-// option, the command line gave.
+// option, the command line gave; spells --soil as the soil does.
 void capture_given(const CLI::App& command, RunOptions& options);
 
 // The case to run: --soil's capacity and conductivity unless given

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <utility>
 
@@ -61,6 +62,44 @@ std::string case_lines(const SoilCase& c, const CaseSetup& s) {
   return out.str();
 }
 
+// How deep each surface wave reaches in the top soil and how fast it lags:
+// its damping depth d, and 1/(d·ω) hours of lag per cm.
+std::string wave_lines(const SoilCase& c) {
+  const Surface surface = case_surface(c);
+  const double kappa = thermal_diffusivity(c.conductivity, c.capacity);
+  std::ostringstream out;
+  const auto wave = [&](const char* name, double omega) {
+    const double d = damping_depth(kappa, omega);
+    out << name << " wave in the top soil: damping depth " << short_number(d, 4) << " cm, lag "
+        << short_number(1 / (d * omega), 3) << " h per cm; half a period late at "
+        << short_number(std::numbers::pi * d, 4) << " cm\n";
+  };
+  if (c.swing_C > 0) wave("daily", surface.omega);
+  if (c.annual_swing_C > 0) wave("yearly", angular_frequency(hours_per_year));
+  return out.str();
+}
+
+// Where 0 °C reached, when the column froze.
+std::string frost_line(const SoilCase& c, const RunOutcome& outcome) {
+  const double coldest = c.mean_C - c.swing_C - c.annual_swing_C;
+  if (coldest > 0 && std::isnan(outcome.frost_depth_cm)) return {};
+  if (std::isnan(outcome.frost_depth_cm)) {
+    return "0 °C: the surface crosses it, the soil below never reached it\n";
+  }
+  return "0 °C: reached down to " + short_number(outcome.frost_depth_cm, 4) +
+         " cm (t = " + short_number(outcome.frost_time_h) + " h)\n";
+}
+
+// The order in time theory expects, and how to get the second at θ = 1/2.
+std::string time_order_text(const SoilCase& c) {
+  if (expected_time_order(c.theta, c.boundary) == 2) {
+    return ": second order in time (Crank–Nicolson)";
+  }
+  return c.theta == 0.5 ? ": first order in time; --boundary textbook makes θ = 0.5 second order "
+                          "(Crank–Nicolson)"
+                        : ": first order in time";
+}
+
 }  // namespace
 
 int record_node_stride(int N) {
@@ -116,8 +155,9 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
       << ", dz = " << c.dz << " cm, column " << c.depth << " cm\n"
       << "time step dt: " << s.dt << " h; mesh ratio r = κ·dt/dz²: " << s.mesh_ratio << '\n'
       << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
-      << name_of(boundary_names, c.boundary) << " boundary treatment\n"
+      << name_of(boundary_names, c.boundary) << " boundary treatment" << time_order_text(c) << "\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
+  out << wave_lines(c) << frost_line(c, outcome);
   out << "largest |numerical - closed form| over every interior node: ";
   if (std::isfinite(d.max_abs_C)) {
     out << d.max_abs_C << " °C at " << d.depth_cm << " cm, t = " << d.time_h << " h\n";
@@ -141,6 +181,9 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
     out << (stable_in_theory(c.theta, r) ? "yes: " : "no: ") << "θ = " << c.theta
         << " needs r <= 1/(2·(1 - 2θ)) = " << limit_text << ", and "
         << (c.layers.empty() ? "r = " : "the largest r = ") << ratio_text << '\n';
+  }
+  for (const AccuracyWarning& w : outcome.accuracy) {
+    out << "not accurate: " << w.text << '\n';
   }
   out << "history.csv: ";
   if (s.N < 2) {

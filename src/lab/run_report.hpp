@@ -6,9 +6,11 @@
 // every m-th node as well.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "model/accuracy.hpp"
 #include "model/case_run.hpp"
 #include "model/step_record.hpp"
 
@@ -36,13 +38,18 @@ StepRecord step_record(const StepView& view, int node_stride = 1);
 
 // What the run's summary tells besides the case itself.
 struct RunOutcome {
-  std::string soil_label;        // "reference", "sand-dry", "sand-dry, --capacity given", "custom"
-  RunDifference difference;      // the largest difference over every interior node
-  double final_time_h = 0;       // model time after the last step (h)
-  long long stride = 1;          // every stride-th step recorded
-  int node_stride = 1;           // every node_stride-th written node recorded
-  long long recorded_steps = 0;  // steps in history.csv
-  long long recorded_rows = 0;   // rows in history.csv
+  std::string soil_label;    // "reference", "sand-dry", "sand-dry, --capacity given", "custom"
+  RunDifference difference;  // the largest difference over every interior node
+  double final_time_h = 0;   // model time after the last step (h)
+  long long stride = 1;      // every stride-th step recorded
+  int node_stride = 1;       // every node_stride-th written node recorded
+  std::vector<AccuracyWarning> accuracy;  // why its numbers are not accurate, if they are not
+  long long recorded_steps = 0;           // steps in history.csv
+  long long recorded_rows = 0;            // rows in history.csv
+  // The deepest 0 °C reached over the run (cm) and when (h); NaN when the
+  // column never froze.
+  double frost_depth_cm = std::numeric_limits<double>::quiet_NaN();
+  double frost_time_h = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The summary lines soillab run prints before it names its files.

@@ -1,5 +1,8 @@
 #include "model/soil.hpp"
 
+#include <algorithm>
+#include <cctype>
+
 #include "model/standard_case.hpp"
 
 namespace {
@@ -39,8 +42,12 @@ const std::vector<Soil>& built_in_soils() {
 }
 
 const Soil* find_soil(const std::string& name) {
+  const auto same_letters = [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+  };
   for (const Soil& soil : built_in_soils()) {
-    if (soil.name == name) {
+    if (std::equal(soil.name.begin(), soil.name.end(), name.begin(), name.end(), same_letters)) {
       return &soil;
     }
   }

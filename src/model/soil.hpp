@@ -26,7 +26,7 @@ struct SoilLayer {
 // Every built-in soil, reference (soiltemp's) first.
 const std::vector<Soil>& built_in_soils();
 
-// The soil of that name, or nullptr.
+// The soil of that name, in any mix of capitals ("Peat-Dry"), or nullptr.
 const Soil* find_soil(const std::string& name);
 
 // The names of the built-in soils joined by ", ".

@@ -118,8 +118,18 @@ CaseProblem check_values(const SoilCase& c) {
   if (!(std::isfinite(c.theta) && c.theta >= 0 && c.theta <= 1)) {
     return {{theta}, short_number(c.theta) + " is not a number from 0 to 1"};
   }
-  return first_not_above_zero(
-      {{dt_factor, c.dt_factor}, {dz, c.dz}, {depth, c.depth}, {days, c.days}});
+  if (CaseProblem p = first_not_above_zero(
+          {{dt_factor, c.dt_factor}, {dz, c.dz}, {depth, c.depth}, {days, c.days}});
+      !p.empty()) {
+    return p;
+  }
+  // Depths are in cm; a column this thin was most likely meant in metres.
+  if (c.depth < 1) {
+    return {{depth},
+            short_number(c.depth) + " cm is a column thinner than 1 cm; depths are in cm (" +
+                short_number(c.depth) + " m would be --depth " + short_number(c.depth * 100) + ")"};
+  }
+  return {};
 }
 
 // The fields that set the time step.

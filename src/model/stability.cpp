@@ -26,3 +26,11 @@ double largest_amplification(double theta, double mesh_ratio, int N) {
   }
   return largest;
 }
+
+int expected_time_order(double theta, BoundaryTreatment boundary) {
+  return boundary == BoundaryTreatment::textbook && theta == 0.5 ? 2 : 1;
+}
+
+int expected_space_order(double /*theta*/, BoundaryTreatment /*boundary*/) {
+  return 2;
+}

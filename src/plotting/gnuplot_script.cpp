@@ -16,8 +16,16 @@ std::string gnuplot_string(std::string_view text) {
   return out + "'";
 }
 
+std::string gnuplot_lines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += (out.empty() ? "" : ".\"\\n\".") + gnuplot_string(line);
+  }
+  return out.empty() ? gnuplot_string("") : out;
+}
+
 std::string gnuplot_lines(std::string_view first, std::string_view second) {
-  return gnuplot_string(first) + ".\"\\n\"." + gnuplot_string(second);
+  return gnuplot_lines({std::string(first), std::string(second)});
 }
 
 std::string script_start(const ScriptStart& start) {

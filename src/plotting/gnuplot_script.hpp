@@ -6,14 +6,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // text as a single-quoted gnuplot string that shows it as written and can
 // do nothing else: a quote doubled, and each control character (a newline
 // would end the command) shown as a space. UTF-8 is kept.
 std::string gnuplot_string(std::string_view text);
 
-// Two lines of text as one gnuplot string expression: each line a
-// gnuplot_string, joined by a newline that gnuplot makes itself.
+// Lines of text as one gnuplot string expression: each line a
+// gnuplot_string, joined by newlines that gnuplot makes itself.
+std::string gnuplot_lines(const std::vector<std::string>& lines);
 std::string gnuplot_lines(std::string_view first, std::string_view second);
 
 // What a script draws and where.

@@ -229,15 +229,19 @@ struct ReportRun {
   double bottom_cm;
   double dz_cm;
   TimeBins bins;
+  // Height of the top panels (fraction of the picture): less when the title
+  // has more lines than its usual two.
+  double top_size = 0.54;
 
-  explicit ReportRun(const std::vector<StepRecord>& all)
+  explicit ReportRun(const std::vector<StepRecord>& all, int extra_title_lines = 0)
       : steps(all),
         last_rows(all.back().rows),
         depth_count(last_rows.size()),
         temperature(temperature_axis(all)),
         bottom_cm(column_bottom_cm(last_rows)),
         dz_cm(row_spacing_cm(last_rows)),
-        bins(time_bins(all)) {}
+        bins(time_bins(all)),
+        top_size(0.54 - 0.025 * extra_title_lines) {}
 
   double first_h() const { return steps.front().time_h; }
   double final_h() const { return steps.back().time_h; }
@@ -533,7 +537,14 @@ void write_run_title(std::ostream& gp, const ReportRun& run, const std::string& 
     gp << "set multiplot title " << gnuplot_string(title) << " font ',14'\n";
     return;
   }
-  gp << "set multiplot title " << gnuplot_lines(title, case_line) << " font ',13'\n";
+  // The case's line, and a line on what makes it inaccurate where it is not.
+  std::vector<std::string> lines = {title};
+  std::size_t from = 0;
+  for (std::size_t end; (end = case_line.find('\n', from)) != std::string::npos; from = end + 1) {
+    lines.push_back(case_line.substr(from, end - from));
+  }
+  lines.push_back(case_line.substr(from));
+  gp << "set multiplot title " << gnuplot_lines(lines) << " font ',13'\n";
 }
 
 // The day's range, drawn first so that it lies under the profiles.
@@ -575,7 +586,7 @@ void write_envelope_key(std::ostream& gp) {
 void profiles_panel(std::ostream& gp, const ReportRun& run, const ShownDay& day,
                     const std::vector<Profile>& profiles, const Envelope& envelope) {
   const std::string day_name = day_and_hour(day.start_h);
-  gp << "set origin 0,0.42\nset size 0.5,0.54\n"
+  gp << "set origin 0,0.42\nset size 0.5," << run.top_size << "\n"
      << "set title \"Profiles of " << day_name.substr(0, day_name.find(',')) << ' '
      << (run.bins.spacing_h <= profile_interval_h ? "at the steps nearest every 3 h"
                                                   : "at each step")
@@ -609,7 +620,7 @@ void series_panel(std::ostream& gp, const ReportRun& run,
   const bool lines = run.bins.count > 1;
   const char* numerical_style = lines ? "lines" : "points pointtype 7";
   const char* closed_form_style = lines ? "lines" : "points pointtype 6";
-  gp << "set origin 0.5,0.42\nset size 0.5,0.54\n"
+  gp << "set origin 0.5,0.42\nset size 0.5," << run.top_size << "\n"
      << "set title 'Temperature against time: solid numerical, dashed closed form'\n"
      << "set xlabel 'model time (h)'\nset ylabel 'temperature (°C)'\nset format x '% h'\n"
      << "set xtics norotate\n"
@@ -668,7 +679,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   if (steps.empty()) {
     return {};
   }
-  const ReportRun run(steps);
+  const ReportRun run(steps,
+                      static_cast<int>(std::count(case_line.begin(), case_line.end(), '\n')));
   const ShownDay day = last_whole_day(steps);
   const std::vector<Profile> profiles = day_profiles(day);
   const Envelope envelope = day_envelope(run, day);

@@ -31,7 +31,8 @@ double column_bottom_cm(const std::vector<ProfileRow>& rows);
 // at the written depths nearest 1, 5, 9 and 15 cm, and the numerical −
 // closed-form difference over depth and time. Axes follow the data; long
 // runs are thinned to a bounded number of time samples.
-// case_line, when given, names the run's case on a second title line.
+// case_line, when given, names the run's case on further title lines (one
+// per line of it).
 std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name,
                           const std::string& case_line = "");
 

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+#include <system_error>
 
 #include "files/whole_file.hpp"
 
@@ -28,4 +30,16 @@ void report_failure(const std::string& message) {
     // One write, so that the line arrives whole.
     write_all(STDERR_FILENO, "soiltemp: " + message + '\n');
   }
+}
+
+void say_what_it_waits_for(const DirectoryWatch& watch, const char* flag) {
+  if (::isatty(STDIN_FILENO) == 0 || wait_for_flag_within(watch, flag, unanswered_hint_after)) {
+    return;
+  }
+  std::error_code failed;
+  const std::filesystem::path here = std::filesystem::current_path(failed);
+  const std::string directory = failed ? std::string(".") : here.string();
+  report_failure("waiting for a plotting program to create " + std::string(flag) + " in " +
+                 directory + " (soilview --attach " + directory +
+                 " is one; soiltemp takes no options)");
 }

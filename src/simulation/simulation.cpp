@@ -25,6 +25,7 @@ int main() {
 
   // Watch before the first look at the flag, so that no creation is missed.
   const DirectoryWatch watch(".", Watching::arrivals);
+  say_what_it_waits_for(watch, flag_file);
   while (true) {
     wait_for_flag(watch, flag_file);
 

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "model/harmonics.hpp"
+#include "model/waves.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -29,9 +30,11 @@ DepthWave fit_wave(const ComparedRun& run, std::size_t row, double from, double 
   }
   wave.mean_C = harmonic->mean;
   wave.amplitude_C = harmonic->amplitude;
-  // The wave peaks at phase/ω; the surface, mean + swing·sin(ω·t), a
-  // quarter period after t = 0.
-  wave.lag_h = std::fmod(harmonic->phase / run.omega - period / 4 + 2 * period, period);
+  // The wave peaks at phase/ω; the surface's at its own time.
+  const bool yearly = std::fabs(period - hours_per_year) < 1;
+  const double surface_peak_h = yearly ? run.annual_peak_h : period / 4;
+  wave.lag_h = std::fmod(
+      std::fmod(harmonic->phase / run.omega - surface_peak_h, period) + 2 * period, period);
   return wave;
 }
 

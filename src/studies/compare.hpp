@@ -7,15 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "model/soil_case.hpp"
 #include "model/standard_case.hpp"
 #include "model/step_record.hpp"
 
 // One run as compare sees it.
 struct ComparedRun {
-  std::string dir;                 // where it was read from
+  std::string dir;                 // where it was read from: its name in the pictures
   std::string name;                // its case, as its title names it (or its directory)
-  double omega = standard::omega;  // angular frequency of its surface wave (1/h)
-  std::vector<StepRecord> steps;   // history.csv's steps
+  double omega = standard::omega;  // angular frequency of the wave fitted (1/h)
+  // When the surface's yearly wave peaks (h): the lag of a yearly wave is
+  // counted from there; a daily wave, mean + swing·sin(ω·t), peaks a quarter
+  // period after t = 0.
+  double annual_peak_h = 24.0 * (SoilCase{}.annual_peak_day - 1);
+  std::vector<StepRecord> steps;  // history.csv's steps
 };
 
 // The wave at one depth over the last full period.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "model/case_run.hpp"
+#include "studies/stability.hpp"
 
 namespace {
 
@@ -50,11 +51,14 @@ double largest_difference_at_shared_steps(const RunProfiles& coarse, const RunPr
   return largest;
 }
 
-// observed_order of each level from the one before it.
+// Which levels blew up, and observed_order of each level from the one
+// before it where neither did.
 void set_observed_orders(std::vector<ConvergenceLevel>& levels) {
   for (std::size_t k = 0; k < levels.size(); ++k) {
+    levels[k].blown_up = has_blown_up(levels[k].max_difference_C);
+    const bool comparable = k > 0 && !levels[k].blown_up && !levels[k - 1].blown_up;
     levels[k].observed_order =
-        k == 0 ? nan : std::log2(levels[k - 1].max_difference_C / levels[k].max_difference_C);
+        comparable ? std::log2(levels[k - 1].max_difference_C / levels[k].max_difference_C) : nan;
   }
 }
 
@@ -66,14 +70,6 @@ std::string refined_step_name(RefinedStep study) {
 
 std::string boundary_name(BoundaryTreatment boundary) {
   return std::string(name_of(boundary_names, boundary));
-}
-
-int expected_time_order(double theta, BoundaryTreatment boundary) {
-  return boundary == BoundaryTreatment::textbook && theta == 0.5 ? 2 : 1;
-}
-
-int expected_space_order(double /*theta*/, BoundaryTreatment /*boundary*/) {
-  return 2;
 }
 
 ConvergenceSeries time_convergence(double theta, BoundaryTreatment boundary, int halvings) {

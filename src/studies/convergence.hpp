@@ -20,8 +20,10 @@ struct ConvergenceLevel {
   double dz_cm = 0;             // node spacing (cm)
   double dt_h = 0;              // time step (h)
   double max_difference_C = 0;  // the level's largest difference (°C)
-  double observed_order =
-      0;  // log2 of the previous level's difference over this one's; nan on the first
+  // log2 of the previous level's difference over this one's; nan on the
+  // first, and where either level blew up (its order would mean nothing).
+  double observed_order = 0;
+  bool blown_up = false;  // a run of the level blew up (has_blown_up)
 };
 
 // The levels of one weight and boundary treatment.
@@ -47,16 +49,6 @@ std::string refined_step_name(RefinedStep study);
 
 // "soiltemp" or "textbook".
 std::string boundary_name(BoundaryTreatment boundary);
-
-// The order in time that theory expects: 2 for the textbook treatment at θ = 1/2
-// (Crank–Nicolson), otherwise 1 (soiltemp's order puts the new boundary value
-// into the old-time part, an error of order dt that no θ cancels).
-int expected_time_order(double theta, BoundaryTreatment boundary);
-
-// The order in space at a fixed mesh ratio: 2 for every θ and treatment (the
-// three-point stencil and a boundary node that lies on the grid are second
-// order, and dt ∝ dz² makes a first-order time error second order in dz).
-int expected_space_order(double theta, BoundaryTreatment boundary);
 
 // The time study on the standard soil and grid (dz = 2): runs at dt/2^k for
 // k = 0 … halvings; level k holds the largest difference between runs k and

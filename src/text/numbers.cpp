@@ -32,7 +32,14 @@ std::string short_number(double value, int digits) {
 }
 
 std::string fixed_number(double value, int decimals) {
-  return fmt::format("{:.{}f}", value, decimals);
+  std::string text = fmt::format("{:.{}f}", value, decimals);
+  // A small negative value (or -0) rounds to a signed zero, "-0.0000", which
+  // reads as a fault in a table: zero is shown unsigned. "-nan" and "-inf"
+  // keep their sign.
+  if (text.front() == '-' && text.find_first_not_of("0.", 1) == std::string::npos) {
+    text.erase(0, 1);
+  }
+  return text;
 }
 
 std::string scientific_number(double value, int decimals) {

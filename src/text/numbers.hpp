@@ -1,7 +1,7 @@
 // Numbers as text, the same way wherever they are shown: in console tables,
 // messages, data files and gnuplot scripts. Built on {fmt}; each form equals
-// the printf conversion it names, so that a file once written with one reads
-// the same with the other.
+// the printf conversion it names (but for fixed_number's unsigned zero), so
+// that a file once written with one reads the same with the other.
 #pragma once
 
 #include <optional>
@@ -17,6 +17,7 @@ std::string exact_number(double value);
 std::string short_number(double value, int digits = 6);
 
 // decimals digits after the point (printf's %.*f): for aligned table columns.
+// Unlike printf, a value that rounds to zero is "0.00", never "-0.00".
 std::string fixed_number(double value, int decimals);
 
 // One digit, decimals more, and a power of ten (printf's %.*e): "1.234e-05".

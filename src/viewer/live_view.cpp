@@ -12,6 +12,7 @@
 
 #include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
+#include "plotting/gnuplot_script.hpp"
 #include "text/numbers.hpp"
 #include "text/width.hpp"
 
@@ -70,14 +71,10 @@ std::string status_line(int step, int expected_steps, int width) {
   return {};
 }
 
-// Text for gnuplot's print: a single-quoted string (no escapes but '') cut
-// to columns characters.
+// Text for gnuplot's print, cut to columns characters, as the one gnuplot
+// writer quotes every text (the child's own words are outside text).
 std::string gnuplot_text(const std::string& text, int columns) {
-  std::string quoted = "'";
-  for (const char c : first_characters(text, static_cast<std::size_t>(std::max(columns, 0)))) {
-    quoted += c == '\'' ? std::string("''") : std::string(1, c);
-  }
-  return quoted + "'";
+  return gnuplot_string(first_characters(text, static_cast<std::size_t>(std::max(columns, 0))));
 }
 
 }  // namespace

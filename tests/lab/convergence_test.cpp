@@ -77,4 +77,19 @@ TEST_F(Convergence, CsvHasARowPerLevel) {
   EXPECT_EQ(empty_orders, 4u);
 }
 
+// Past its stability limit a level blows up: it has no order, nor has the
+// level after it, and the table and the picture say so.
+TEST(Convergence, LevelsThatBlewUpHaveNoOrder) {
+  const ConvergenceSeries explicitish = time_convergence(0.1, BoundaryTreatment::textbook, 3);
+  ASSERT_EQ(explicitish.levels.size(), 3u);
+  EXPECT_TRUE(explicitish.levels[0].blown_up);  // r = 1 > 0.625
+  EXPECT_FALSE(explicitish.levels[1].blown_up);
+  EXPECT_TRUE(std::isnan(explicitish.levels[1].observed_order));
+  EXPECT_NEAR(explicitish.levels[2].observed_order, 1.0, 0.05);
+  const std::string table = convergence_table({explicitish});
+  EXPECT_NE(table.find("blew up"), std::string::npos) << table;
+  const std::string script = convergence_script({explicitish}, "c.csv", "c.png");
+  EXPECT_NE(script.find("($6 <= 20 ? $6 : 1/0)"), std::string::npos) << script;
+}
+
 }  // namespace

@@ -3,7 +3,9 @@
 // anything is written.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,57 @@ TEST(Cases, CompareDrawsRunsOnTheirOwnGrids) {
   const auto none = run_program({soillab, "compare", "--dir", "x"}, tmp.path);
   EXPECT_EQ(none.exit_code, 2);
   EXPECT_EQ(none.err, "soillab: compare: no DIR given\n");
+}
+
+// A year-long run compared over its yearly wave: the amplitude and lag at
+// each depth are the closed form's, A·exp(−z/d) and (z/d)/ω, with d the
+// yearly damping depth, and the lag counts from the surface's yearly peak.
+TEST(Cases, CompareFitsTheYearlyWaveOfAYearLongRun) {
+  const TempDir tmp;
+  ASSERT_EQ(run_program({soillab, "run", "--swing", "0", "--annual-swing", "8", "--days", "730",
+                         "--dt", "2", "--depth", "600", "--dz", "10", "--dir", "year"},
+                        tmp.path)
+                .exit_code,
+            0);
+  const auto compared =
+      run_program({soillab, "compare", "year", "--period", "8766", "--dir", "c"}, tmp.path);
+  ASSERT_EQ(compared.exit_code, 0) << compared.err;
+  const auto rows = split(read_file(tmp.path / "c" / "compare.csv"), '\n');
+  ASSERT_GT(rows.size(), 20u);
+  const double omega = 2 * std::numbers::pi / 8766;
+  const double d = std::sqrt(2 * (12 / 1.7) / omega);
+  for (std::size_t r = 1; r <= 20; ++r) {
+    const auto cells = split(rows[r], ',');
+    const double z = std::stod(cells[1]);
+    EXPECT_NEAR(std::stod(cells[2]), 8 * std::exp(-z / d), 0.005 * 8 * std::exp(-z / d)) << z;
+    EXPECT_NEAR(std::stod(cells[3]), z / d / omega, 2.0) << z;
+  }
+}
+
+// A cold climate over two years: the summary's frost depth is the closed
+// form's d·ln(A/mean) for a yearly swing A over a mean above 0 °C, and its
+// half-period lag depth is π·d, with d the yearly damping depth.
+TEST(Cases, SummaryAnswersTheFrostDepthAndTheHalfYearLag) {
+  const TempDir tmp;
+  const auto run =
+      run_program({soillab, "run", "--mean", "2", "--swing", "3", "--annual-swing", "10", "--days",
+                   "730", "--dt", "2", "--depth", "600", "--dz", "5", "--dir", "cold"},
+                  tmp.path);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const double d = std::sqrt(2 * (12 / 1.7) / (2 * std::numbers::pi / 8766));
+  const auto number_after = [&](const std::string& label) {
+    const std::size_t at = run.out.find(label);
+    return at == std::string::npos ? 0.0 : std::stod(run.out.substr(at + label.size()));
+  };
+  EXPECT_NEAR(number_after("0 °C: reached down to "), d * std::log(10.0 / 2),
+              0.02 * d * std::log(5.0))
+      << run.out;
+  const std::size_t yearly = run.out.find("yearly wave in the top soil");
+  ASSERT_NE(yearly, std::string::npos) << run.out;
+  const std::string line = run.out.substr(yearly, run.out.find('\n', yearly) - yearly);
+  const std::size_t late = line.find("half a period late at ");
+  EXPECT_NEAR(std::stod(line.substr(late + 22)), std::numbers::pi * d, 0.02 * std::numbers::pi * d)
+      << line;
 }
 
 }  // namespace

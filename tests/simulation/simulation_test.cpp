@@ -494,4 +494,48 @@ TEST(KeyPress, CtrlZThatCannotStopKeepsWaitingWithTheKeySettings) {
   EXPECT_TRUE(same_settings(terminal.settings(), before));
 }
 
+// ---- Started by hand at a terminal -----------------------------------------
+
+// Nobody asks for a step: after a few seconds one line on standard error says
+// what it waits for; standard output stays empty and the run goes on as ever.
+TEST(Terminal, UnansweredStartSaysOnceWhatItWaitsFor) {
+  TempDir dir;
+  Terminal terminal;
+  Simulation sim(dir.path, terminal.slave);
+  const std::string line = "soiltemp: waiting for a plotting program to create Ready.flg in " +
+                           fs::canonical(dir.path).string() + " (soilview --attach " +
+                           fs::canonical(dir.path).string() +
+                           " is one; soiltemp takes no options)\n";
+  const auto deadline = clock_type::now() + 15s;
+  while (sim.err.empty() && clock_type::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+    sim.collect();
+  }
+  std::this_thread::sleep_for(100ms);
+  sim.collect();
+  EXPECT_EQ(sim.err, line);
+  EXPECT_EQ(sim.out, "");
+  EXPECT_TRUE(fs::is_empty(dir.path));
+
+  create_flag(dir);
+  ASSERT_TRUE(wait_until_gone(dir / "Ready.flg", 2s));
+  EXPECT_TRUE(sim.wait_for_output("t = 0.566667\n", 1s));
+  EXPECT_EQ(sim.out, "t = 0.566667\n");
+  EXPECT_EQ(sim.err, line);
+}
+
+// A plotter that asks at once, and then pauses for longer than that, never
+// makes it speak.
+TEST(Terminal, AnsweredStartSaysNothing) {
+  TempDir dir;
+  create_flag(dir);
+  Terminal terminal;
+  Simulation sim(dir.path, terminal.slave);
+  ASSERT_TRUE(wait_until_gone(dir / "Ready.flg", 2s));
+  std::this_thread::sleep_for(4s);
+  sim.collect();
+  EXPECT_EQ(sim.out, "t = 0.566667\n");
+  EXPECT_EQ(sim.err, "");
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
-// The model keeps its grid spacing, time and damping depth in globals, as
-// soiltemp does. A test that runs another case changes them; this puts them
-// back however the test ends, so that a failed assertion cannot leave the
-// next test on another grid.
+// soiltemp keeps its grid spacing, time and damping depth in globals. A test
+// of soiltemp's layer that changes them puts them back however it ends, so
+// that a failed assertion cannot leave the next test at another time.
 #pragma once
 
 #include <gtest/gtest.h>
