@@ -21,18 +21,6 @@ constexpr const char* derived_key = "derived";
 // replaces the file's.
 const std::vector<std::string> time_step_options = {"dt-factor", "dt", "mesh-ratio"};
 
-<<<<<<< HEAD
-=======
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelt out for compilers without deduction for aggregates (clang 14, the
-// page's WebAssembly build).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
->>>>>>> page
 json value_of(const RunOption& row, const RunOptions& o) {
   return std::visit(Overloaded{[&](double SoilCase::*m) { return json(o.lab_case.*m); },
                                [&](std::string RunOptions::*m) { return json(o.*m); },

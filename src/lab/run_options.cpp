@@ -244,18 +244,6 @@ std::vector<RunOption> make_table() {
   return rows;
 }
 
-<<<<<<< HEAD
-=======
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelt out for compilers without deduction for aggregates (clang 14, the
-// page's WebAssembly build).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
->>>>>>> page
 // The row's option on command, bound to its place in options.
 CLI::Option* declare(CLI::App& command, const RunOption& row, RunOptions& options) {
   const std::string name = "--" + row.name;

@@ -758,6 +758,7 @@
       "largest |numerical − exact|",
       d.finite ? fmt(d.max_abs_C) + " °C at " + fmt(d.depth_cm) + " cm, t = " + fmt(d.time_h) + " h" : "not a number: the scheme blew up",
     ]);
+    for (const w of verdict.warnings) facts.push(["not accurate", w.text]);
     if (page.timings.run_ms !== undefined) facts.push(["computed in", page.timings.run_ms.toFixed(1) + " ms"]);
     $("facts").innerHTML = "";
     for (const [term, text] of facts) {

@@ -7,15 +7,6 @@
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelt out for compilers without deduction for aggregates (clang 14, the
-// page's WebAssembly build).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 const std::vector<std::string> time_step_options = {"dt-factor", "dt", "mesh-ratio"};
 
 bool is_list(const RunOption& row) {
