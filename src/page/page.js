@@ -496,6 +496,13 @@
       ($("speed-text").textContent = speeds[Number($("speed").value)] + " steps a frame");
     $("speed").addEventListener("input", speedText);
     speedText();
+    // The keyboard's way to what a click on the profile does.
+    $("follow").addEventListener("change", () => {
+      const z = Number($("follow").value);
+      if (!page.depths || $("follow").value.trim() === "" || !Number.isFinite(z)) return;
+      follow(page.depths.reduce((b, v) => (Math.abs(v - z) < Math.abs(b - z) ? v : b)));
+      $("follow").value = "";
+    });
     $("frame").addEventListener("input", () => {
       setPlaying(false);
       showFrame(Number($("frame").value));
