@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "model/accuracy.hpp"
 #include "model/periodic_wave.hpp"
 #include "model/soil.hpp"
 #include "model/stability.hpp"
@@ -26,15 +27,6 @@ namespace {
 
 using json = nlohmann::ordered_json;
 using emscripten::val;
-
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelt out for compilers without deduction for aggregates (clang 14, the
-// page's WebAssembly build).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
 
 // "name=value" lines, as the page decodes its fragment, into pairs.
 std::vector<std::pair<std::string, std::string>> pairs_of(const std::string& text) {
@@ -130,6 +122,11 @@ std::string read_case(const std::string& text) {
   if (page.runnable()) {
     const SoilCase c = page_soil_case(page);
     out["setup"] = setup_part(c);
+    json warnings = json::array();
+    for (const AccuracyWarning& w : accuracy_warnings(c)) {
+      warnings.push_back({{"text", w.text}, {"brief", w.brief}});
+    }
+    out["warnings"] = warnings;
     out["column"] = column_part(c);
   }
   return out.dump();
@@ -173,6 +170,9 @@ class Run {
   std::string summary() const { return run_.summary(); }
   std::string caseJson() const { return run_.case_json_text(); }
   std::string profilesCsv() const { return run_.profiles_csv_text(); }
+  std::string profilesCsvPart(int first, int count) const {
+    return run_.profiles_csv_part(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+  }
 
  private:
   val view() { return val(emscripten::typed_memory_view(scratch_.size(), scratch_.data())); }
@@ -237,5 +237,6 @@ EMSCRIPTEN_BINDINGS(soil_page) {
       .function("result", &Run::result)
       .function("summary", &Run::summary)
       .function("caseJson", &Run::caseJson)
-      .function("profilesCsv", &Run::profilesCsv);
+      .function("profilesCsv", &Run::profilesCsv)
+      .function("profilesCsvPart", &Run::profilesCsvPart);
 }

@@ -120,7 +120,7 @@
   function fillSoilSelects() {
     const soil = $("in-soil");
     soil.innerHTML = "";
-    const custom = new Option("none: the numbers below (reference's by default)", "");
+    const custom = new Option("(the numbers below)", "");
     soil.add(custom);
     for (const s of page.table.soils) soil.add(new Option(s.name, s.name));
     const layerSoil = $("in-layer-soil");
@@ -364,6 +364,16 @@
     clearWaves();
   }
 
+  // The last kept step, or for a run that overflowed the last one before it
+  // did, where the growing zigzag can still be drawn.
+  function lastFiniteFrame(run, difference) {
+    let k = run.stepCount() - 1;
+    if (!difference.finite) {
+      while (k > 0 && run.stepTime(k) >= difference.time_h) --k;
+    }
+    return k;
+  }
+
   function finishRun(run) {
     page.result = JSON.parse(run.result());
     refreshFrames();
@@ -374,7 +384,7 @@
     );
     document.body.dataset.run = "done";
     document.body.dataset.runCase = page.runText;
-    if (!page.playing) showFrame(run.stepCount() - 1);
+    if (!page.playing) showFrame(lastFiniteFrame(run, page.result.difference));
   }
 
   // ---- the kept steps -----------------------------------------------------------
@@ -486,6 +496,13 @@
       ($("speed-text").textContent = speeds[Number($("speed").value)] + " steps a frame");
     $("speed").addEventListener("input", speedText);
     speedText();
+    // The keyboard's way to what a click on the profile does.
+    $("follow").addEventListener("change", () => {
+      const z = Number($("follow").value);
+      if (!page.depths || $("follow").value.trim() === "" || !Number.isFinite(z)) return;
+      follow(page.depths.reduce((b, v) => (Math.abs(v - z) < Math.abs(b - z) ? v : b)));
+      $("follow").value = "";
+    });
     $("frame").addEventListener("input", () => {
       setPlaying(false);
       showFrame(Number($("frame").value));
@@ -748,6 +765,7 @@
       "largest |numerical − exact|",
       d.finite ? fmt(d.max_abs_C) + " °C at " + fmt(d.depth_cm) + " cm, t = " + fmt(d.time_h) + " h" : "not a number: the scheme blew up",
     ]);
+    for (const w of verdict.warnings) facts.push(["not accurate", w.text]);
     if (page.timings.run_ms !== undefined) facts.push(["computed in", page.timings.run_ms.toFixed(1) + " ms"]);
     $("facts").innerHTML = "";
     for (const [term, text] of facts) {
@@ -764,30 +782,41 @@
   // ---- downloads ---------------------------------------------------------------------
 
   // The run's files as links: a click downloads them as any link would.
-  // They are made in a task of their own after the run (a long run's
-  // profiles.csv is megabytes), so that the run's last slice stays short.
+  // profiles.csv is made in parts of about 15 ms after the run (a long run's
+  // is megabytes), so that the page answers its user meanwhile.
   function offerFiles(run) {
-    const files = [
-      ["download-case", () => run.caseJson(), "application/json"],
-      ["download-profiles", () => run.profilesCsv(), "text/csv"],
-    ];
-    for (const [id] of files) $(id).setAttribute("aria-disabled", "true");
-    setTimeout(() => {
-      if (run !== page.run) return;
-      for (const [id, text, type] of files) {
-        const a = $(id);
-        if (a.href) URL.revokeObjectURL(a.href);
-        a.href = URL.createObjectURL(new Blob([text()], { type }));
-        a.removeAttribute("aria-disabled");
+    const links = [$("download-case"), $("download-profiles")];
+    for (const a of links) a.setAttribute("aria-disabled", "true");
+    const parts = [];
+    let next = 0, chunk = 20;
+    const offer = (a, blobParts, type) => {
+      if (a.href) URL.revokeObjectURL(a.href);
+      a.href = URL.createObjectURL(new Blob(blobParts, { type }));
+      a.removeAttribute("aria-disabled");
+    };
+    const work = () => {
+      if (run !== page.run) return; // a newer case took over
+      const t0 = performance.now();
+      parts.push(run.profilesCsvPart(next, chunk));
+      next += chunk;
+      const spent = performance.now() - t0;
+      chunk = Math.max(1, Math.round(chunk * (spent > 0 ? Math.min(4, 15 / spent) : 4)));
+      if (next < run.stepCount() || next === 0) {
+        setTimeout(work, 0);
+        return;
       }
+      offer(links[0], [run.caseJson()], "application/json");
+      offer(links[1], parts, "text/csv");
       document.body.dataset.files = page.runText;
-    }, 0);
+    };
+    setTimeout(work, 0);
   }
 
   // Each plot follows its box's width (the window turned, the layout changed).
   function followWidths() {
+    const plots = [["profile", "plot-profile"], ["time", "plot-time"], ["waves", "plot-waves"], ["flux", "plot-flux"]];
     const observer = new ResizeObserver(() => {
-      for (const [name, id] of [["profile", "plot-profile"], ["time", "plot-time"], ["waves", "plot-waves"], ["flux", "plot-flux"]]) {
+      for (const [name, id] of plots) {
         const u = page.plots[name];
         const size = plotSize($(id));
         if (u && (u.width !== size.width || u.height !== size.height)) u.setSize(size);

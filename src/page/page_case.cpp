@@ -7,15 +7,6 @@
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
-// Spelt out for compilers without deduction for aggregates (clang 14, the
-// page's WebAssembly build).
-template <class... Ts>
-Overloaded(Ts...) -> Overloaded<Ts...>;
-
 const std::vector<std::string> time_step_options = {"dt-factor", "dt", "mesh-ratio"};
 
 bool is_list(const RunOption& row) {
@@ -60,7 +51,8 @@ std::string refusal_of(const std::string& name, std::string word,
                        time_step_options.end();
   for (const std::string& other : time_step_options) {
     if (sets_dt && other != name && std::find(seen.begin(), seen.end(), other) != seen.end()) {
-      return "--" + name + ": cannot be combined with --" + other;
+      std::string message = "--" + name + ": cannot be combined with --";
+      return message += other;
     }
   }
   return {};
@@ -102,7 +94,7 @@ PageCase read_page_case(const std::vector<std::pair<std::string, std::string>>& 
     note_given(name, page.options);
     // Every accepted word is a number, a name or DEPTH:SOIL, which a shell
     // takes as it is.
-    page.command += " --" + name + " " + word;
+    page.command.append(" --").append(name).append(" ").append(word);
   }
   if (page.refusals.empty()) {
     check_whole(page);

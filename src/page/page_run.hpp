@@ -42,6 +42,10 @@ class PageRun {
   std::string summary() const;
   std::string case_json_text() const;
   std::string profiles_csv_text() const;
+  // profiles.csv's lines for kept steps first … first + count − 1, the
+  // header too when first is 0: the file in parts, so that the page can make
+  // a long run's megabytes between answering its user.
+  std::string profiles_csv_part(std::size_t first, std::size_t count) const;
 
  private:
   void record(const StepView& view);

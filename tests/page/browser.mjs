@@ -38,10 +38,15 @@ export async function open(browser, fragment = "", viewport = { width: 1400, hei
 }
 
 // Waits until the page has run a case other than previous.
+// A page whose model failed to start says so at once.
 export async function runDone(tab, previous = null) {
   await tab.waitForFunction(
-    (prev) => document.body.dataset.run === "done" && document.body.dataset.runCase !== prev,
+    (prev) => document.body.dataset.run === "failed" ||
+      (document.body.dataset.run === "done" && document.body.dataset.runCase !== prev),
     previous, { timeout: 60000 });
+  if ((await tab.evaluate(() => document.body.dataset.run)) === "failed") {
+    throw new Error("the page failed: " + (await tab.textContent("#status")) + " " + tab.errors.join("; "));
+  }
   return tab.evaluate(() => document.body.dataset.runCase);
 }
 

@@ -64,6 +64,9 @@ describe("the page", () => {
     await runDone(tab, first);
     assert.match(await tab.evaluate(() => location.hash), /theta=0\.75/);
     assert.notDeepEqual(await readout(tab), before);
+    await tab.fill("#follow", "10");
+    await tab.locator("#follow").blur();
+    assert.deepEqual(await tab.evaluate(() => window.soilPage.followed), [5, 15, 9]);
     await tab.fill("#in-dz", "1");
     await tab.press("#in-dz", "Enter");
     await tab.locator("#in-dz").blur();
