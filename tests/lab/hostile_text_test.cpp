@@ -50,17 +50,20 @@ void retitle(const fs::path& case_json, const std::string& title) {
 }
 
 // Eight days hourly at 5, 10 and 20 cm, as a TOA5 logger writes them, with
-// the station's name as given (quotes doubled, as CSV quotes them).
+// the station's name as given (quotes doubled, as CSV quotes them), and in
+// each sensor's column name after its depth.
 std::string toa5_record(const std::string& station) {
   std::string quoted;
   for (const char c : station) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  const auto column = [&](const char* depth) {
+    return "\"T" + std::string(depth) + "cm " + quoted + "\"";
+  };
   // Appended piece by piece: g++ 12 warns wrongly on "literal" + string.
   std::string text = "\"TOA5\",\"";
   text += quoted;
-  text +=
-      "\",\"CR1000\",\"1\",\"OS\",\"CPU:x.CR1\",\"1\",\"Hourly\"\n"
-      "\"TIMESTAMP\",\"RECORD\",\"T5cm_Avg\",\"T10cm_Avg\",\"T20cm_Avg\"\n"
-      "\"TS\",\"RN\",\"Deg C\",\"Deg C\",\"Deg C\"\n\"\",\"\",\"Avg\",\"Avg\",\"Avg\"\n";
+  text += "\",\"CR1000\",\"1\",\"OS\",\"CPU:x.CR1\",\"1\",\"Hourly\"\n\"TIMESTAMP\",\"RECORD\",";
+  text += column("5") + "," + column("10") + "," + column("20") + "\n";
+  text += "\"TS\",\"RN\",\"Deg C\",\"Deg C\",\"Deg C\"\n\"\",\"\",\"Avg\",\"Avg\",\"Avg\"\n";
   const double omega = 2 * std::numbers::pi / 24;
   const double k = std::sqrt(omega / (2 * 6.0));  // κ = 6 cm²/h
   for (int h = 0; h < 8 * 24; ++h) {
@@ -114,12 +117,17 @@ TEST(HostileText, NamesAndDataAreDrawnAsWrittenAndNeverRun) {
   expect_shown_inert(tmp / "c" / "compare.gp", hostile);
   expect_shown_inert(tmp / "c" / "compare.gp", "titled: " + hostile + "\nsecond line");
   // Every study drawn into a directory of that name.
-  for (const char* study : {"soils", "stability"}) {
+  const std::pair<std::string, std::string> studies[] = {{"run", "report.png"},
+                                                         {"soils", "soils.png"},
+                                                         {"stability", "stability.png"},
+                                                         {"convergence", "convergence.png"}};
+  for (const auto& [study, picture] : studies) {
     const auto drawn = run_program({soillab, study, "--dir", hostile + study}, tmp.path);
     ASSERT_EQ(drawn.exit_code, 0) << drawn.err;
-    expect_drawn(tmp / (hostile + study) / (std::string(study) + ".png"));
+    expect_drawn(tmp / (hostile + study) / picture);
   }
-  // A logger file of that name from a station of that name.
+  // A logger file of that name from a station of that name, whose sensors'
+  // columns carry it too.
   write_file(tmp / (hostile + ".dat"), toa5_record(hostile));
   const auto fitted = run_program({soillab, "fit", hostile + ".dat", "--dir", "f"}, tmp.path);
   ASSERT_EQ(fitted.exit_code, 0) << fitted.err;
