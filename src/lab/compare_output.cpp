@@ -112,6 +112,7 @@ void plot_runs(std::ostringstream& gp, std::size_t count, const std::string& blo
 // Under the pictures, what case each run is: "a: peat-saturated over …".
 void write_caption(std::ostringstream& gp, const std::vector<ComparedRun>& runs) {
   std::vector<std::string> lines;
+  lines.reserve(runs.size());
   for (const ComparedRun& run : runs) {
     lines.push_back(
         run.dir + ": " +
