@@ -201,10 +201,15 @@ std::string window_flags_text(const FieldFit& fit, const FitRequest& request) {
     if (row.method == "numerical" && row.flags == 0 && std::isfinite(row.kappa)) ++sound_numerical;
   }
   std::string counts;
-  for (const auto& [flag, name] : flag_names) {
+  for (const ChoiceName<Flag>& named : flag_names) {
+    // A structured binding cannot be captured by the lambda in C++17's rules,
+    // which clang-tidy's clang 14 still keeps.
+    const Flag flag = named.value;
     const auto n = std::count_if(by_window.begin(), by_window.end(),
                                  [&](const auto& w) { return has_flag(w.second, flag); });
-    if (n > 0) counts += (counts.empty() ? "" : ", ") + std::string(name) + " " + std::to_string(n);
+    if (n > 0) {
+      counts += (counts.empty() ? "" : ", ") + std::string(named.name) + " " + std::to_string(n);
+    }
   }
   const std::string kind = window_name(request.window);
   std::string text = "windows: " + std::to_string(fit.windows) + " " + kind + " windows";
