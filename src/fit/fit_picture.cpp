@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "field/times.hpp"
@@ -207,8 +208,8 @@ std::string window_block(const FieldFit& fit, std::size_t method, double pair_up
 // The y axis: over the sound estimates and their intervals (all, when none
 // is sound); logarithmic only when they span more than a decade.
 std::string kappa_axis(const FieldFit& fit, double pair_upper, std::size_t& off_scale) {
-  double low = INFINITY;
-  double high = -INFINITY;
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
   for (const bool sound_only : {true, false}) {
     for (const auto& row : fit.estimates) {
       if (!drawn(row, pair_upper) || (sound_only && row.flags != 0)) continue;
@@ -271,10 +272,10 @@ std::string window_panel(const FieldFit& fit, const FitRequest& request, double 
 // The whole period's measured amplitudes (or lags) and depths: the ranges
 // the depth panels show.
 struct MeasuredRange {
-  double low = INFINITY;
-  double high = -INFINITY;
-  double shallowest = INFINITY;
-  double deepest = -INFINITY;
+  double low = std::numeric_limits<double>::infinity();
+  double high = -std::numeric_limits<double>::infinity();
+  double shallowest = std::numeric_limits<double>::infinity();
+  double deepest = -std::numeric_limits<double>::infinity();
 };
 
 MeasuredRange measured_range(const FieldFit& fit, bool amplitude) {
