@@ -235,7 +235,9 @@ TEST_F(FieldFitTest, ASearchAtTheEdgeOfItsRangeSaysSo) {
 TEST_F(FieldFitTest, FrozenWeeksAreFlaggedAndLeftOut) {
   FieldPeriod period = periodic_record(5.0, 0.0, 24, 21, {2, 5, 10, 20});
   for (std::size_t k = 0; k < 2; ++k) {
-    for (std::size_t i = 8 * 24; i < 14 * 24; ++i) period.record.sensors[k].values[i] = 0.0;
+    for (std::size_t i = std::size_t{8} * 24; i < std::size_t{14} * 24; ++i) {
+      period.record.sensors[k].values[i] = 0.0;
+    }
   }
   FitRequest request = request_for(24, false);
   request.window = WindowKind::day;
