@@ -95,8 +95,9 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
     return {};
   }
   const std::string brief = accuracy_brief(run.outcome.accuracy);
-  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout,
-                            brief.empty() ? title : title + "\nnot accurate: " + brief);
+  ReportOptions report;
+  report.case_line = brief.empty() ? title : title + "\nnot accurate: " + brief;
+  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout, report);
 }
 
 int run_run_command(const RunOptions& options) {
