@@ -1,7 +1,6 @@
 #include "plotting/report.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -14,15 +13,17 @@
 namespace {
 
 constexpr double hours_per_day = 24.0;
+constexpr double infinity = std::numeric_limits<double>::infinity();
 // The surface swings between its lowest and highest and the profiles below it stay
 // inside; this much to spare keeps the curves off the frame.
 constexpr double fixed_axis_margin_C = 2.0;
-// Depths whose course over time the report shows: the written depths
-// nearest these (cm).
-constexpr double series_targets_cm[] = {1.0, 5.0, 9.0, 15.0};
-// Hours between the profiles of the last day, and their number.
-constexpr double profile_interval_h = 3.0;
-constexpr int profiles_per_day = 8;
+// Depths whose course over time the report shows unless the run names its
+// own: the written depths nearest these (cm).
+constexpr double default_series_cm[] = {1.0, 5.0, 9.0, 15.0};
+// Profiles drawn over the shown period, one every eighth of it.
+constexpr int profiles_per_period = 8;
+// A run longer than this is drawn against days rather than hours (h).
+constexpr double longest_in_hours_h = 3 * hours_per_day;
 // Time samples of the series and the heat map at most. A long run (the lab
 // may pass tens of thousands of steps) is drawn from bins of consecutive
 // steps: the series by each bin's lowest and highest value, the heat map by
@@ -32,20 +33,25 @@ constexpr std::size_t max_time_samples = 1500;
 // Frames of profile.gif at most; a longer run shows every k-th step.
 constexpr std::size_t max_animation_frames = 500;
 
-// One colour per 3-hour slot of the day, 00:00 first, going round the hue
-// circle: neighbouring times, 21:00 and 00:00 included, never look alike
-// (any two lie at least 39 apart in CIELAB, ΔE*76).
-const char* const profile_colours[profiles_per_day] = {
-    "#1f4e9c",  // 00:00 blue
-    "#9b45c2",  // 03:00 violet
-    "#d01c8b",  // 06:00 magenta
-    "#d7191c",  // 09:00 red
-    "#f07f00",  // 12:00 orange
-    "#a68a00",  // 15:00 ochre
-    "#2e9a2e",  // 18:00 green
-    "#1598a8",  // 21:00 teal
+// One colour per eighth of the period (for the day, per 3 hours from
+// 00:00), going round the hue circle: neighbouring times, the last and the
+// first included, never look alike (any two lie at least 39 apart in
+// CIELAB, ΔE*76).
+const char* const profile_colours[profiles_per_period] = {
+    "#1f4e9c",  // 1st eighth (00:00) blue
+    "#9b45c2",  // 2nd (03:00) violet
+    "#d01c8b",  // 3rd (06:00) magenta
+    "#d7191c",  // 4th (09:00) red
+    "#f07f00",  // 5th (12:00) orange
+    "#a68a00",  // 6th (15:00) ochre
+    "#2e9a2e",  // 7th (18:00) green
+    "#1598a8",  // 8th (21:00) teal
 };
 const char* const series_colours[] = {"#d73027", "#fc8d59", "#4575b4", "#1a9850"};
+// The 0 °C line and the faces between layers: thin, so that they mark the
+// axes without hiding a curve.
+constexpr const char* freezing_colour = "#2b6cb0";
+constexpr const char* interface_colour = "#505050";
 
 // A value for gnuplot's data blocks: what is not finite is missing.
 std::string data_number(double value) {
@@ -58,6 +64,26 @@ std::string depth_text(double depth_cm) {
   std::snprintf(text, sizeof text, "%.4g", depth_cm);
   return text;
 }
+
+// The lowest and highest finite value seen; empty before the first.
+struct Extent {
+  double low = infinity;
+  double high = -infinity;
+
+  void widen(double value) {
+    if (std::isfinite(value)) {
+      low = std::min(low, value);
+      high = std::max(high, value);
+    }
+  }
+  void widen(const Extent& other) {
+    widen(other.low);
+    widen(other.high);
+  }
+  bool empty() const { return !(low <= high); }
+  // Values on both sides of 0, which a 0 °C line then separates.
+  bool crosses_zero() const { return low < 0 && high > 0; }
+};
 
 // Distance between written nodes (cm). The first node lies half a cell
 // below the surface, which gives the spacing of a single row.
@@ -74,9 +100,17 @@ double row_spacing_cm(const std::vector<ProfileRow>& rows) {
   return 1.0;
 }
 
-// gnuplot's tics of a time axis spanning span_h: a round number of hours or
-// days giving at most 8 intervals; gnuplot's own choice below 3 h.
-std::string time_tics(double span_h) {
+// A step's bottom face when the step knows it and it lies below the
+// deepest written row, else nan.
+double known_bottom_cm(const StepRecord& step) {
+  const bool known = std::isfinite(step.bottom_C) && std::isfinite(step.bottom_cm) &&
+                     (step.rows.empty() || step.bottom_cm > step.rows.back().depth_cm);
+  return known ? step.bottom_cm : std::numeric_limits<double>::quiet_NaN();
+}
+
+// gnuplot's tics of a time axis spanning span_h, in hours: a round number
+// of hours giving at most 8 intervals; gnuplot's own choice below 3 h.
+std::string hour_tics(double span_h) {
   constexpr double steps_h[] = {1, 2, 3, 6, 12, 24, 48, 120, 240, 480, 1200, 2400, 4800, 12000};
   if (!(span_h >= 3)) {
     return "set xtics autofreq\n";
@@ -89,6 +123,19 @@ std::string time_tics(double span_h) {
     }
   }
   return "set xtics " + exact_number(tic_h) + "\n";
+}
+
+// The same in days, for a span of more than three: a round number of days.
+std::string day_tics(double span_d) {
+  constexpr double steps_d[] = {1, 2, 5, 10, 20, 30, 50, 100, 200, 500, 1000};
+  double tic_d = std::ceil(span_d / 8 / 1000) * 1000;
+  for (const double step : steps_d) {
+    if (span_d / step <= 8) {
+      tic_d = step;
+      break;
+    }
+  }
+  return "set xtics " + exact_number(tic_d) + "\n";
 }
 
 // How the steps are grouped for the series and the heat map: count bins of
@@ -113,14 +160,15 @@ TimeBins time_bins(const std::vector<StepRecord>& steps) {
   return bins;
 }
 
-// Indices of the written rows nearest the series targets, each once,
-// shallowest first (a tie goes to the shallower row).
-std::vector<std::size_t> series_rows(const std::vector<ProfileRow>& rows) {
+// Indices of the written rows nearest each target depth, each once, in the
+// targets' order (a tie goes to the shallower row).
+std::vector<std::size_t> series_rows(const std::vector<ProfileRow>& rows,
+                                     const std::vector<double>& targets_cm) {
   std::vector<std::size_t> chosen;
   if (rows.empty()) {
     return chosen;
   }
-  for (const double target : series_targets_cm) {
+  for (const double target : targets_cm) {
     std::size_t best = 0;
     for (std::size_t i = 1; i < rows.size(); ++i) {
       if (std::fabs(rows[i].depth_cm - target) < std::fabs(rows[best].depth_cm - target)) {
@@ -146,23 +194,30 @@ const StepRecord* nearest_step(const std::vector<const StepRecord*>& steps, doub
   return nearest;
 }
 
-// Axis settings shared by every depth-against-temperature chart.
-std::string profile_axes(AxisRange temperature, double bottom_cm) {
-  return "set xlabel 'temperature (°C)'\n"
+// Axis settings shared by every depth-against-value chart: value along x,
+// depth down from 0 to bottom_cm.
+std::string depth_axes(const std::string& value_label, AxisRange value, double bottom_cm) {
+  return "set xlabel " + gnuplot_string(value_label) +
+         "\n"
          "set ylabel 'depth (cm)'\n"
          "set xrange [" +
-         exact_number(temperature.low) + ":" + exact_number(temperature.high) +
+         exact_number(value.low) + ":" + exact_number(value.high) +
          "]\n"
          "set yrange [" +
          exact_number(bottom_cm) +
          ":0]\n"
          "set grid\n"
+         "set xtics autofreq\n"
          // The other panels' tic format: a run that blew up reads 1.5×10^57
          // here as there; labels that long are slanted so as not to touch.
          "set format x '% h'\n" +
-         (std::max(std::fabs(temperature.low), std::fabs(temperature.high)) >= 1e6
+         (std::max(std::fabs(value.low), std::fabs(value.high)) >= 1e6
               ? "set xtics rotate by -30\n"
               : "set xtics norotate\n");
+}
+
+std::string profile_axes(AxisRange temperature, double bottom_cm) {
+  return depth_axes("temperature (°C)", temperature, bottom_cm);
 }
 
 }  // namespace
@@ -186,27 +241,21 @@ std::string day_and_hour(double time_h) {
 AxisRange temperature_axis(std::span<const StepRecord> steps) {
   const AxisRange fixed_range{standard::surface_min_C - fixed_axis_margin_C,
                               standard::surface_max_C + fixed_axis_margin_C};
-  double low = std::numeric_limits<double>::infinity();
-  double high = -low;
-  const auto widen_to = [&](double value) {
-    if (std::isfinite(value)) {
-      low = std::min(low, value);
-      high = std::max(high, value);
-    }
-  };
+  Extent seen;
   for (const auto& step : steps) {
-    widen_to(step.surface_C);
+    seen.widen(step.surface_C);
+    seen.widen(step.bottom_C);
     for (const auto& row : step.rows) {
-      widen_to(row.numerical_C);
-      widen_to(row.closed_form_C);
+      seen.widen(row.numerical_C);
+      seen.widen(row.closed_form_C);
     }
   }
-  if (!(low <= high) || (low >= fixed_range.low && high <= fixed_range.high)) {
+  if (seen.empty() || (seen.low >= fixed_range.low && seen.high <= fixed_range.high)) {
     return fixed_range;
   }
   // A twentieth of the span to spare, and at least 1 °C for a flat profile.
-  const double margin = std::max((high - low) / 20, 1.0);
-  return {low - margin, high + margin};
+  const double margin = std::max((seen.high - seen.low) / 20, 1.0);
+  return {seen.low - margin, seen.high + margin};
 }
 
 double column_bottom_cm(const std::vector<ProfileRow>& rows) {
@@ -218,14 +267,27 @@ double column_bottom_cm(const std::vector<ProfileRow>& rows) {
 
 namespace {
 
+// Where a panel lies in the picture, as fractions of it.
+struct Frame {
+  double x = 0, y = 0, width = 1, height = 1;
+};
+
+std::string place(const Frame& frame) {
+  return "set origin " + exact_number(frame.x) + "," + exact_number(frame.y) + "\nset size " +
+         exact_number(frame.width) + "," + exact_number(frame.height) + "\n";
+}
+
 // A run as the report reads it. Every step is read with the last step's
 // rows; a step whose rows differ in number is left out of the per-depth
 // panels.
 struct ReportRun {
   const std::vector<StepRecord>& steps;
+  const ReportOptions& options;
   const std::vector<ProfileRow>& last_rows;
   std::size_t depth_count;
   AxisRange temperature;
+  // The column's bottom face when the run knows it, else where the deepest
+  // written cell ends.
   double bottom_cm;
   double dz_cm;
   TimeBins bins;
@@ -233,15 +295,18 @@ struct ReportRun {
   // has more lines than its usual two.
   double top_size = 0.54;
 
-  explicit ReportRun(const std::vector<StepRecord>& all, int extra_title_lines = 0)
+  ReportRun(const std::vector<StepRecord>& all, const ReportOptions& given)
       : steps(all),
+        options(given),
         last_rows(all.back().rows),
         depth_count(last_rows.size()),
         temperature(temperature_axis(all)),
-        bottom_cm(column_bottom_cm(last_rows)),
+        bottom_cm(std::isfinite(known_bottom_cm(all.back())) ? known_bottom_cm(all.back())
+                                                             : column_bottom_cm(last_rows)),
         dz_cm(row_spacing_cm(last_rows)),
         bins(time_bins(all)),
-        top_size(0.54 - 0.025 * extra_title_lines) {}
+        top_size(0.54 - 0.025 * static_cast<double>(std::count(
+                                    given.case_line.begin(), given.case_line.end(), '\n'))) {}
 
   double first_h() const { return steps.front().time_h; }
   double final_h() const { return steps.back().time_h; }
@@ -252,127 +317,243 @@ struct ReportRun {
   }
 };
 
-// One profile as a data block's index: depth, numerical, closed form per
-// row, and the two blank lines that end an index.
-void write_profile_rows(std::ostream& gp, const std::vector<ProfileRow>& rows) {
+// Depth, numerical and closed form of each row.
+void write_rows(std::ostream& gp, const std::vector<ProfileRow>& rows) {
   for (const auto& row : rows) {
     gp << data_number(row.depth_cm) << ' ' << data_number(row.numerical_C) << ' '
        << data_number(row.closed_form_C) << '\n';
   }
+}
+
+// A profile as a data block's index: depth, numerical, closed form per
+// point, from the surface when the step knows it down to the bottom face
+// when it knows that (whose closed form is not given), and the two blank
+// lines that end an index.
+void write_profile_rows(std::ostream& gp, const StepRecord& step) {
+  // At the surface the two sides share the boundary's temperature.
+  if (std::isfinite(step.surface_C)) {
+    gp << "0 " << data_number(step.surface_C) << ' ' << data_number(step.surface_C) << '\n';
+  }
+  write_rows(gp, step.rows);
+  if (const double bottom = known_bottom_cm(step); std::isfinite(bottom)) {
+    gp << data_number(bottom) << ' ' << data_number(step.bottom_C) << " NaN\n";
+  }
   gp << "\n\n";
 }
 
-// ---- The last whole day ------------------------------------------------
+// ---- The last whole period ---------------------------------------------
 
-// The day the profiles panel shows: where it starts and its steps.
-struct ShownDay {
+// The period the profiles panel shows: where it starts, how long it lasts
+// and its steps.
+struct ShownPeriod {
   double start_h = 0;
+  double length_h = hours_per_day;
   std::vector<const StepRecord*> steps;
+
+  double interval_h() const { return length_h / profiles_per_period; }
+  // Whether every profile's time lies in the day the period starts in (the
+  // day, and a shorter period that does not cross midnight): the profiles
+  // are then named by their time of day alone.
+  bool within_one_day() const {
+    const auto day = [](double time_h) {
+      const std::string text = day_and_hour(time_h);
+      return text.substr(0, text.find(','));
+    };
+    return length_h <= hours_per_day &&
+           day(start_h) == day(start_h + (profiles_per_period - 1) * interval_h());
+  }
 };
 
-std::vector<const StepRecord*> steps_of_day(const std::vector<StepRecord>& steps, double start_h) {
-  std::vector<const StepRecord*> in_day;
+std::vector<const StepRecord*> steps_within(const std::vector<StepRecord>& steps, double start_h,
+                                            double length_h) {
+  const double slack_h = 1e-9 * std::max(1.0, std::fabs(start_h) + length_h);
+  std::vector<const StepRecord*> within;
   for (const auto& step : steps) {
-    if (step.time_h >= start_h - 1e-9 && step.time_h <= start_h + hours_per_day + 1e-9) {
-      in_day.push_back(&step);
+    if (step.time_h >= start_h - slack_h && step.time_h <= start_h + length_h + slack_h) {
+      within.push_back(&step);
     }
   }
-  return in_day;
+  return within;
 }
 
-// The last whole day. When no step lies in it (a run joined late), the day
-// of the last step: the chart shows only steps of the day its title names.
-ShownDay last_whole_day(const std::vector<StepRecord>& steps) {
+// The last whole period. When no step lies in it (a run joined late), the
+// period of the last step: the chart shows only steps of the period its
+// title names.
+ShownPeriod last_whole_period(const std::vector<StepRecord>& steps, double period_h) {
+  ShownPeriod period;
+  period.length_h = period_h > 0 && std::isfinite(period_h) ? period_h : hours_per_day;
+  const double length = period.length_h;
   const double final_h = steps.back().time_h;
-  ShownDay day;
-  day.start_h =
-      std::max(hours_per_day, std::floor(final_h / hours_per_day) * hours_per_day) - hours_per_day;
-  day.steps = steps_of_day(steps, day.start_h);
-  if (day.steps.empty()) {
-    day.start_h = std::floor(final_h / hours_per_day) * hours_per_day;
-    day.steps = steps_of_day(steps, day.start_h);
+  period.start_h = std::max(length, std::floor(final_h / length) * length) - length;
+  period.steps = steps_within(steps, period.start_h, length);
+  if (period.steps.empty()) {
+    period.start_h = std::floor(final_h / length) * length;
+    period.steps = steps_within(steps, period.start_h, length);
   }
-  return day;
+  return period;
 }
 
-// A profile drawn for the day, in the colour of its 3-hour mark.
+// What the period is called in the legend: the day, the year, or neither.
+std::string period_noun(double period_h) {
+  if (period_h == hours_per_day) {
+    return "day";
+  }
+  return period_h >= 365 * hours_per_day && period_h <= 366 * hours_per_day ? "year" : "period";
+}
+
+// A profile drawn for the period, in the colour of its mark.
 struct Profile {
   const StepRecord* step;
   int slot;  // index of the mark into profile_colours
 };
 
-// The step nearest each 3-hour mark, labelled with its own time. Steps
-// longer than 3 h serve several marks: each is drawn once, in the colour of
-// the mark nearest it, so that distinct profiles differ in colour.
-std::vector<Profile> day_profiles(const ShownDay& day) {
+// The step nearest each mark, labelled with its own time. Steps longer than
+// a mark's interval serve several marks: each is drawn once, in the colour
+// of the mark nearest it, so that distinct profiles differ in colour.
+std::vector<Profile> period_profiles(const ShownPeriod& period) {
   std::vector<Profile> profiles;
-  const auto distance_h = [&day](const StepRecord* step, int slot) {
-    return std::fabs(step->time_h - (day.start_h + slot * profile_interval_h));
-  };
-  for (int k = 0; k < profiles_per_day; ++k) {
-    const StepRecord* step = nearest_step(day.steps, day.start_h + k * profile_interval_h);
+  const auto mark_h = [&period](int slot) { return period.start_h + slot * period.interval_h(); };
+  for (int k = 0; k < profiles_per_period; ++k) {
+    const StepRecord* step = nearest_step(period.steps, mark_h(k));
     if (step == nullptr) {
       continue;
     }
     if (profiles.empty() || profiles.back().step != step) {
       profiles.push_back({step, k});
-    } else if (distance_h(step, k) < distance_h(step, profiles.back().slot)) {
+    } else if (std::fabs(step->time_h - mark_h(k)) <
+               std::fabs(step->time_h - mark_h(profiles.back().slot))) {
       profiles.back().slot = k;
     }
   }
   return profiles;
 }
 
+// A profile's name in the legend: its time of day within one day, its day
+// when the profiles lie a day or more apart, else both.
+std::string profile_label(const ShownPeriod& period, double time_h) {
+  const std::string when = day_and_hour(time_h);
+  const auto comma = when.find(", ");
+  if (comma == std::string::npos) {
+    return when;
+  }
+  if (period.within_one_day()) {
+    return when.substr(comma + 2);
+  }
+  return period.interval_h() >= hours_per_day ? when.substr(0, comma) : when;
+}
+
 void write_profiles_block(std::ostream& gp, const std::vector<Profile>& profiles) {
   gp << "$profiles << EOD\n";
   for (const Profile& profile : profiles) {
-    // A known surface temperature starts the profile at the surface itself.
-    if (std::isfinite(profile.step->surface_C)) {
-      const double surface = profile.step->surface_C;
-      gp << "0 " << data_number(surface) << ' ' << data_number(surface) << '\n';
-    }
-    write_profile_rows(gp, profile.step->rows);
+    write_profile_rows(gp, *profile.step);
   }
   gp << "EOD\n";
 }
 
+// The heat flux through the faces of each profile that has them, one index
+// each (depth, numerical, closed form); returns the profiles written, in
+// index order.
+std::vector<Profile> write_flux_block(std::ostream& gp, const std::vector<Profile>& profiles) {
+  std::vector<Profile> written;
+  for (const Profile& profile : profiles) {
+    if (profile.step->faces.empty()) {
+      continue;
+    }
+    gp << (written.empty() ? "$flux << EOD\n" : "");
+    for (const FaceFlux& face : profile.step->faces) {
+      gp << data_number(face.depth_cm) << ' ' << data_number(face.numerical_W_m2) << ' '
+         << data_number(face.closed_form_W_m2) << '\n';
+    }
+    gp << "\n\n";
+    written.push_back(profile);
+  }
+  gp << (written.empty() ? "" : "EOD\n");
+  return written;
+}
+
+// The flux axis (W/m²): every finite flux of the period's steps, a
+// twentieth of the span to spare (at least 0.5 W/m²).
+AxisRange flux_axis(const ShownPeriod& period) {
+  Extent seen;
+  for (const StepRecord* step : period.steps) {
+    for (const FaceFlux& face : step->faces) {
+      seen.widen(face.numerical_W_m2);
+      seen.widen(face.closed_form_W_m2);
+    }
+  }
+  if (seen.empty()) {
+    return {-1, 1};
+  }
+  const double margin = std::max((seen.high - seen.low) / 20, 0.5);
+  return {seen.low - margin, seen.high + margin};
+}
+
 // Per depth the lowest and highest finite temperature over every step of
-// the day, numerical and closed form (infinite where a depth has none,
-// which is written as missing).
+// the period, numerical and closed form (empty where a depth has none,
+// which is written as missing); from the surface and down to the bottom
+// face where the steps know them.
 struct Envelope {
-  std::vector<ProfileRow> low;
-  std::vector<ProfileRow> high;
-  // Without a step of the day, or without depths, there is no range to show.
+  std::vector<double> depths_cm;
+  std::vector<Extent> numerical;
+  std::vector<Extent> closed_form;
+  // Without a step of the period, or without depths, there is no range to show.
   bool drawn = false;
+
+  // Everything the range holds.
+  Extent all() const {
+    Extent seen;
+    for (std::size_t i = 0; i < depths_cm.size(); ++i) {
+      seen.widen(numerical[i]);
+      seen.widen(closed_form[i]);
+    }
+    return seen;
+  }
 };
 
-void widen(double value, double& lowest, double& highest) {
-  if (std::isfinite(value)) {
-    lowest = std::min(lowest, value);
-    highest = std::max(highest, value);
+// The surface (closed form alike) and the bottom face (numerical alone)
+// over the period, when its steps know them.
+void widen_by_ends(Envelope& envelope, const ReportRun& run, const ShownPeriod& period) {
+  Extent surface, bottom;
+  for (const StepRecord* step : period.steps) {
+    surface.widen(step->surface_C);
+    if (std::isfinite(known_bottom_cm(*step))) {
+      bottom.widen(step->bottom_C);
+    }
+  }
+  if (!surface.empty()) {
+    envelope.depths_cm.insert(envelope.depths_cm.begin(), 0.0);
+    envelope.numerical.insert(envelope.numerical.begin(), surface);
+    envelope.closed_form.insert(envelope.closed_form.begin(), surface);
+  }
+  if (!bottom.empty()) {
+    envelope.depths_cm.push_back(run.bottom_cm);
+    envelope.numerical.push_back(bottom);
+    envelope.closed_form.emplace_back();
   }
 }
 
-Envelope day_envelope(const ReportRun& run, const ShownDay& day) {
-  constexpr double infinity = std::numeric_limits<double>::infinity();
+Envelope period_envelope(const ReportRun& run, const ShownPeriod& period) {
   Envelope envelope;
   for (const auto& row : run.last_rows) {
-    envelope.low.push_back({row.depth_cm, infinity, infinity});
-    envelope.high.push_back({row.depth_cm, -infinity, -infinity});
+    envelope.depths_cm.push_back(row.depth_cm);
   }
-  bool any_in_day = false;
-  for (const StepRecord* step : day.steps) {
+  envelope.numerical.resize(run.depth_count);
+  envelope.closed_form.resize(run.depth_count);
+  bool any_in_period = false;
+  for (const StepRecord* step : period.steps) {
     if (!run.has_layout(*step)) {
       continue;
     }
     for (std::size_t i = 0; i < run.depth_count; ++i) {
-      const auto& row = step->rows[i];
-      widen(row.numerical_C, envelope.low[i].numerical_C, envelope.high[i].numerical_C);
-      widen(row.closed_form_C, envelope.low[i].closed_form_C, envelope.high[i].closed_form_C);
+      envelope.numerical[i].widen(step->rows[i].numerical_C);
+      envelope.closed_form[i].widen(step->rows[i].closed_form_C);
     }
-    any_in_day = true;
+    any_in_period = true;
   }
-  envelope.drawn = any_in_day && run.depth_count > 0;
+  envelope.drawn = any_in_period && run.depth_count > 0;
+  if (envelope.drawn) {
+    widen_by_ends(envelope, run, period);
+  }
   return envelope;
 }
 
@@ -383,14 +564,13 @@ void write_envelope_block(std::ostream& gp, const Envelope& envelope) {
     return;
   }
   gp << "$envelope << EOD\n";
-  for (std::size_t i = 0; i < envelope.low.size(); ++i) {
-    const ProfileRow& low = envelope.low[i];
-    gp << data_number(low.depth_cm) << ' ' << data_number(low.numerical_C) << ' '
-       << data_number(low.closed_form_C) << ' ' << data_number(envelope.high[i].closed_form_C)
-       << '\n';
+  for (std::size_t i = 0; i < envelope.depths_cm.size(); ++i) {
+    gp << data_number(envelope.depths_cm[i]) << ' ' << data_number(envelope.numerical[i].low)
+       << ' ' << data_number(envelope.closed_form[i].low) << ' '
+       << data_number(envelope.closed_form[i].high) << '\n';
   }
-  for (std::size_t i = envelope.high.size(); i-- > 0;) {
-    gp << data_number(envelope.high[i].depth_cm) << ' ' << data_number(envelope.high[i].numerical_C)
+  for (std::size_t i = envelope.depths_cm.size(); i-- > 0;) {
+    gp << data_number(envelope.depths_cm[i]) << ' ' << data_number(envelope.numerical[i].high)
        << " NaN NaN\n";
   }
   gp << "EOD\n";
@@ -526,9 +706,91 @@ double write_difference_block(std::ostream& gp, const ReportRun& run) {
   return largest == 0 ? 1e-3 : largest;
 }
 
-// ---- The panels ------------------------------------------------------------
+// ---- Marks on the axes -------------------------------------------------
 
-void write_run_title(std::ostream& gp, const ReportRun& run, const std::string& case_line) {
+// Each panel clears the marks of the one before.
+constexpr const char* no_marks = "unset arrow\nunset label\n";
+
+// The faces between layers across a depth axis, each a thin dashed line
+// named by its depth; faces outside the column are left out.
+std::string interface_marks(const ReportRun& run) {
+  std::string marks;
+  for (const double depth : run.options.interfaces_cm) {
+    if (!(depth > 0 && depth < run.bottom_cm)) {
+      continue;
+    }
+    const std::string at = exact_number(depth);
+    marks += "set arrow from graph 0, first " + at + " to graph 1, first " + at +
+             " nohead front dashtype 2 linewidth 1.2 linecolor rgb '" + interface_colour +
+             "'\nset label " + gnuplot_string("interface " + depth_text(depth) + " cm") +
+             " at graph 0.99, first " + at +
+             " right offset 0,0.55 front font ',9' textcolor rgb '" + interface_colour + "'\n";
+  }
+  return marks;
+}
+
+// The 0 °C line: vertical where temperature runs along x (the profiles),
+// horizontal where it runs up (the time panel).
+std::string freezing_mark(bool vertical) {
+  const std::string style = std::string(" nohead front linewidth 1.5 dashtype 4 linecolor rgb '") +
+                            freezing_colour + "'\n";
+  const std::string label = std::string("set label '0 °C' front textcolor rgb '") +
+                            freezing_colour + "' font ',10' ";
+  if (vertical) {
+    return "set arrow from first 0, graph 0 to first 0, graph 1" + style + label +
+           "at first 0, graph 0.03 left offset 0.4,0\n";
+  }
+  return "set arrow from graph 0, first 0 to graph 1, first 0" + style + label +
+         "at graph 0.01, first 0 left offset 0,0.6\n";
+}
+
+// ---- The time axes -----------------------------------------------------
+
+// The time axis of the time panel and the heat map: in days when the run
+// spans more than three, else in hours; the data stay in hours.
+struct TimeAxis {
+  bool in_days = false;
+  std::string tics;
+
+  // gnuplot's column c of a data block, in the axis's unit.
+  std::string column(int c) const {
+    return in_days ? "($" + std::to_string(c) + "/24)" : std::to_string(c);
+  }
+  std::string settings(AxisRange range_h) const {
+    const double unit_h = in_days ? hours_per_day : 1.0;
+    return std::string("set xlabel 'model time (") + (in_days ? "days" : "h") + ")'\n" +
+           "set format x '% h'\nset xtics norotate\n" + "set xrange [" +
+           exact_number(range_h.low / unit_h) + ":" + exact_number(range_h.high / unit_h) + "]\n" +
+           tics;
+  }
+};
+
+// Time ranges: the series from the first to the last step (a lone step in
+// the middle of its own spacing), the heat map to the outer edges of its
+// cells, whose span sets the unit and the tics of both.
+AxisRange series_time_range(const ReportRun& run) {
+  const double half_step_h = run.bins.spacing_h / 2;
+  return run.steps.size() > 1 ? AxisRange{run.first_h(), run.final_h()}
+                              : AxisRange{run.first_h() - half_step_h, run.first_h() + half_step_h};
+}
+
+AxisRange map_time_range(const ReportRun& run) {
+  return {run.first_h() - run.bins.spacing_h / 2, run.final_h() + run.bins.spacing_h / 2};
+}
+
+TimeAxis time_axis(const ReportRun& run) {
+  const AxisRange range = map_time_range(run);
+  const double span_h = range.high - range.low;
+  TimeAxis axis;
+  axis.in_days = span_h > longest_in_hours_h;
+  axis.tics = axis.in_days ? day_tics(span_h / hours_per_day) : hour_tics(span_h);
+  return axis;
+}
+
+// ---- The panels ----------------------------------------------------------
+
+void write_run_title(std::ostream& gp, const ReportRun& run) {
+  const std::string& case_line = run.options.case_line;
   const std::size_t step_count = run.steps.size();
   const std::string title = "Soil temperature run: " + std::to_string(step_count) +
                             (step_count == 1 ? " step" : " steps") +
@@ -547,7 +809,7 @@ void write_run_title(std::ostream& gp, const ReportRun& run, const std::string& 
   gp << "set multiplot title " << gnuplot_lines(lines) << " font ',13'\n";
 }
 
-// The day's range, drawn first so that it lies under the profiles.
+// The period's range, drawn first so that it lies under the profiles.
 void write_envelope_items(std::ostream& gp) {
   gp << "$envelope using 2:1 with filledcurves closed fillcolor rgb '#d9d9d9' "
         "fillstyle solid 0.7 noborder notitle,\\\n"
@@ -555,47 +817,89 @@ void write_envelope_items(std::ostream& gp) {
      << "  $envelope using 4:1 with lines dashtype 2 linecolor rgb '#808080' notitle";
 }
 
-// Each profile solid (numerical, named by its time of day) and dashed
-// (closed form) in its mark's colour.
+// Each profile solid (numerical, named by its time when named is set) and
+// dashed (closed form) in its mark's colour; data is the block holding
+// them, an index each.
 void write_profile_items(std::ostream& gp, const std::vector<Profile>& profiles,
+                         const std::string& data, const ShownPeriod* named,
                          const char* separator) {
   for (std::size_t k = 0; k < profiles.size(); ++k) {
     const char* colour = profile_colours[profiles[k].slot];
-    const std::string when = day_and_hour(profiles[k].step->time_h);
-    gp << separator << "$profiles index " << k
+    gp << separator << data << " index " << k
        << " using 2:1 with linespoints pointtype 7 pointsize 0.6 "
-       << "linewidth 2 linecolor rgb '" << colour << "' title '" << when.substr(when.find(", ") + 2)
-       << "'"
-       << ",\\\n  $profiles index " << k << " using 3:1 with lines dashtype 2 linewidth 1.5 "
+       << "linewidth 2 linecolor rgb '" << colour << "' "
+       << (named != nullptr ? "title " + gnuplot_string(profile_label(*named, profiles[k].step->time_h))
+                            : std::string("notitle"))
+       << ",\\\n  " << data << " index " << k << " using 3:1 with lines dashtype 2 linewidth 1.5 "
        << "linecolor rgb '" << colour << "' notitle";
     separator = ",\\\n  ";
   }
 }
 
 // The range's entries, named last in the key, after the range's own items.
-void write_envelope_key(std::ostream& gp) {
+void write_envelope_key(std::ostream& gp, const ShownPeriod& period) {
   gp << ",\\\n  "
      << "keyentry with filledcurves fillcolor rgb '#d9d9d9' fillstyle solid 0.7 noborder "
-        "title \"day's range\","
+        "title \""
+     << period_noun(period.length_h) << "'s range\","
      << "\\\n  keyentry with lines dashtype 2 linecolor rgb '#808080' "
         "title \"closed-form range\"";
 }
 
-// Top left: the day's profiles at the steps nearest every 3 h (or at each
-// step) over its range; the legend gives each one's own time.
-void profiles_panel(std::ostream& gp, const ReportRun& run, const ShownDay& day,
-                    const std::vector<Profile>& profiles, const Envelope& envelope) {
-  const std::string day_name = day_and_hour(day.start_h);
-  gp << "set origin 0,0.42\nset size 0.5," << run.top_size << "\n"
-     << "set title \"Profiles of " << day_name.substr(0, day_name.find(',')) << ' '
-     << (run.bins.spacing_h <= profile_interval_h ? "at the steps nearest every 3 h"
-                                                  : "at each step")
-     << "\\nsolid numerical, dashed closed form\"\n"
-     << profile_axes(run.temperature, run.bottom_cm)
-     << "set key outside right top title 'time of day'\n"
-     << "plot ";
-  // The day always holds a step, so the plot has at least one item unless
-  // no depth is written (an empty plot then keeps the panel's axes).
+// "day 3" for a period within one day, else its first and last day.
+std::string period_days(const ShownPeriod& period) {
+  const auto day = [](double time_h) {
+    const std::string text = day_and_hour(time_h);
+    return text.substr(0, text.find(','));
+  };
+  if (period.within_one_day()) {
+    return day(period.start_h);
+  }
+  constexpr double minute_h = 1.0 / 60;
+  return "days " + day(period.start_h).substr(4) + "–" +
+         day(period.start_h + period.length_h - minute_h).substr(4);
+}
+
+// How often the profiles are drawn: "at the steps nearest every 3 h" (in
+// days from two days on), or "at each step" when steps are longer.
+std::string profile_times(const ReportRun& run, const ShownPeriod& period) {
+  const double interval_h = period.interval_h();
+  if (run.bins.spacing_h > interval_h) {
+    return "at each step";
+  }
+  return "at the steps nearest every " +
+         (interval_h < 2 * hours_per_day ? short_number(interval_h, 3) + " h"
+                                         : short_number(interval_h / hours_per_day, 3) + " days");
+}
+
+// The picture's panels: profiles and time panel on top, heat map below;
+// with fluxes the flux beside the profiles, the time panel and the heat
+// map sharing the bottom row.
+struct Layout {
+  Frame profiles, flux, series, map;
+};
+
+Layout layout(const ReportRun& run, bool with_flux) {
+  const double top = run.top_size;
+  if (with_flux) {
+    return {{0, 0.42, 0.5, top}, {0.5, 0.42, 0.5, top}, {0, 0, 0.5, 0.42}, {0.5, 0, 0.5, 0.42}};
+  }
+  return {{0, 0.42, 0.5, top}, {}, {0.5, 0.42, 0.5, top}, {0, 0, 1, 0.42}};
+}
+
+// The period's profiles at the steps nearest every eighth of it (or at
+// each step) over its range; the legend gives each one's own time.
+void profiles_panel(std::ostream& gp, const ReportRun& run, const ShownPeriod& period,
+                    const std::vector<Profile>& profiles, const Envelope& envelope,
+                    const Frame& frame) {
+  gp << place(frame) << no_marks << "set title \"Profiles of " << period_days(period) << ' '
+     << profile_times(run, period) << "\\nsolid numerical, dashed closed form\"\n"
+     << profile_axes(run.temperature, run.bottom_cm) << interface_marks(run)
+     << (envelope.all().crosses_zero() ? freezing_mark(true) : "")
+     << "set key outside right top title '" << (period.within_one_day() ? "time of day" : "time")
+     << "'\nplot ";
+  // The period always holds a step, so the plot has at least one item
+  // unless no depth is written (an empty plot then keeps the panel's axes).
   if (run.depth_count == 0) {
     gp << "NaN notitle\n";
     return;
@@ -605,28 +909,54 @@ void profiles_panel(std::ostream& gp, const ReportRun& run, const ShownDay& day,
     write_envelope_items(gp);
     separator = ",\\\n  ";
   }
-  write_profile_items(gp, profiles, separator);
+  write_profile_items(gp, profiles, "$profiles", &period, separator);
   if (envelope.drawn) {
-    write_envelope_key(gp);
+    write_envelope_key(gp, period);
   }
   gp << "\n";
 }
 
-// Top right: temperature against time at the shown depths. A single sample
-// is a point: filled numerical, open closed form.
+// The heat flux through the faces at the profiles' times, in their colours.
+void flux_panel(std::ostream& gp, const ReportRun& run, const ShownPeriod& period,
+                const std::vector<Profile>& flux_profiles, const Frame& frame) {
+  gp << place(frame) << no_marks
+     << "set title \"Heat flux at the same times, downward positive\\n"
+        "solid numerical, dashed closed form\"\n"
+     << depth_axes("heat flux (W/m²)", flux_axis(period), run.bottom_cm) << interface_marks(run)
+     << "unset key\nplot ";
+  write_profile_items(gp, flux_profiles, "$flux", nullptr, "");
+  gp << "\n";
+}
+
+// Everything the time panel draws at the shown rows.
+Extent series_extent(const ReportRun& run, const std::vector<std::size_t>& shown_rows) {
+  Extent seen;
+  for (const StepRecord& step : run.steps) {
+    if (!run.has_layout(step)) {
+      continue;
+    }
+    for (const std::size_t row : shown_rows) {
+      seen.widen(step.rows[row].numerical_C);
+      seen.widen(step.rows[row].closed_form_C);
+    }
+  }
+  return seen;
+}
+
+// Temperature against time at the shown depths. A single sample is a
+// point: filled numerical, open closed form.
 void series_panel(std::ostream& gp, const ReportRun& run,
-                  const std::vector<std::size_t>& shown_rows, AxisRange time,
-                  const std::string& tics) {
+                  const std::vector<std::size_t>& shown_rows, const TimeAxis& time,
+                  const Frame& frame) {
   const bool lines = run.bins.count > 1;
   const char* numerical_style = lines ? "lines" : "points pointtype 7";
   const char* closed_form_style = lines ? "lines" : "points pointtype 6";
-  gp << "set origin 0.5,0.42\nset size 0.5," << run.top_size << "\n"
+  gp << place(frame) << no_marks
      << "set title 'Temperature against time: solid numerical, dashed closed form'\n"
-     << "set xlabel 'model time (h)'\nset ylabel 'temperature (°C)'\nset format x '% h'\n"
-     << "set xtics norotate\n"
-     << "set xrange [" << exact_number(time.low) << ":" << exact_number(time.high) << "]\n"
-     << tics << "set yrange [" << exact_number(run.temperature.low) << ":"
+     << time.settings(series_time_range(run)) << "set ylabel 'temperature (°C)'\n"
+     << "set yrange [" << exact_number(run.temperature.low) << ":"
      << exact_number(run.temperature.high) << "]\n"
+     << (series_extent(run, shown_rows).crosses_zero() ? freezing_mark(false) : "")
      << "set key outside right top title 'depth'\n"
      << "plot ";
   if (shown_rows.empty()) {
@@ -634,72 +964,69 @@ void series_panel(std::ostream& gp, const ReportRun& run,
   }
   for (std::size_t k = 0; k < shown_rows.size(); ++k) {
     const char* colour = series_colours[k % std::size(series_colours)];
-    gp << (k > 0 ? ",\\\n  " : "") << "$series index " << k << " using 1:2 with " << numerical_style
-       << " linewidth 2 linecolor rgb '" << colour << "' title '"
-       << depth_text(run.last_rows[shown_rows[k]].depth_cm) << " cm'"
-       << ",\\\n  $series index " << k << " using 3:4 with " << closed_form_style
-       << " dashtype 2 linewidth 1.5 linecolor rgb '" << colour << "' notitle";
+    gp << (k > 0 ? ",\\\n  " : "") << "$series index " << k << " using " << time.column(1)
+       << ":2 with " << numerical_style << " linewidth 2 linecolor rgb '" << colour << "' title "
+       << gnuplot_string(depth_text(run.last_rows[shown_rows[k]].depth_cm) + " cm")
+       << ",\\\n  $series index " << k << " using " << time.column(3) << ":4 with "
+       << closed_form_style << " dashtype 2 linewidth 1.5 linecolor rgb '" << colour
+       << "' notitle";
   }
   gp << "\n";
 }
 
-// Bottom: numerical minus closed form over depth and time, on a colour scale
+// Numerical minus closed form over depth and time, on a colour scale
 // symmetric about 0 that reaches largest.
-void difference_heat_map(std::ostream& gp, const ReportRun& run, AxisRange time, double largest) {
-  gp << "set origin 0,0\nset size 1,0.42\n"
+void difference_heat_map(std::ostream& gp, const ReportRun& run, const TimeAxis& time,
+                         double largest, const Frame& frame) {
+  gp << place(frame) << no_marks
      << "set title 'Numerical minus closed form over depth and time'\n"
-     << "set xlabel 'model time (h)'\nset ylabel 'depth (cm)'\n"
-     << "set xrange [" << exact_number(time.low) << ":" << exact_number(time.high) << "]\n"
+     << time.settings(map_time_range(run)) << "set ylabel 'depth (cm)'\n"
      << "set yrange [" << exact_number(run.bottom_cm) << ":0]\n"
      << "set cbrange [" << exact_number(-largest) << ":" << exact_number(largest) << "]\n"
      << "set cblabel 'numerical − closed form (°C)'\n"
      << "set palette defined (0 '#2166ac', 0.5 '#f7f7f7', 1 '#b2182b')\n"
-     << "unset key\nunset grid\n"
-     << "plot " << (run.depth_count > 0 ? "$difference using 1:2:3 with image" : "NaN notitle")
+     << interface_marks(run) << "unset key\nunset grid\n"
+     << "plot "
+     << (run.depth_count > 0 ? "$difference using " + time.column(1) + ":2:3 with image"
+                             : std::string("NaN notitle"))
      << "\nunset multiplot\nset output\n";
-}
-
-// Time axes: the series from the first to the last step (a lone step in
-// the middle of its own spacing), the heat map to the outer edges of its
-// cells.
-AxisRange series_time_axis(const ReportRun& run) {
-  const double half_step_h = run.bins.spacing_h / 2;
-  return run.steps.size() > 1 ? AxisRange{run.first_h(), run.final_h()}
-                              : AxisRange{run.first_h() - half_step_h, run.first_h() + half_step_h};
-}
-
-AxisRange map_time_axis(const ReportRun& run) {
-  return {run.first_h() - run.bins.spacing_h / 2, run.final_h() + run.bins.spacing_h / 2};
 }
 
 }  // namespace
 
 std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name,
                           const ReportOptions& options) {
-  const std::string& case_line = options.case_line;
   if (steps.empty()) {
     return {};
   }
-  const ReportRun run(steps,
-                      static_cast<int>(std::count(case_line.begin(), case_line.end(), '\n')));
-  const ShownDay day = last_whole_day(steps);
-  const std::vector<Profile> profiles = day_profiles(day);
-  const Envelope envelope = day_envelope(run, day);
-  const std::vector<std::size_t> shown_rows = series_rows(run.last_rows);
+  const ReportRun run(steps, options);
+  const ShownPeriod period = last_whole_period(steps, options.period_h);
+  const std::vector<Profile> profiles = period_profiles(period);
+  const Envelope envelope = period_envelope(run, period);
+  const std::vector<std::size_t> shown_rows = series_rows(
+      run.last_rows, options.depths_cm.empty()
+                         ? std::vector<double>(std::begin(default_series_cm),
+                                               std::end(default_series_cm))
+                         : options.depths_cm);
 
   std::ostringstream gp;
   gp << script_start(
       {"The run's report", "pngcairo size 1500,1100 font 'DejaVu Sans,11'", png_name});
   write_profiles_block(gp, profiles);
+  const std::vector<Profile> flux_profiles = write_flux_block(gp, profiles);
   write_envelope_block(gp, envelope);
   write_series_block(gp, run, shown_rows);
   const double largest = write_difference_block(gp, run);
 
-  const AxisRange map_time = map_time_axis(run);
-  write_run_title(gp, run, case_line);
-  profiles_panel(gp, run, day, profiles, envelope);
-  series_panel(gp, run, shown_rows, series_time_axis(run), time_tics(map_time.high - map_time.low));
-  difference_heat_map(gp, run, map_time, largest);
+  const Layout frames = layout(run, !flux_profiles.empty());
+  const TimeAxis time = time_axis(run);
+  write_run_title(gp, run);
+  profiles_panel(gp, run, period, profiles, envelope, frames.profiles);
+  if (!flux_profiles.empty()) {
+    flux_panel(gp, run, period, flux_profiles, frames.flux);
+  }
+  series_panel(gp, run, shown_rows, time, frames.series);
+  difference_heat_map(gp, run, time, largest, frames.map);
   return gp.str();
 }
 
@@ -720,7 +1047,8 @@ std::string animation_script(const std::vector<StepRecord>& steps, const std::st
      << "set key bottom right\n"
      << "$steps << EOD\n";
   for (const StepRecord* step : frames) {
-    write_profile_rows(gp, step->rows);
+    write_rows(gp, step->rows);
+    gp << "\n\n";
   }
   gp << "EOD\n";
   for (std::size_t k = 0; k < frames.size(); ++k) {
