@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <string>
@@ -288,6 +289,283 @@ TEST(ReportScript, LongRunsAreThinnedWithoutLosingTheLargestDifference) {
       std::string::npos);
 }
 
+// What the lab hands its report: count steps of dt_h of a surface wave of
+// that period, 10 °C about mean_C, written at every stride-th node (dz_cm
+// apart, the first half a cell down) and at the deepest one, with the
+// surface, the bottom face and the downward flux through every face; the
+// numerical side a little late.
+std::vector<StepRecord> lab_run(int count, double dt_h, double period_h, double mean_C, int nodes,
+                                double dz_cm, int stride = 1) {
+  const double omega = 2 * std::numbers::pi / period_h;
+  const double damping_cm = 7.35 * std::sqrt(period_h / 24);
+  const auto phase = [&](double z, double t) { return omega * t - z / damping_cm; };
+  const auto wave = [&](double z, double t) {
+    return mean_C + 10 * std::exp(-z / damping_cm) * std::sin(phase(z, t));
+  };
+  // −λ·∂T/∂z with λ = 1 W/(m·K), z in m.
+  const auto flux = [&](double z, double t) {
+    return 100 * 10 / damping_cm * std::exp(-z / damping_cm) *
+           (std::sin(phase(z, t)) + std::cos(phase(z, t)));
+  };
+  const double late_h = period_h / 100;
+  std::vector<StepRecord> steps;
+  for (int k = 1; k <= count; ++k) {
+    const double time = k * dt_h;
+    std::vector<ProfileRow> rows;
+    for (int i = 1; i <= nodes; i = i == nodes ? nodes + 1 : std::min(i + stride, nodes)) {
+      const double z = (i - 0.5) * dz_cm;
+      rows.push_back({z, wave(z, time - late_h), wave(z, time)});
+    }
+    StepRecord step = step_with(k, time, rows, 0);
+    step.surface_C = wave(0, time);
+    step.bottom_cm = nodes * dz_cm;
+    step.bottom_C = wave(step.bottom_cm, time - late_h);
+    for (int i = 0; i <= nodes; i = i == nodes ? nodes + 1 : std::min(i + stride, nodes)) {
+      step.faces.push_back({i * dz_cm, flux(i * dz_cm, time - late_h), flux(i * dz_cm, time)});
+    }
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+std::size_t plot_count(const std::string& script) {
+  std::size_t plots = 0;
+  for (auto at = script.find("\nplot "); at != std::string::npos;
+       at = script.find("\nplot ", at + 1)) {
+    ++plots;
+  }
+  return plots;
+}
+
+// The colours of the solid items of a panel, in order.
+std::vector<std::string> solid_colours(const std::string& panel_text) {
+  std::vector<std::string> colours;
+  for (auto at = panel_text.find("using 2:1 with linespoints"); at != std::string::npos;
+       at = panel_text.find("using 2:1 with linespoints", at + 1)) {
+    const auto colour = panel_text.find("rgb '", at) + 5;
+    colours.push_back(panel_text.substr(colour, panel_text.find('\'', colour) - colour));
+  }
+  return colours;
+}
+
+// The data block's indices, each a list of lines.
+std::vector<std::vector<std::string>> block_indices(const std::string& script,
+                                                    const std::string& name) {
+  std::vector<std::vector<std::string>> indices(1);
+  for (const auto& line : data_block(script, name)) {
+    if (!line.empty()) {
+      indices.back().push_back(line);
+    } else if (!indices.back().empty()) {
+      indices.emplace_back();
+    }
+  }
+  if (indices.back().empty()) {
+    indices.pop_back();
+  }
+  return indices;
+}
+
+TEST(ReportScript, DrawsZeroDegreesExactlyWhereTheShownTemperaturesCrossIt) {
+  std::vector<StepRecord> cold_start = lab_run(144, 0.5, 24, 20, 14, 2.0);
+  for (int k = 0; k < 48; ++k) {
+    for (auto& row : cold_start[static_cast<std::size_t>(k)].rows) {
+      row.numerical_C = -5;
+    }
+  }
+  const struct {
+    const char* name;
+    std::vector<StepRecord> steps;
+    bool in_profiles, in_series;
+  } runs[] = {
+      {"always warm", lab_run(144, 0.5, 24, 20, 14, 2.0), false, false},
+      {"frost at every depth shown", lab_run(144, 0.5, 24, 2, 14, 2.0), true, true},
+      // 9.5 ± 10 °C at the surface, ± 8.7 °C at 1 cm: the series stay above 0.
+      {"frost at the surface alone", lab_run(144, 0.5, 24, 9.5, 14, 2.0), true, false},
+      {"frost on the first day alone", cold_start, false, true},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    const std::string script = report_script(run.steps, "out.png");
+    const auto has_line = [&script](const char* title) {
+      return panel(script, title).find("set label '0 °C'") != std::string::npos;
+    };
+    EXPECT_EQ(has_line("Profiles of"), run.in_profiles);
+    EXPECT_EQ(has_line("Temperature against time"), run.in_series);
+    EXPECT_FALSE(has_line("Numerical minus"));
+  }
+}
+
+TEST(ReportScript, DrawsTheFluxBesideTheProfilesWhenTheStepsHaveIt) {
+  const struct {
+    const char* name;
+    std::vector<StepRecord> steps;
+    bool flux;
+  } runs[] = {
+      {"soilview's steps", wave_run(128, 17.0 / 30, 14, 2.0), false},
+      {"the lab's steps", lab_run(128, 17.0 / 30, 24, 20, 14, 2.0), true},
+      {"the lab's steps, every other node", lab_run(128, 17.0 / 30, 24, 20, 14, 2.0, 2), true},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    const std::string script = report_script(run.steps, "out.png");
+    EXPECT_EQ(plot_count(script), run.flux ? 4u : 3u);
+    const std::string flux = panel(script, "Heat flux");
+    EXPECT_EQ(flux.empty(), !run.flux);
+    if (!run.flux) {
+      EXPECT_EQ(script.find("$flux"), std::string::npos);
+      continue;
+    }
+    // At the profiles' times, in their colours, from the surface to the bottom face.
+    const auto profile_colours = solid_colours(panel(script, "Profiles of"));
+    EXPECT_EQ(solid_colours(flux), profile_colours);
+    const auto indices = block_indices(script, "$flux");
+    ASSERT_EQ(indices.size(), profile_colours.size());
+    for (const auto& index : indices) {
+      EXPECT_EQ(index.front().substr(0, 2), "0 ");
+      EXPECT_EQ(index.back().substr(0, 3), "28 ");
+    }
+    EXPECT_NE(flux.find("set yrange [28:0]"), std::string::npos);
+  }
+}
+
+TEST(ReportScript, ProfilesRunFromTheSurfaceToTheBottomFace) {
+  // Every other node: the rows alone would put the column's end at 29 cm.
+  const std::vector<StepRecord> steps = lab_run(128, 17.0 / 30, 24, 20, 14, 2.0, 2);
+  ASSERT_EQ(steps.back().rows.back().depth_cm, 27);
+  const std::string script = report_script(steps, "out.png");
+  EXPECT_NE(panel(script, "Profiles of").find("set yrange [28:0]"), std::string::npos);
+  EXPECT_NE(panel(script, "Numerical minus").find("set yrange [28:0]"), std::string::npos);
+  const auto profiles = block_indices(script, "$profiles");
+  ASSERT_EQ(profiles.size(), 8u);
+  for (const auto& index : profiles) {
+    EXPECT_EQ(index.front().substr(0, 2), "0 ");
+    // The bottom face's closed form is not known.
+    EXPECT_EQ(index.back().substr(0, 3), "28 ");
+    EXPECT_EQ(index.back().substr(index.back().size() - 4), " NaN");
+  }
+  // The range too spans the whole column.
+  const auto envelope = data_block(script, "$envelope");
+  ASSERT_FALSE(envelope.empty());
+  EXPECT_EQ(envelope.front().substr(0, 2), "0 ");
+  EXPECT_EQ(envelope.back().substr(0, 2), "0 ");
+  EXPECT_EQ(envelope[envelope.size() / 2 - 1].substr(0, 3), "28 ");
+}
+
+TEST(ReportScript, ShowsTheLastYearWithItsRangeWhenThePeriodIsAYear) {
+  // Two years of steps of 6 h over a 3 m column.
+  const double year_h = 8766;
+  const std::vector<StepRecord> steps = lab_run(2922, 6, year_h, 5, 30, 10.0);
+  ReportOptions options;
+  options.period_h = year_h;
+  const std::string script = report_script(steps, "out.png", options);
+  const std::string profiles = panel(script, "Profiles of");
+  EXPECT_NE(profiles.find("Profiles of days 366–731 at the steps nearest every 45.7 days"),
+            std::string::npos)
+      << profiles;
+  const std::vector<std::string> titles = item_titles(profiles);
+  ASSERT_EQ(titles.size(), 10u);
+  EXPECT_EQ(std::set<std::string>(titles.begin(), titles.begin() + 8).size(), 8u);
+  for (std::size_t k = 0; k < 8; ++k) {
+    EXPECT_EQ(titles[k].rfind("day ", 0), 0u) << titles[k];
+    EXPECT_EQ(titles[k].find(':'), std::string::npos) << titles[k];
+  }
+  EXPECT_EQ(titles[8], "year's range");
+
+  // Per depth the lowest and highest numerical value over the last year.
+  const auto envelope = data_block(script, "$envelope");
+  ASSERT_EQ(envelope.size(), 2 * (30 + 2u));
+  for (std::size_t i = 0; i < 30; ++i) {
+    double low = 1e9, high = -1e9;
+    for (const auto& step : steps) {
+      if (step.time_h >= year_h) {
+        low = std::min(low, step.rows[i].numerical_C);
+        high = std::max(high, step.rows[i].numerical_C);
+      }
+    }
+    std::istringstream down(envelope[1 + i]), up(envelope[envelope.size() - 2 - i]);
+    double depth_down, low_written, depth_up, high_written;
+    down >> depth_down >> low_written;
+    up >> depth_up >> high_written;
+    EXPECT_EQ(depth_down, steps.back().rows[i].depth_cm);
+    EXPECT_EQ(depth_up, depth_down);
+    EXPECT_EQ(low_written, low);
+    EXPECT_EQ(high_written, high);
+  }
+}
+
+TEST(ReportScript, TimePanelShowsTheNearestWrittenDepthOfEachChosenOneOnce) {
+  const struct {
+    const char* name;
+    std::vector<double> depths_cm;
+    std::vector<std::string> titles;
+  } cases[] = {
+      {"none chosen", {}, {"1 cm", "5 cm", "9 cm", "15 cm"}},
+      // 4 cm lies between 3 and 5 (the shallower wins), 3.2 cm is 3 cm
+      // again, and the deepest node is the nearest to 100 cm.
+      {"between nodes, twice, below the column", {4, 3.2, 100}, {"3 cm", "27 cm"}},
+      {"in the order given", {20.5, 0}, {"21 cm", "1 cm"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportOptions options;
+    options.depths_cm = c.depths_cm;
+    const std::string script =
+        report_script(lab_run(96, 0.5, 24, 20, 14, 2.0), "out.png", options);
+    EXPECT_EQ(item_titles(panel(script, "Temperature against time")), c.titles);
+  }
+}
+
+TEST(ReportScript, TimeAxesAreInDaysWhenTheRunSpansMoreThanThree) {
+  const struct {
+    const char* name;
+    std::vector<StepRecord> steps;
+    const char* unit;
+    const char* column;
+    const char* tics;
+  } cases[] = {
+      {"three days", wave_run(144, 0.5, 14, 2.0), "h", "1", "12"},
+      {"a little more", wave_run(146, 0.5, 14, 2.0), "days", "($1/24)", "1"},
+      {"two years", lab_run(2922, 6, 8766, 5, 14, 2.0), "days", "($1/24)", "100"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string script = report_script(c.steps, "out.png");
+    const double unit_h = std::string(c.unit) == "h" ? 1 : 24;
+    const std::string series_range = "set xrange [" + exact_number(c.steps.front().time_h / unit_h) +
+                                     ":" + exact_number(c.steps.back().time_h / unit_h) + "]";
+    for (const char* title : {"Temperature against time", "Numerical minus"}) {
+      const std::string text = panel(script, title);
+      EXPECT_NE(text.find(std::string("set xlabel 'model time (") + c.unit + ")'"),
+                std::string::npos);
+      EXPECT_NE(text.find(std::string("set xtics ") + c.tics + "\n"), std::string::npos);
+      EXPECT_NE(text.find(std::string("using ") + c.column + ":"), std::string::npos);
+    }
+    EXPECT_NE(panel(script, "Temperature against time").find(series_range), std::string::npos);
+  }
+}
+
+TEST(ReportScript, MarksTheLayerFacesOnEveryDepthAxis) {
+  ReportOptions options;
+  // The surface and a depth below the 28 cm column are no faces to mark.
+  options.interfaces_cm = {10, 0, 40};
+  const std::string script =
+      report_script(lab_run(96, 0.5, 24, 20, 14, 2.0), "out.png", options);
+  for (const char* title : {"Profiles of", "Heat flux", "Numerical minus"}) {
+    SCOPED_TRACE(title);
+    const std::string text = panel(script, title);
+    EXPECT_NE(text.find("set arrow from graph 0, first 10 to graph 1, first 10 nohead"),
+              std::string::npos);
+    EXPECT_NE(text.find("set label 'interface 10 cm'"), std::string::npos);
+    EXPECT_EQ(text.find("interface 0 cm"), std::string::npos);
+    EXPECT_EQ(text.find("interface 40 cm"), std::string::npos);
+  }
+  // The time panel has no depth axis; each panel clears the marks before it.
+  const std::string series = panel(script, "Temperature against time");
+  EXPECT_EQ(series.find("interface"), std::string::npos);
+  EXPECT_NE(script.find("unset arrow\nunset label\nset title 'Temperature against time"),
+            std::string::npos);
+}
+
 TEST(TemperatureAxis, IsTheSurfaceSwingUnlessTheDataLeaveIt) {
   const std::vector<StepRecord> inside = {step_with(1, 1, {{1, 11, 29}, {3, 20, 20}}, 0)};
   EXPECT_EQ(temperature_axis(inside).low, 8);
@@ -302,7 +580,7 @@ TEST(TemperatureAxis, IsTheSurfaceSwingUnlessTheDataLeaveIt) {
 }
 
 // gnuplot runs every script below to a picture without an error.
-TEST(ReportScript, GnuplotDrawsRunsOfOneStepOrOneDepth) {
+TEST(ReportScript, GnuplotDrawsRunsOfOneStepOrOneDepthOrWithFluxes) {
   if (!gnuplot_is_available()) {
     GTEST_SKIP() << "gnuplot is not on PATH";
   }
@@ -311,20 +589,33 @@ TEST(ReportScript, GnuplotDrawsRunsOfOneStepOrOneDepth) {
   std::vector<StepRecord> not_finite = wave_run(60, 0.5, 14, 2.0);
   not_finite[50].rows[3].numerical_C = std::numeric_limits<double>::infinity();
   not_finite[51].rows[4].numerical_C = std::nan("");
+  ReportOptions layered_year;
+  layered_year.case_line = "a layered column over two years";
+  layered_year.period_h = 8766;
+  layered_year.depths_cm = {20, 100, 250};
+  layered_year.interfaces_cm = {60};
+  ReportOptions layered_day;
+  layered_day.interfaces_cm = {6};
   const struct {
     const char* name;
     std::vector<StepRecord> steps;
+    ReportOptions options;
   } runs[] = {
-      {"one step", wave_run(1, 17.0 / 30, 14, 2.0)},
-      {"one depth", wave_run(128, 17.0 / 30, 1, 2.0)},
-      {"one step at one depth", wave_run(1, 17.0 / 30, 1, 2.0)},
-      {"no written depth", wave_run(5, 17.0 / 30, 0, 2.0)},
-      {"values that are not finite", not_finite},
+      {"one step", wave_run(1, 17.0 / 30, 14, 2.0), {}},
+      {"one depth", wave_run(128, 17.0 / 30, 1, 2.0), {}},
+      {"one step at one depth", wave_run(1, 17.0 / 30, 1, 2.0), {}},
+      {"no written depth", wave_run(5, 17.0 / 30, 0, 2.0), {}},
+      {"values that are not finite", not_finite, {}},
+      {"a frosty day with fluxes", lab_run(128, 17.0 / 30, 24, 3, 14, 2.0, 2), layered_day},
+      {"two years with fluxes", lab_run(2922, 6, 8766, 5, 30, 10.0), layered_year},
+      {"one step with fluxes", lab_run(1, 17.0 / 30, 24, 3, 14, 2.0), layered_day},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE(run.name);
     std::filesystem::remove(dir + "/out.png");
-    ASSERT_EQ(write_whole_file(dir + "/report.gp", report_script(run.steps, "out.png"), 0666), "");
+    ASSERT_EQ(
+        write_whole_file(dir + "/report.gp", report_script(run.steps, "out.png", run.options), 0666),
+        "");
     EXPECT_EQ(run_gnuplot_script(dir, "report.gp", std::chrono::seconds{60}), "");
     EXPECT_TRUE(std::filesystem::exists(dir + "/out.png"));
   }
