@@ -125,9 +125,10 @@ std::string hour_tics(double span_h) {
   return "set xtics " + exact_number(tic_h) + "\n";
 }
 
-// The same in days, for a span of more than three: a round number of days.
+// The same in days, for a span of more than three: half a day or a round
+// number of days.
 std::string day_tics(double span_d) {
-  constexpr double steps_d[] = {1, 2, 5, 10, 20, 30, 50, 100, 200, 500, 1000};
+  constexpr double steps_d[] = {0.5, 1, 2, 5, 10, 20, 30, 50, 100, 200, 500, 1000};
   double tic_d = std::ceil(span_d / 8 / 1000) * 1000;
   for (const double step : steps_d) {
     if (span_d / step <= 8) {
@@ -724,7 +725,7 @@ std::string interface_marks(const ReportRun& run) {
              " nohead front dashtype 2 linewidth 1.2 linecolor rgb '" + interface_colour +
              "'\nset label " + gnuplot_string("interface " + depth_text(depth) + " cm") +
              " at graph 0.99, first " + at +
-             " right offset 0,0.55 front font ',9' textcolor rgb '" + interface_colour + "'\n";
+             " right offset 0,0.55 front boxed font ',9' textcolor rgb '" + interface_colour + "'\n";
   }
   return marks;
 }
@@ -735,7 +736,7 @@ std::string freezing_mark(bool vertical) {
   const std::string style = std::string(" nohead front linewidth 1.5 dashtype 4 linecolor rgb '") +
                             freezing_colour + "'\n";
   const std::string label = std::string("set label '0 °C' front textcolor rgb '") +
-                            freezing_colour + "' font ',10' ";
+                            freezing_colour + "' boxed font ',10' ";
   if (vertical) {
     return "set arrow from first 0, graph 0 to first 0, graph 1" + style + label +
            "at first 0, graph 0.03 left offset 0.4,0\n";
@@ -1020,6 +1021,8 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
 
   const Layout frames = layout(run, !flux_profiles.empty());
   const TimeAxis time = time_axis(run);
+  // Marks' labels on a white ground, readable where they cross a curve.
+  gp << "set style textbox opaque noborder margins 1,1\n";
   write_run_title(gp, run);
   profiles_panel(gp, run, period, profiles, envelope, frames.profiles);
   if (!flux_profiles.empty()) {

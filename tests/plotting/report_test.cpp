@@ -524,7 +524,7 @@ TEST(ReportScript, TimeAxesAreInDaysWhenTheRunSpansMoreThanThree) {
     const char* tics;
   } cases[] = {
       {"three days", wave_run(144, 0.5, 14, 2.0), "h", "1", "12"},
-      {"a little more", wave_run(146, 0.5, 14, 2.0), "days", "($1/24)", "1"},
+      {"a little more", wave_run(146, 0.5, 14, 2.0), "days", "($1/24)", "0.5"},
       {"two years", lab_run(2922, 6, 8766, 5, 14, 2.0), "days", "($1/24)", "100"},
   };
   for (const auto& c : cases) {
