@@ -212,9 +212,8 @@ std::string depth_axes(const std::string& value_label, AxisRange value, double b
          // The other panels' tic format: a run that blew up reads 1.5×10^57
          // here as there; labels that long are slanted so as not to touch.
          "set format x '% h'\n" +
-         (std::max(std::fabs(value.low), std::fabs(value.high)) >= 1e6
-              ? "set xtics rotate by -30\n"
-              : "set xtics norotate\n");
+         (std::max(std::fabs(value.low), std::fabs(value.high)) >= 1e6 ? "set xtics rotate by -30\n"
+                                                                       : "set xtics norotate\n");
 }
 
 std::string profile_axes(AxisRange temperature, double bottom_cm) {
@@ -306,8 +305,8 @@ struct ReportRun {
                                                              : column_bottom_cm(last_rows)),
         dz_cm(row_spacing_cm(last_rows)),
         bins(time_bins(all)),
-        top_size(0.54 - 0.025 * static_cast<double>(std::count(
-                                    given.case_line.begin(), given.case_line.end(), '\n'))) {}
+        top_size(0.54 - 0.025 * static_cast<double>(std::count(given.case_line.begin(),
+                                                               given.case_line.end(), '\n'))) {}
 
   double first_h() const { return steps.front().time_h; }
   double final_h() const { return steps.back().time_h; }
@@ -432,7 +431,7 @@ std::vector<Profile> period_profiles(const ShownPeriod& period) {
 // A profile's name in the legend: its time of day within one day, its day
 // when the profiles lie a day or more apart, else both.
 std::string profile_label(const ShownPeriod& period, double time_h) {
-  const std::string when = day_and_hour(time_h);
+  std::string when = day_and_hour(time_h);
   const auto comma = when.find(", ");
   if (comma == std::string::npos) {
     return when;
@@ -566,8 +565,8 @@ void write_envelope_block(std::ostream& gp, const Envelope& envelope) {
   }
   gp << "$envelope << EOD\n";
   for (std::size_t i = 0; i < envelope.depths_cm.size(); ++i) {
-    gp << data_number(envelope.depths_cm[i]) << ' ' << data_number(envelope.numerical[i].low)
-       << ' ' << data_number(envelope.closed_form[i].low) << ' '
+    gp << data_number(envelope.depths_cm[i]) << ' ' << data_number(envelope.numerical[i].low) << ' '
+       << data_number(envelope.closed_form[i].low) << ' '
        << data_number(envelope.closed_form[i].high) << '\n';
   }
   for (std::size_t i = envelope.depths_cm.size(); i-- > 0;) {
@@ -715,19 +714,20 @@ constexpr const char* no_marks = "unset arrow\nunset label\n";
 // The faces between layers across a depth axis, each a thin dashed line
 // named by its depth; faces outside the column are left out.
 std::string interface_marks(const ReportRun& run) {
-  std::string marks;
+  std::ostringstream marks;
   for (const double depth : run.options.interfaces_cm) {
     if (!(depth > 0 && depth < run.bottom_cm)) {
       continue;
     }
     const std::string at = exact_number(depth);
-    marks += "set arrow from graph 0, first " + at + " to graph 1, first " + at +
-             " nohead front dashtype 2 linewidth 1.2 linecolor rgb '" + interface_colour +
-             "'\nset label " + gnuplot_string("interface " + depth_text(depth) + " cm") +
-             " at graph 0.99, first " + at +
-             " right offset 0,0.55 front boxed font ',9' textcolor rgb '" + interface_colour + "'\n";
+    marks << "set arrow from graph 0, first " << at << " to graph 1, first " << at
+          << " nohead front dashtype 2 linewidth 1.2 linecolor rgb '" << interface_colour
+          << "'\nset label " << gnuplot_string("interface " + depth_text(depth) + " cm")
+          << " at graph 0.99, first " << at
+          << " right offset 0,0.55 front boxed font ',9' textcolor rgb '" << interface_colour
+          << "'\n";
   }
-  return marks;
+  return marks.str();
 }
 
 // The 0 °C line: vertical where temperature runs along x (the profiles),
@@ -822,15 +822,15 @@ void write_envelope_items(std::ostream& gp) {
 // dashed (closed form) in its mark's colour; data is the block holding
 // them, an index each.
 void write_profile_items(std::ostream& gp, const std::vector<Profile>& profiles,
-                         const std::string& data, const ShownPeriod* named,
-                         const char* separator) {
+                         const std::string& data, const ShownPeriod* named, const char* separator) {
   for (std::size_t k = 0; k < profiles.size(); ++k) {
     const char* colour = profile_colours[profiles[k].slot];
     gp << separator << data << " index " << k
        << " using 2:1 with linespoints pointtype 7 pointsize 0.6 "
        << "linewidth 2 linecolor rgb '" << colour << "' "
-       << (named != nullptr ? "title " + gnuplot_string(profile_label(*named, profiles[k].step->time_h))
-                            : std::string("notitle"))
+       << (named != nullptr
+               ? "title " + gnuplot_string(profile_label(*named, profiles[k].step->time_h))
+               : std::string("notitle"))
        << ",\\\n  " << data << " index " << k << " using 3:1 with lines dashtype 2 linewidth 1.5 "
        << "linecolor rgb '" << colour << "' notitle";
     separator = ",\\\n  ";
@@ -969,8 +969,7 @@ void series_panel(std::ostream& gp, const ReportRun& run,
        << ":2 with " << numerical_style << " linewidth 2 linecolor rgb '" << colour << "' title "
        << gnuplot_string(depth_text(run.last_rows[shown_rows[k]].depth_cm) + " cm")
        << ",\\\n  $series index " << k << " using " << time.column(3) << ":4 with "
-       << closed_form_style << " dashtype 2 linewidth 1.5 linecolor rgb '" << colour
-       << "' notitle";
+       << closed_form_style << " dashtype 2 linewidth 1.5 linecolor rgb '" << colour << "' notitle";
   }
   gp << "\n";
 }
@@ -979,8 +978,7 @@ void series_panel(std::ostream& gp, const ReportRun& run,
 // symmetric about 0 that reaches largest.
 void difference_heat_map(std::ostream& gp, const ReportRun& run, const TimeAxis& time,
                          double largest, const Frame& frame) {
-  gp << place(frame) << no_marks
-     << "set title 'Numerical minus closed form over depth and time'\n"
+  gp << place(frame) << no_marks << "set title 'Numerical minus closed form over depth and time'\n"
      << time.settings(map_time_range(run)) << "set ylabel 'depth (cm)'\n"
      << "set yrange [" << exact_number(run.bottom_cm) << ":0]\n"
      << "set cbrange [" << exact_number(-largest) << ":" << exact_number(largest) << "]\n"
@@ -1005,10 +1003,9 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   const std::vector<Profile> profiles = period_profiles(period);
   const Envelope envelope = period_envelope(run, period);
   const std::vector<std::size_t> shown_rows = series_rows(
-      run.last_rows, options.depths_cm.empty()
-                         ? std::vector<double>(std::begin(default_series_cm),
-                                               std::end(default_series_cm))
-                         : options.depths_cm);
+      run.last_rows, options.depths_cm.empty() ? std::vector<double>(std::begin(default_series_cm),
+                                                                     std::end(default_series_cm))
+                                               : options.depths_cm);
 
   std::ostringstream gp;
   gp << script_start(

@@ -509,8 +509,7 @@ TEST(ReportScript, TimePanelShowsTheNearestWrittenDepthOfEachChosenOneOnce) {
     SCOPED_TRACE(c.name);
     ReportOptions options;
     options.depths_cm = c.depths_cm;
-    const std::string script =
-        report_script(lab_run(96, 0.5, 24, 20, 14, 2.0), "out.png", options);
+    const std::string script = report_script(lab_run(96, 0.5, 24, 20, 14, 2.0), "out.png", options);
     EXPECT_EQ(item_titles(panel(script, "Temperature against time")), c.titles);
   }
 }
@@ -531,8 +530,9 @@ TEST(ReportScript, TimeAxesAreInDaysWhenTheRunSpansMoreThanThree) {
     SCOPED_TRACE(c.name);
     const std::string script = report_script(c.steps, "out.png");
     const double unit_h = std::string(c.unit) == "h" ? 1 : 24;
-    const std::string series_range = "set xrange [" + exact_number(c.steps.front().time_h / unit_h) +
-                                     ":" + exact_number(c.steps.back().time_h / unit_h) + "]";
+    const std::string series_range = "set xrange [" +
+                                     exact_number(c.steps.front().time_h / unit_h) + ":" +
+                                     exact_number(c.steps.back().time_h / unit_h) + "]";
     for (const char* title : {"Temperature against time", "Numerical minus"}) {
       const std::string text = panel(script, title);
       EXPECT_NE(text.find(std::string("set xlabel 'model time (") + c.unit + ")'"),
@@ -548,8 +548,7 @@ TEST(ReportScript, MarksTheLayerFacesOnEveryDepthAxis) {
   ReportOptions options;
   // The surface and a depth below the 28 cm column are no faces to mark.
   options.interfaces_cm = {10, 0, 40};
-  const std::string script =
-      report_script(lab_run(96, 0.5, 24, 20, 14, 2.0), "out.png", options);
+  const std::string script = report_script(lab_run(96, 0.5, 24, 20, 14, 2.0), "out.png", options);
   for (const char* title : {"Profiles of", "Heat flux", "Numerical minus"}) {
     SCOPED_TRACE(title);
     const std::string text = panel(script, title);
@@ -613,9 +612,9 @@ TEST(ReportScript, GnuplotDrawsRunsOfOneStepOrOneDepthOrWithFluxes) {
   for (const auto& run : runs) {
     SCOPED_TRACE(run.name);
     std::filesystem::remove(dir + "/out.png");
-    ASSERT_EQ(
-        write_whole_file(dir + "/report.gp", report_script(run.steps, "out.png", run.options), 0666),
-        "");
+    ASSERT_EQ(write_whole_file(dir + "/report.gp", report_script(run.steps, "out.png", run.options),
+                               0666),
+              "");
     EXPECT_EQ(run_gnuplot_script(dir, "report.gp", std::chrono::seconds{60}), "");
     EXPECT_TRUE(std::filesystem::exists(dir + "/out.png"));
   }
