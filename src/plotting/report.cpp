@@ -343,6 +343,12 @@ void write_profile_rows(std::ostream& gp, const StepRecord& step) {
 
 // ---- The last whole period ---------------------------------------------
 
+// "day 3" for any time of the third day.
+std::string day_name(double time_h) {
+  const std::string text = day_and_hour(time_h);
+  return text.substr(0, text.find(','));
+}
+
 // The period the profiles panel shows: where it starts, how long it lasts
 // and its steps.
 struct ShownPeriod {
@@ -355,12 +361,8 @@ struct ShownPeriod {
   // day, and a shorter period that does not cross midnight): the profiles
   // are then named by their time of day alone.
   bool within_one_day() const {
-    const auto day = [](double time_h) {
-      const std::string text = day_and_hour(time_h);
-      return text.substr(0, text.find(','));
-    };
     return length_h <= hours_per_day &&
-           day(start_h) == day(start_h + (profiles_per_period - 1) * interval_h());
+           day_name(start_h) == day_name(start_h + (profiles_per_period - 1) * interval_h());
   }
 };
 
@@ -847,18 +849,19 @@ void write_envelope_key(std::ostream& gp, const ShownPeriod& period) {
         "title \"closed-form range\"";
 }
 
-// "day 3" for a period within one day, else its first and last day.
+// "day 3" for a period within one day, else "days 366–731": its first and
+// last day.
 std::string period_days(const ShownPeriod& period) {
-  const auto day = [](double time_h) {
-    const std::string text = day_and_hour(time_h);
-    return text.substr(0, text.find(','));
-  };
   if (period.within_one_day()) {
-    return day(period.start_h);
+    return day_name(period.start_h);
   }
+  // The period's last day, or the last step's when the run ends sooner.
   constexpr double minute_h = 1.0 / 60;
-  return "days " + day(period.start_h).substr(4) + "–" +
-         day(period.start_h + period.length_h - minute_h).substr(4);
+  double end_h = period.start_h + period.length_h - minute_h;
+  if (!period.steps.empty()) {
+    end_h = std::min(end_h, period.steps.back()->time_h);
+  }
+  return "days " + day_name(period.start_h).substr(4) + "–" + day_name(end_h).substr(4);
 }
 
 // How often the profiles are drawn: "at the steps nearest every 3 h" (in

@@ -470,6 +470,10 @@ TEST(ReportScript, ShowsTheLastYearWithItsRangeWhenThePeriodIsAYear) {
     EXPECT_EQ(titles[k].find(':'), std::string::npos) << titles[k];
   }
   EXPECT_EQ(titles[8], "year's range");
+  // A run shorter than the period: its days, not the year's.
+  const std::string short_run =
+      report_script(lab_run(39, 6, year_h, 5, 30, 10.0), "out.png", options);
+  EXPECT_NE(short_run.find("Profiles of days 1–10 "), std::string::npos);
 
   // Per depth the lowest and highest numerical value over the last year.
   const auto envelope = data_block(script, "$envelope");
