@@ -785,7 +785,9 @@ TimeAxis time_axis(const ReportRun& run) {
   const AxisRange range = map_time_range(run);
   const double span_h = range.high - range.low;
   TimeAxis axis;
-  axis.in_days = span_h > longest_in_hours_h;
+  // A run asked for three days ends with the step that reaches them: it
+  // counts as longer only by more than that step.
+  axis.in_days = span_h - run.bins.spacing_h > longest_in_hours_h;
   axis.tics = axis.in_days ? day_tics(span_h / hours_per_day) : hour_tics(span_h);
   return axis;
 }

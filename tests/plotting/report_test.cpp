@@ -527,6 +527,8 @@ TEST(ReportScript, TimeAxesAreInDaysWhenTheRunSpansMoreThanThree) {
     const char* tics;
   } cases[] = {
       {"three days", wave_run(144, 0.5, 14, 2.0), "h", "1", "12"},
+      {"soiltemp's three days, to the step past them", wave_run(128, 17.0 / 30, 14, 2.0), "h", "1",
+       "12"},
       {"a little more", wave_run(146, 0.5, 14, 2.0), "days", "($1/24)", "0.5"},
       {"two years", lab_run(2922, 6, 8766, 5, 14, 2.0), "days", "($1/24)", "100"},
   };
