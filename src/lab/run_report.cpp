@@ -100,6 +100,27 @@ std::string time_order_text(const SoilCase& c) {
                         : ": first order in time";
 }
 
+// Each face between two soils: the flux the same on both sides, the
+// gradient not.
+std::string interface_lines(const SoilCase& c, const RunOutcome& outcome) {
+  const std::vector<SoilLayer> soils = case_column(c).layers;
+  const auto name = [&](std::size_t j) {
+    return j == 0 ? outcome.soil_label : layer_name(soils[j]);
+  };
+  std::ostringstream out;
+  for (const InterfaceSwing& face : outcome.interfaces) {
+    out << "layer face at " << short_number(face.depth_cm) << " cm (" << name(face.upper)
+        << " above, " << name(face.lower) << " below), over "
+        << (outcome.interfaces_from_h > 0 ? "the last daily period" : "the run") << ":\n"
+        << "  heat flux ± " << short_number(face.flux_above_W_m2, 4) << " W/m² above, ± "
+        << short_number(face.flux_below_W_m2, 4) << " W/m² below (closed form ± "
+        << short_number(face.closed_form_W_m2, 4) << " W/m²); gradient ± "
+        << short_number(face.gradient_above_C_cm, 3) << " °C/cm above, ± "
+        << short_number(face.gradient_below_C_cm, 3) << " °C/cm below\n";
+  }
+  return out.str();
+}
+
 // When the start was forgotten, beside the slowest mode's estimate.
 std::string settling_line(const Settling& settling, const CaseSetup& s) {
   std::ostringstream out;
@@ -193,7 +214,7 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
       << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
       << name_of(boundary_names, c.boundary) << " boundary treatment" << time_order_text(c) << "\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
-  out << wave_lines(c) << frost_line(c, outcome);
+  out << wave_lines(c) << frost_line(c, outcome) << interface_lines(c, outcome);
   out << "largest |numerical - closed form| over every interior node: ";
   if (std::isfinite(d.max_abs_C)) {
     out << d.max_abs_C << " °C at " << d.depth_cm << " cm, t = " << d.time_h << " h\n";

@@ -116,3 +116,22 @@ TEST(RunRecord, ProfilesAndFluxesReachTheBottomFace) {
               1 + 7 * run.steps.size());
   }
 }
+
+// The summary names each face between soils with its two sides' fluxes, and
+// a uniform start's settling beside its slowest mode (none for layers).
+TEST(RunSummary, TellsTheLayerFacesAndTheSettling) {
+  SoilCase c;
+  c.layers = {{10.0, 3.0, 57.6, "clay-saturated"}};
+  c.start = StartKind::uniform;
+  c.initial_C = 5;
+  c.days = 8;
+  const RunRecord run = record_run(c, "reference", 0.1);
+  const std::string summary = run_summary(c, case_setup(c), run.outcome);
+  for (const char* part :
+       {"layer face at 10 cm (reference above, clay-saturated below), over the last daily "
+        "period:\n  heat flux ± ",
+        "settling: within 0.1 °C of its periodic state from t = "}) {
+    EXPECT_NE(summary.find(part), std::string::npos) << part << "\nin\n" << summary;
+  }
+  EXPECT_EQ(summary.find("slowest mode"), std::string::npos) << summary;
+}
