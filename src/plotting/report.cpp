@@ -822,19 +822,25 @@ void write_envelope_items(std::ostream& gp) {
      << "  $envelope using 4:1 with lines dashtype 2 linecolor rgb '#808080' notitle";
 }
 
-// Each profile solid (numerical, named by its time when named is set) and
-// dashed (closed form) in its mark's colour; data is the block holding
-// them, an index each.
+// Each profile solid (numerical) and dashed (closed form) in its mark's
+// colour: the temperatures ($profiles, named by their times) or the fluxes
+// ($flux), an index each. A long profile marks every few points only, so
+// that its colour still shows between the markers.
 void write_profile_items(std::ostream& gp, const std::vector<Profile>& profiles,
-                         const std::string& data, const ShownPeriod* named, const char* separator) {
+                         const ShownPeriod& period, bool flux, const char* separator) {
+  constexpr std::size_t most_markers = 30;
+  const char* data = flux ? "$flux" : "$profiles";
   for (std::size_t k = 0; k < profiles.size(); ++k) {
+    const StepRecord& step = *profiles[k].step;
+    const std::size_t points = flux ? step.faces.size() : step.rows.size() + 2;
+    const std::size_t interval = (points + most_markers - 1) / most_markers;
     const char* colour = profile_colours[profiles[k].slot];
     gp << separator << data << " index " << k
        << " using 2:1 with linespoints pointtype 7 pointsize 0.6 "
+       << (interval > 1 ? "pointinterval " + std::to_string(interval) + " " : std::string())
        << "linewidth 2 linecolor rgb '" << colour << "' "
-       << (named != nullptr
-               ? "title " + gnuplot_string(profile_label(*named, profiles[k].step->time_h))
-               : std::string("notitle"))
+       << (flux ? std::string("notitle")
+                : "title " + gnuplot_string(profile_label(period, step.time_h)))
        << ",\\\n  " << data << " index " << k << " using 3:1 with lines dashtype 2 linewidth 1.5 "
        << "linecolor rgb '" << colour << "' notitle";
     separator = ",\\\n  ";
@@ -915,7 +921,7 @@ void profiles_panel(std::ostream& gp, const ReportRun& run, const ShownPeriod& p
     write_envelope_items(gp);
     separator = ",\\\n  ";
   }
-  write_profile_items(gp, profiles, "$profiles", &period, separator);
+  write_profile_items(gp, profiles, period, false, separator);
   if (envelope.drawn) {
     write_envelope_key(gp, period);
   }
@@ -930,7 +936,7 @@ void flux_panel(std::ostream& gp, const ReportRun& run, const ShownPeriod& perio
         "solid numerical, dashed closed form\"\n"
      << depth_axes("heat flux (W/m²)", flux_axis(period), run.bottom_cm) << interface_marks(run)
      << "unset key\nplot ";
-  write_profile_items(gp, flux_profiles, "$flux", nullptr, "");
+  write_profile_items(gp, flux_profiles, period, true, "");
   gp << "\n";
 }
 
