@@ -42,10 +42,13 @@ struct ReportOptions {
 };
 
 // A gnuplot script drawing the report into png_name (cairo PNG): the last
-// period's profiles over its range, temperature against time at a few
-// depths, and the numerical − closed-form difference over depth and time.
-// Axes follow the data; long runs are thinned to a bounded number of time
-// samples.
+// period's profiles over its range, from the surface to the bottom face
+// where the steps know them; the heat flux at the same times when the steps
+// carry it; temperature against time at a few depths; and the numerical −
+// closed-form difference over depth and time. A 0 °C line where the shown
+// temperatures cross it, the faces between layers on every depth axis, time
+// in days beyond three. Axes follow the data; long runs are thinned to a
+// bounded number of time samples.
 std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name,
                           const ReportOptions& options = {});
 
