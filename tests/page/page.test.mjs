@@ -162,13 +162,13 @@ describe("the page", () => {
 });
 
 // Every link to the page that the README and the guides write, as
-// index.html#FRAGMENT, with the document that writes it.
+// index.html#NAME=VALUE&..., with the document that first writes it.
 function documentedLinks() {
   const root = resolve(import.meta.dirname, "..", "..");
   const docs = ["README.md", ...readdirSync(join(root, "docs")).filter((f) => f.endsWith(".md")).map((f) => join("docs", f))];
   const links = new Map();
   for (const doc of docs) {
-    for (const [, fragment] of readFileSync(join(root, doc), "utf8").matchAll(/index\.html#([^`\s)]+)/g)) {
+    for (const [, fragment] of readFileSync(join(root, doc), "utf8").matchAll(/index\.html#([a-z][a-z-]*=[^`\s)]*)/g)) {
       if (!links.has(fragment)) links.set(fragment, doc);
     }
   }
