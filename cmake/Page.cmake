@@ -14,12 +14,13 @@
 set(page_sources
   src/model/accuracy.cpp src/model/case_run.cpp src/model/case_stepper.cpp src/model/grid.cpp
   src/model/harmonics.cpp src/model/periodic_state.cpp src/model/periodic_wave.cpp
-  src/model/profile.cpp src/model/profile_flux.cpp src/model/soil.cpp src/model/soil_case.cpp
+  src/model/profile.cpp src/model/profile_flux.cpp src/model/settling.cpp src/model/soil.cpp
+  src/model/soil_case.cpp
   src/model/stability.cpp src/model/theta_step.cpp src/model/waves.cpp
   src/studies/compare.cpp
   src/text/nearest.cpp src/text/numbers.cpp src/text/shortest_form.cpp src/text/width.cpp
   src/command_line/checks.cpp src/command_line/command_line.cpp
-  src/lab/run_options.cpp src/lab/run_report.cpp src/lab/case_file.cpp
+  src/lab/run_options.cpp src/lab/run_record.cpp src/lab/run_report.cpp src/lab/case_file.cpp
   src/page/page_case.cpp src/page/page_run.cpp src/page/bindings.cpp)
 
 # Debian's header-only libraries, each by its own folder: /usr/include itself

@@ -8,17 +8,21 @@
 #include <utility>
 #include <vector>
 
+#include "command_line/checks.hpp"
 #include "command_line/command_line.hpp"
 #include "files/whole_file.hpp"
 #include "lab/case_file.hpp"
 #include "lab/commands.hpp"
 #include "lab/run_options.hpp"
+#include "lab/run_record.hpp"
 #include "lab/run_report.hpp"
 #include "lab/study_output.hpp"
-#include "model/profile.hpp"
+#include "model/accuracy.hpp"
+#include "model/waves.hpp"
 #include "plotting/history_file.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -41,42 +45,29 @@ std::string soil_label(const RunOptions& options, const SoilCase& c) {
                                                                                     : "custom";
 }
 
-// The steps kept for history.csv and the report, and what the summary tells.
-struct RunRecord {
-  RunOutcome outcome;
-  std::vector<StepRecord> steps;
-};
-
-RunRecord run_and_record(const RunOptions& options, const SoilCase& lab_case,
-                         const CaseSetup& setup) {
-  RunRecord run;
-  run.outcome.soil_label = soil_label(options, lab_case);
-  run.outcome.node_stride = record_node_stride(setup.N);
-  run.outcome.stride =
-      record_stride(setup.steps, recorded_rows_per_step(setup.N, run.outcome.node_stride));
-  const auto record = [&](const StepView& view) {
-    run.outcome.final_time_h = view.time_h;
-    const double frost = deepest_at_or_below(view.T, view.N, view.dz, 0.0);
-    if (frost > run.outcome.frost_depth_cm || std::isnan(run.outcome.frost_depth_cm)) {
-      if (!std::isnan(frost)) {
-        run.outcome.frost_depth_cm = frost;
-        run.outcome.frost_time_h = view.time_h;
-      }
-    }
-    if (view.N >= 2 && is_recorded(view.step, run.outcome.stride, setup.steps)) {
-      run.steps.push_back(step_record(view, run.outcome.node_stride));
-      run.outcome.recorded_rows += static_cast<long long>(run.steps.back().rows.size());
-    }
-  };
-  run.outcome.difference = run_case(lab_case, record);
-  run.outcome.recorded_steps = static_cast<long long>(run.steps.size());
-  return run;
+// What the report is told beyond the steps: the case, the period whose
+// last cycle it shows (the year when a yearly wave has run a whole one), the
+// time panel's depths and the faces between layers as the grid places them.
+ReportOptions report_options(const RunOptions& options, const SoilCase& c,
+                             const CaseSetup& setup, const std::string& title,
+                             const RunOutcome& outcome) {
+  ReportOptions report;
+  const std::string brief = accuracy_brief(outcome.accuracy);
+  report.case_line = brief.empty() ? title : title + "\nnot accurate: " + brief;
+  report.period_h = c.period_h > 0 ? c.period_h : 24.0;
+  if (c.annual_swing_C > 0 && setup.tend >= hours_per_year) {
+    report.period_h = hours_per_year;
+  }
+  if (!options.depths.empty()) {
+    report.depths_cm = read_number_list(options.depths);
+  }
+  for (const SoilLayer& layer : c.layers) {
+    report.interfaces_cm.push_back(modelled_layer_top(layer.top_cm, c.dz));
+  }
+  return report;
 }
 
-// Writes the run's files; "" or one line naming the file that failed. With
-// N = 1 the one interior node is the deepest, which soiltemp's file (and so
-// history.csv) leaves out: the tables get their headers alone and nothing
-// is drawn.
+// Writes the run's files; "" or one line naming the file that failed.
 std::string write_run_files(const std::string& dir, const RunOptions& options,
                             const SoilCase& lab_case, const CaseSetup& setup,
                             const RunRecord& run) {
@@ -84,6 +75,7 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
   const std::pair<std::string, std::string> tables[] = {
       {"case.json", case_json(options, version_line("soillab"), setup, title)},
       {"profiles.csv", profiles_csv(run.steps)},
+      {"flux.csv", flux_csv(run.steps)},
       {"history.csv", history_csv(run.steps)},
   };
   for (const auto& [name, text] : tables) {
@@ -91,12 +83,23 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
       return error;
     }
   }
-  if (setup.N < 2) {
+  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout,
+                            report_options(options, lab_case, setup, title, run.outcome));
+}
+
+// A time-panel depth below the column is refused rather than drawn at the
+// deepest node: "" or the reason.
+std::string check_depths(const RunOptions& options, const SoilCase& c) {
+  if (options.depths.empty()) {
     return {};
   }
-  const std::string brief = accuracy_brief(run.outcome.accuracy);
-  return write_report_files(dir, run.steps, options.gif, gnuplot_timeout,
-                            brief.empty() ? title : title + "\nnot accurate: " + brief);
+  for (const double depth : read_number_list(options.depths)) {
+    if (depth > c.depth) {
+      return "--depths: " + short_number(depth) + " cm is below the column's " +
+             short_number(c.depth) + " cm";
+    }
+  }
+  return {};
 }
 
 int run_run_command(const RunOptions& options) {
@@ -105,13 +108,17 @@ int run_run_command(const RunOptions& options) {
     std::cerr << "soillab: " << problem_text(problem, option_of_field) << '\n';
     return 2;
   }
+  if (const std::string problem = check_depths(options, lab_case); !problem.empty()) {
+    std::cerr << "soillab: " << problem << '\n';
+    return 2;
+  }
   std::string dir;
   if (!prepare_study(options.dir, dir)) {
     return 1;
   }
   const CaseSetup setup = case_setup(lab_case);
-  RunRecord run = run_and_record(options, lab_case, setup);
-  run.outcome.accuracy = accuracy_warnings(lab_case);
+  const RunRecord run = record_run(lab_case, soil_label(options, lab_case),
+                                   *read_finite_number(options.settle));
   if (!run.outcome.accuracy.empty()) {
     std::cerr << "soillab: warning: the numbers are not accurate ("
               << accuracy_brief(run.outcome.accuracy) << "); the summary says why\n";
@@ -123,15 +130,10 @@ int run_run_command(const RunOptions& options) {
     return 1;
   }
   std::cout << run_summary(lab_case, setup, run.outcome);
-  std::vector<std::string> files = {"history.csv", "profiles.csv", "case.json"};
-  if (setup.N < 2) {
-    std::cout << "report: not drawn: there is no written node to draw\n";
-  } else {
-    files.insert(files.begin(), "report.png");
-    files.push_back("report.gp");
-    if (options.gif) {
-      files.push_back("profile.gif");
-    }
+  std::vector<std::string> files = {"report.png", "history.csv", "profiles.csv",
+                                    "flux.csv",   "case.json",   "report.gp"};
+  if (options.gif) {
+    files.push_back("profile.gif");
   }
   std::cout << files_line(dir, files);
   return 0;
@@ -169,14 +171,15 @@ LabCommand add_run_command(CLI::App& app) {
   command.command = app.add_subcommand(
       "run",
       "one run of any case, soiltemp's by default: report.png, history.csv, profiles.csv, "
-      "case.json, report.gp");
+      "flux.csv, case.json, report.gp");
   command.command->footer(
-      "history.csv (nodes 1 to N-1, as soiltemp writes them) holds every step while that makes "
+      "history.csv (every node, 1 to N, in soiltemp's columns) holds every step while that makes "
       "at most " +
       std::to_string(max_recorded_rows) +
       " rows; a longer run keeps one step in k, the smallest k that fits, and the last step, "
-      "and says so. The report and profiles.csv are drawn from the same steps; case.json holds "
-      "the options, for --case.");
+      "and says so. The report, profiles.csv (with the surface and the bottom face) and "
+      "flux.csv (W/m², downward positive, at every face) are drawn from the same steps; "
+      "case.json holds the options, for --case.");
   add_run_options(*command.command, *options);
   CLI::App* sub = command.command;
   command.run = [options, sub] {

@@ -204,6 +204,23 @@ void add_column_rows(std::vector<RunOption>& rows) {
                   always});
 }
 
+// What the run measures and draws beyond the case itself.
+void add_report_rows(std::vector<RunOption>& rows) {
+  rows.push_back({"settle", "C",
+                  "for a start that is not the periodic state: the summary says when the run "
+                  "stays within C °C of the same grid and step started from its periodic state",
+                  "settling tolerance (°C)", &RunOptions::settle, number_above_zero, true,
+                  std::nullopt, [](const RunOptions& o) {
+                    return o.initial != name_of(start_names, StartKind::periodic);
+                  }});
+  rows.push_back({"depths", "LIST",
+                  "the report's temperature-against-time depths (cm), e.g. 2,10,25: the "
+                  "nearest node each [default: those nearest 1, 5, 9 and 15]",
+                  "time panel depths (cm)", &RunOptions::depths,
+                  [] { return number_list_from_to(0, 1e6); }, false, std::nullopt,
+                  [](const RunOptions& o) { return !o.depths.empty(); }});
+}
+
 // Where the run goes and what else it draws: not part of the case.
 void add_run_rows(std::vector<RunOption>& rows) {
   rows.push_back({"dir",
@@ -238,7 +255,7 @@ void add_run_rows(std::vector<RunOption>& rows) {
 std::vector<RunOption> make_table() {
   std::vector<RunOption> rows;
   for (const auto add : {add_soil_rows, add_scheme_rows, add_grid_rows, add_surface_rows,
-                         add_column_rows, add_run_rows}) {
+                         add_column_rows, add_report_rows, add_run_rows}) {
     add(rows);
   }
   return rows;

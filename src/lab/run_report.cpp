@@ -100,16 +100,46 @@ std::string time_order_text(const SoilCase& c) {
                         : ": first order in time";
 }
 
+// When the start was forgotten, beside the slowest mode's estimate.
+std::string settling_line(const Settling& settling, const CaseSetup& s) {
+  std::ostringstream out;
+  const std::string within = "within " + short_number(settling.tolerance_C) + " °C";
+  out << "settling: ";
+  if (std::isnan(settling.settled_h)) {
+    out << "not " << within << " of its periodic state by the end: "
+        << short_number(settling.final_remnant_C, 3) << " °C left at t = " << short_number(s.tend)
+        << " h";
+  } else {
+    out << within << " of its periodic state from t = " << short_number(settling.settled_h)
+        << " h on";
+  }
+  out << " (against the same grid and step started from it)\n";
+  const SlowestMode& mode = settling.mode;
+  if (std::isnan(mode.estimate_h)) {
+    return out.str();
+  }
+  out << "slowest mode: τ = " << (mode.closed_bottom ? "4·" : "") << "L²/(π²·κ) = "
+      << short_number(mode.time_constant_h, 4) << " h over L = " << short_number(mode.length_cm, 4)
+      << " cm; the start puts " << short_number(mode.amplitude_C, 3) << " °C in it, within "
+      << short_number(settling.tolerance_C) << " °C after " << short_number(mode.estimate_h, 4)
+      << " h";
+  if (std::isnan(settling.settled_h)) {
+    out << ": --days " << std::ceil(mode.estimate_h * 1.2 / 24) << " runs past it";
+  }
+  out << '\n';
+  return out.str();
+}
+
 }  // namespace
 
 int record_node_stride(int N) {
   const long long per_step = max_recorded_rows / 2;
-  const long long rows = std::max(N - 1, 0);
+  const long long rows = std::max(N, 0);
   return static_cast<int>(std::max(1LL, (rows + per_step - 1) / per_step));
 }
 
 int recorded_rows_per_step(int N, int node_stride) {
-  return N < 2 ? 0 : (N - 2) / node_stride + 1;
+  return N < 1 ? 0 : (N - 1) / node_stride + 1 + ((N - 1) % node_stride != 0 ? 1 : 0);
 }
 
 long long record_stride(long long steps, int rows_per_step) {
@@ -139,9 +169,15 @@ StepRecord step_record(const StepView& view, int node_stride) {
   record.time_h = view.time_h;
   record.surface_C = view.surface_C;
   record.rows.reserve(static_cast<std::size_t>(recorded_rows_per_step(view.N, node_stride)));
-  for (int i = 1; i <= view.N - 1; i += node_stride) {
-    record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]});
+  const auto add = [&](int i) { record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]}); };
+  for (int i = 1; i <= view.N; i += node_stride) {
+    add(i);
   }
+  if (view.N >= 1 && (view.N - 1) % node_stride != 0) {
+    add(view.N);
+  }
+  record.bottom_cm = view.N * view.dz;
+  record.bottom_C = (view.T[view.N] + view.T[view.N + 1]) / 2;
   return record;
 }
 
@@ -170,6 +206,9 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
            "start): "
         << d.last_day_max_C << " °C\n";
   }
+  if (outcome.settling) {
+    out << settling_line(*outcome.settling, s);
+  }
   const double limit = stable_mesh_ratio_limit(c.theta);
   out << "stable in theory: ";
   if (c.theta >= 0.5) {
@@ -186,19 +225,15 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
     out << "not accurate: " << w.text << '\n';
   }
   out << "history.csv: ";
-  if (s.N < 2) {
-    out << "the header alone: the one interior node is the deepest, which is not written\n";
-    return out.str();
-  }
   if (outcome.stride == 1) {
     out << "every step, ";
   } else {
     out << "one step in " << outcome.stride << " and the last (every step would give "
-        << d.steps * (s.N - 1) << " rows, more than " << max_recorded_rows << "), ";
+        << d.steps * s.N << " rows, more than " << max_recorded_rows << "), ";
   }
   if (outcome.node_stride > 1) {
-    out << "one node in " << outcome.node_stride << " (the " << s.N - 1
-        << " written nodes of two steps would be more than " << max_recorded_rows << " rows), ";
+    out << "one node in " << outcome.node_stride << " and the deepest (the " << s.N
+        << " nodes of two steps would be more than " << max_recorded_rows << " rows), ";
   }
   out << outcome.recorded_steps << " steps, " << outcome.recorded_rows << " rows\n";
   return out.str();
@@ -206,18 +241,44 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
 
 std::string profiles_csv(const std::vector<StepRecord>& steps) {
   std::string out = "time_h";
+  const bool surface = !steps.empty() && std::isfinite(steps.front().surface_C);
+  const bool bottom = !steps.empty() && std::isfinite(steps.front().bottom_cm);
+  if (surface) {
+    out += ",T0cm";
+  }
   if (!steps.empty()) {
     for (const ProfileRow& row : steps.front().rows) {
       out += ",T" + exact_number(row.depth_cm) + "cm";
     }
   }
+  if (bottom) {
+    out += ",T" + exact_number(steps.front().bottom_cm) + "cm";
+  }
   out += '\n';
   for (const StepRecord& step : steps) {
     out += exact_number(step.time_h);
+    if (surface) {
+      out += ',' + exact_number(step.surface_C);
+    }
     for (const ProfileRow& row : step.rows) {
       out += ',' + exact_number(row.numerical_C);
     }
+    if (bottom) {
+      out += ',' + exact_number(step.bottom_C);
+    }
     out += '\n';
+  }
+  return out;
+}
+
+std::string flux_csv(const std::vector<StepRecord>& steps) {
+  std::string out = "time_h,depth_cm,flux_W_m2,closed_form_W_m2\n";
+  for (const StepRecord& step : steps) {
+    const std::string time = exact_number(step.time_h) + ',';
+    for (const FaceFlux& face : step.faces) {
+      out += time + exact_number(face.depth_cm) + ',' + exact_number(face.numerical_W_m2) + ',' +
+             exact_number(face.closed_form_W_m2) + '\n';
+    }
   }
   return out;
 }

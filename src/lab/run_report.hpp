@@ -7,21 +7,23 @@
 #pragma once
 
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/accuracy.hpp"
 #include "model/case_run.hpp"
+#include "model/settling.hpp"
 #include "model/step_record.hpp"
 
 // Most rows history.csv may hold (about 13 MB of text).
 inline constexpr long long max_recorded_rows = 200'000;
 
-// The m of "every m-th node" among the N − 1 written nodes: 1 while two
-// steps of them fit max_recorded_rows, else the smallest m with which they do.
+// The m of "every m-th node" among the N nodes: 1 while two steps of them
+// fit max_recorded_rows, else the smallest m with which they do.
 int record_node_stride(int N);
 
-// Rows a recorded step holds: nodes 1, 1 + m, … up to N − 1.
+// Rows a recorded step holds: nodes 1, 1 + m, … and N.
 int recorded_rows_per_step(int N, int node_stride);
 
 // The k of "every k-th step": 1 when all steps × rows_per_step rows fit
@@ -32,8 +34,10 @@ long long record_stride(long long steps, int rows_per_step);
 // True for the steps kept with stride k: 1, 1 + k, 1 + 2·k, … and the last.
 bool is_recorded(long long step, long long stride, long long last_step);
 
-// The written nodes 1 … N−1 of a step, as soiltemp writes them (node N, the
-// deepest, is left out), every node_stride-th of them.
+// Nodes 1, 1 + m, … and N of a step (m the node stride), down to the
+// deepest, with the surface temperature and the bottom face's: the mean of
+// the deepest node and the node below it, which the bottom sets (the held
+// value itself for a held bottom, the deepest node's for a closed one).
 StepRecord step_record(const StepView& view, int node_stride = 1);
 
 // What the run's summary tells besides the case itself.
@@ -50,6 +54,8 @@ struct RunOutcome {
   // column never froze.
   double frost_depth_cm = std::numeric_limits<double>::quiet_NaN();
   double frost_time_h = std::numeric_limits<double>::quiet_NaN();
+  // How long a start that is not the periodic state took to be forgotten.
+  std::optional<Settling> settling;
 };
 
 // The summary lines soillab run prints before it names its files.
@@ -57,9 +63,14 @@ std::string run_summary(const SoilCase& lab_case, const CaseSetup& setup,
                         const RunOutcome& outcome);
 
 // profiles.csv, for spreadsheets: time_h, then the numerical temperature at
-// each written depth in a column of its own named T<depth>cm ("T1cm",
-// "T2.5cm"), one row per recorded step.
+// each depth in a column of its own named T<depth>cm ("T1cm", "T2.5cm"), one
+// row per recorded step: the surface (T0cm), the recorded nodes and the
+// bottom face, when the steps know those two.
 std::string profiles_csv(const std::vector<StepRecord>& steps);
+
+// flux.csv: time_h,depth_cm,flux_W_m2,closed_form_W_m2, the heat flux through
+// every recorded face (downward positive), one row per face and step.
+std::string flux_csv(const std::vector<StepRecord>& steps);
 
 // One line naming a case for the report's title: the soil or the layers, the
 // surface, the bottom, the start, θ, r, dz and the boundary treatment.

@@ -13,6 +13,13 @@ struct ProfileRow {
   double closed_form_C = 0;  // closed-form temperature (°C)
 };
 
+// The heat flux through one cell face at one time.
+struct FaceFlux {
+  double depth_cm = 0;          // the face's depth (cm)
+  double numerical_W_m2 = 0;    // the scheme's own flux through it, downward positive (W/m²)
+  double closed_form_W_m2 = 0;  // the periodic state's flux at that depth (W/m²)
+};
+
 // One step of a run.
 struct StepRecord {
   int step = 0;                  // 1 for the first step
@@ -23,4 +30,11 @@ struct StepRecord {
   // that a profile can start at depth 0; nan when unknown (the exchange
   // files do not hand it over).
   double surface_C = std::numeric_limits<double>::quiet_NaN();
+  // The temperature at the column's bottom face and that face's depth (cm),
+  // when the run knows them (the lab's do); nan otherwise.
+  double bottom_C = std::numeric_limits<double>::quiet_NaN();
+  double bottom_cm = std::numeric_limits<double>::quiet_NaN();
+  // The flux through the faces at depths 0, m·dz, 2m·dz, … down to the
+  // bottom face, shallowest first, when the run knows it; empty otherwise.
+  std::vector<FaceFlux> faces;
 };

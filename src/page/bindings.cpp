@@ -158,14 +158,16 @@ class Run {
     for (const ProfileRow& row : rows) scratch_.push_back(row.closed_form_C);
     return view();
   }
-  // Step k's flux through the kept faces, numerical then exact.
+  // Step k's kept faces: their depths, then the flux through them
+  // (W/m², downward positive), numerical then exact.
   val fluxes(int k) {
-    const FluxRecord& f = run_.fluxes()[k];
-    scratch_ = f.numerical;
-    scratch_.insert(scratch_.end(), f.exact.begin(), f.exact.end());
+    scratch_.clear();
+    const std::vector<FaceFlux>& faces = run_.steps()[k].faces;
+    for (const FaceFlux& f : faces) scratch_.push_back(f.depth_cm);
+    for (const FaceFlux& f : faces) scratch_.push_back(f.numerical_W_m2);
+    for (const FaceFlux& f : faces) scratch_.push_back(f.closed_form_W_m2);
     return view();
   }
-  double fluxSpacing() const { return run_.outcome().node_stride * run_.soil_case().dz; }
   std::string result() const;
   std::string summary() const { return run_.summary(); }
   std::string caseJson() const { return run_.case_json_text(); }
@@ -233,7 +235,6 @@ EMSCRIPTEN_BINDINGS(soil_page) {
       .function("depths", &Run::depths)
       .function("profiles", &Run::profiles)
       .function("fluxes", &Run::fluxes)
-      .function("fluxSpacing", &Run::fluxSpacing)
       .function("result", &Run::result)
       .function("summary", &Run::summary)
       .function("caseJson", &Run::caseJson)

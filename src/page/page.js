@@ -650,7 +650,7 @@
       ...plotSize(div),
       legend: { live: false },
       scales: { x: { time: false } },
-      axes: [{ label: "depth (cm)" }, { label: "J/(cm²·h)" }],
+      axes: [{ label: "depth (cm)" }, { label: "W/m², downward positive" }],
       series: [
         { label: "depth (cm)" },
         { label: "numerical", stroke: "#1f4e79", width: 2 },
@@ -663,13 +663,12 @@
 
   function drawFlux(run, k) {
     const values = run.fluxes(k);
-    const n = values.length / 2;
-    const h = run.fluxSpacing();
+    const n = values.length / 3;
     const xs = [], num = [], exact = [];
     for (let i = 0; i < n; ++i) {
-      xs.push(i * h);
-      num.push(finite(values[i]));
-      exact.push(finite(values[n + i]));
+      xs.push(values[i]);
+      num.push(finite(values[n + i]));
+      exact.push(finite(values[2 * n + i]));
     }
     page.plots.flux.setData([xs, num, exact]);
   }

@@ -1,5 +1,5 @@
 // A case run for the page, a slice at a time: the steps kept as soillab run
-// keeps them for history.csv (with the heat flux beside each profile), and,
+// keeps them (with the heat flux through the faces beside each profile), and,
 // once the run is over, each written depth's daily wave fitted over the last
 // period by compare's own fit, so that the page's readout is soillab
 // compare's for the same case.
@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "lab/run_record.hpp"
 #include "lab/run_report.hpp"
 #include "model/case_stepper.hpp"
 #include "page/page_case.hpp"
 #include "studies/compare.hpp"
-
-// The flux through the faces at depths 0, m·dz, 2m·dz, … (m the node stride)
-// at one kept step, numerical and exact (J/(cm²·h)).
-struct FluxRecord {
-  std::vector<double> numerical, exact;
-};
 
 class PageRun {
  public:
@@ -31,9 +26,8 @@ class PageRun {
 
   const SoilCase& soil_case() const { return case_; }
   const CaseStepper& stepper() const { return stepper_; }
-  const std::vector<StepRecord>& steps() const { return compared_.steps; }
-  const std::vector<FluxRecord>& fluxes() const { return fluxes_; }
-  const RunOutcome& outcome() const { return outcome_; }
+  const std::vector<StepRecord>& steps() const { return recorder_.run().steps; }
+  const RunOutcome& outcome() const { return recorder_.run().outcome; }
   // The fitted waves ("" or why none could be fitted), once done.
   const std::vector<DepthWave>& waves() const { return waves_; }
   const std::string& wave_error() const { return wave_error_; }
@@ -48,14 +42,11 @@ class PageRun {
   std::string profiles_csv_part(std::size_t first, std::size_t count) const;
 
  private:
-  void record(const StepView& view);
-
   RunOptions options_;
   SoilCase case_;
   CaseStepper stepper_;
-  RunOutcome outcome_;
+  RunRecorder recorder_;
   ComparedRun compared_;
-  std::vector<FluxRecord> fluxes_;
   std::vector<DepthWave> waves_;
   std::string wave_error_;
 };

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "text/numbers.hpp"
 
@@ -29,7 +30,10 @@ std::string add_history_row(const std::string& line, std::vector<StepRecord>& st
   }
   const int step = static_cast<int>(fields[0]);
   if (steps.empty() || steps.back().step != step) {
-    steps.push_back({step, fields[1], {}, 0});
+    StepRecord record;
+    record.step = step;
+    record.time_h = fields[1];
+    steps.push_back(std::move(record));
   }
   steps.back().rows.push_back({fields[2], fields[3], fields[4]});
   return {};

@@ -675,7 +675,8 @@ AxisRange map_time_axis(const ReportRun& run) {
 }  // namespace
 
 std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name,
-                          const std::string& case_line) {
+                          const ReportOptions& options) {
+  const std::string& case_line = options.case_line;
   if (steps.empty()) {
     return {};
   }

@@ -26,15 +26,28 @@ AxisRange temperature_axis(std::span<const StepRecord> steps);
 // the rows' spacing, as cells are centred on their nodes; 1 without rows.
 double column_bottom_cm(const std::vector<ProfileRow>& rows);
 
-// A gnuplot script drawing the three-panel report into png_name (cairo PNG):
-// last-day profiles every 3 h with the day's range, temperature against time
-// at the written depths nearest 1, 5, 9 and 15 cm, and the numerical −
-// closed-form difference over depth and time. Axes follow the data; long
-// runs are thinned to a bounded number of time samples.
-// case_line, when given, names the run's case on further title lines (one
-// per line of it).
+// What a run tells its report beyond its steps. soilview gives none of it;
+// soillab run gives all.
+struct ReportOptions {
+  // Names the run's case on further title lines (one per line of it).
+  std::string case_line;
+  // The period whose last whole cycle the profiles and the minimum–maximum
+  // envelope show (h): the day, or the year for a yearly surface wave.
+  double period_h = 24;
+  // The time panel's depths (cm), each drawn at the nearest written depth;
+  // empty for those nearest 1, 5, 9 and 15 cm.
+  std::vector<double> depths_cm;
+  // The depths of the faces between layers (cm), marked on the depth axes.
+  std::vector<double> interfaces_cm;
+};
+
+// A gnuplot script drawing the report into png_name (cairo PNG): the last
+// period's profiles over its range, temperature against time at a few
+// depths, and the numerical − closed-form difference over depth and time.
+// Axes follow the data; long runs are thinned to a bounded number of time
+// samples.
 std::string report_script(const std::vector<StepRecord>& steps, const std::string& png_name,
-                          const std::string& case_line = "");
+                          const ReportOptions& options = {});
 
 // A gnuplot script animating the profile over the run into gif_name (at
 // most a few hundred frames: long runs show every k-th step).

@@ -26,8 +26,8 @@ std::string write_study_files(const std::string& dir, const StudyFiles& files,
 
 std::string write_report_files(const std::string& dir, const std::vector<StepRecord>& steps,
                                bool gif, std::chrono::milliseconds timeout,
-                               const std::string& case_line) {
-  std::string script = report_script(steps, "report.png", case_line);
+                               const ReportOptions& options) {
+  std::string script = report_script(steps, "report.png", options);
   if (gif) {
     script += animation_script(steps, "profile.gif");
   }

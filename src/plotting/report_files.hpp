@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/step_record.hpp"
+#include "plotting/report.hpp"
 
 // A data file, the gnuplot script that reads it and the picture it draws,
 // by name inside the run directory.
@@ -33,7 +34,7 @@ std::string write_study_files(const std::string& dir, const StudyFiles& files,
 
 // The report of a run: history.csv and report.gp, which gnuplot draws into
 // report.png (and profile.gif with gif), as write_study_files does; a
-// case_line names the case under the title.
+// options say what else the run knows (its case, period, depths, layers).
 std::string write_report_files(const std::string& dir, const std::vector<StepRecord>& steps,
                                bool gif, std::chrono::milliseconds timeout,
-                               const std::string& case_line = "");
+                               const ReportOptions& options = {});

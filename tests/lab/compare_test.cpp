@@ -17,7 +17,9 @@ TEST(Compare, FitGivesBackAKnownWaveAtEveryDepth) {
   const double zd = 7.0;
   for (int step = 1; step <= 300; ++step) {
     const double t = step * 0.25;
-    StepRecord record{step, t, {}, 0};
+    StepRecord record;
+    record.step = step;
+    record.time_h = t;
     for (const double z : {1.0, 4.0, 9.0}) {
       const double T = 15 + 0.01 * t + 6 * std::exp(-z / zd) * std::sin(run.omega * t - z / zd);
       record.rows.push_back({z, T, T});

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+
+#include "lab/run_record.hpp"
 
 namespace {
 
@@ -80,3 +83,36 @@ TEST(RunSummary, StabilityVerdictOnTheMeshRatioTheOptionsSet) {
 }
 
 }  // namespace
+
+// Each recorded step runs from the surface to the bottom face: the surface
+// temperature, every node down to the deepest, and the bottom face's value,
+// which is the held one, the deepest node's for a closed bottom, or between
+// the deepest node and the deep soil's; flux.csv has every face, 0 to N·dz.
+TEST(RunRecord, ProfilesAndFluxesReachTheBottomFace) {
+  for (const BottomKind bottom : {BottomKind::given, BottomKind::no_flux, BottomKind::fixed}) {
+    SCOPED_TRACE(std::string(name_of(bottom_names, bottom)));
+    SoilCase c;
+    c.depth = 12;
+    c.bottom = bottom;
+    c.bottom_C = 9;
+    c.days = 1;
+    const RunRecord run = record_run(c, "reference", 0.1);
+    const StepRecord& last = run.steps.back();
+    ASSERT_EQ(last.rows.size(), 6u);
+    EXPECT_EQ(last.rows.back().depth_cm, 11.0);
+    EXPECT_EQ(last.bottom_cm, 12.0);
+    const double deepest = last.rows.back().numerical_C;
+    const double expected = bottom == BottomKind::fixed     ? 9.0
+                            : bottom == BottomKind::no_flux ? deepest
+                                                            : last.bottom_C;
+    EXPECT_EQ(last.bottom_C, expected);
+    EXPECT_EQ(last.faces.size(), 7u);
+    const std::string profiles = profiles_csv(run.steps);
+    EXPECT_EQ(profiles.substr(0, profiles.find('\n')),
+              "time_h,T0cm,T1cm,T3cm,T5cm,T7cm,T9cm,T11cm,T12cm");
+    const std::string flux = flux_csv(run.steps);
+    EXPECT_EQ(flux.substr(0, flux.find('\n')), "time_h,depth_cm,flux_W_m2,closed_form_W_m2");
+    EXPECT_EQ(static_cast<std::size_t>(std::count(flux.begin(), flux.end(), '\n')),
+              1 + 7 * run.steps.size());
+  }
+}

@@ -30,7 +30,7 @@ TEST(Cases, CaseFileRunsAgainToTheSameBytesAndOptionsOverrideIt) {
   const auto again =
       run_program({soillab, "run", "--case", "first/case.json", "--dir", "again"}, tmp.path);
   ASSERT_EQ(again.exit_code, 0) << again.err;
-  for (const char* name : {"history.csv", "profiles.csv", "case.json"}) {
+  for (const char* name : {"history.csv", "profiles.csv", "flux.csv", "case.json"}) {
     EXPECT_EQ(read_file(tmp.path / "again" / name), read_file(tmp.path / "first" / name)) << name;
   }
   // An option given besides the file wins, the rest of the file stays.
@@ -44,12 +44,14 @@ TEST(Cases, CaseFileRunsAgainToTheSameBytesAndOptionsOverrideIt) {
     EXPECT_NE(text.find(part), std::string::npos) << part << " in\n" << text;
   }
   EXPECT_EQ(text.find("mesh-ratio\":"), std::string::npos) << text;
-  // profiles.csv: one column per written depth, the same steps as history.csv.
+  // profiles.csv: the surface, one column per node and the bottom face, the
+  // same steps as history.csv.
   const auto profiles = split(read_file(tmp.path / "first" / "profiles.csv"), '\n');
   ASSERT_FALSE(profiles.empty());
-  EXPECT_EQ(profiles[0].rfind("time_h,T1cm,T3cm,", 0), 0u) << profiles[0];
+  EXPECT_EQ(profiles[0].rfind("time_h,T0cm,T1cm,T3cm,", 0), 0u) << profiles[0];
+  EXPECT_EQ(profiles[0].substr(profiles[0].size() - 12), ",T29cm,T30cm") << profiles[0];
   const auto history = split(read_file(tmp.path / "first" / "history.csv"), '\n');
-  EXPECT_EQ((history.size() - 1) / 14, profiles.size() - 1);
+  EXPECT_EQ((history.size() - 1) / 15, profiles.size() - 1);
 }
 
 // One line naming the option that causes it, status 2, nothing written.
@@ -79,6 +81,8 @@ TEST(Cases, BadCasesAreRefusedBeforeAnythingIsWritten) {
       {{"--initial", "no-flux"},
        "soillab: --initial: \"no-flux\" is not closed-form or a temperature from -100 to 100"},
       {{"--dt", "1", "--mesh-ratio", "2"}, "soillab: --mesh-ratio: cannot be combined with --dt"},
+      {{"--depths", "5,40"}, "soillab: --depths: 40 cm is below the column's 30 cm"},
+      {{"--settle", "0"}, "soillab: --settle: \"0\" is not a number above 0"},
       {{"--case", "missing.json"}, "soillab: --case: missing.json: cannot be read"},
       {{"--case", "not-a-case.json"},
        "soillab: --case: not-a-case.json: not a case file (soillab run writes one as case.json)"},
@@ -113,10 +117,10 @@ TEST(Cases, CompareDrawsRunsOnTheirOwnGrids) {
   const auto both = run_program({soillab, "compare", "a", "b", "--dir", "ab"}, tmp.path);
   ASSERT_EQ(both.exit_code, 0) << both.err;
   const auto rows = split(read_file(tmp.path / "ab" / "compare.csv"), '\n');
-  ASSERT_EQ(rows.size(), 1u + 14 + 29);
+  ASSERT_EQ(rows.size(), 1u + 15 + 30);
   EXPECT_EQ(rows[0], "run,depth_cm,amplitude_C,lag_h,mean_C");
   EXPECT_EQ(rows[1].rfind("a,1,", 0), 0u) << rows[1];
-  EXPECT_EQ(rows[15].rfind("b,0.5,", 0), 0u) << rows[15];
+  EXPECT_EQ(rows[16].rfind("b,0.5,", 0), 0u) << rows[16];
   EXPECT_EQ(read_file(tmp.path / "ab" / "compare.png").rfind("\x89PNG", 0), 0u);
 
   const auto refused = run_program({soillab, "compare", "a", "nothing", "--dir", "x"}, tmp.path);

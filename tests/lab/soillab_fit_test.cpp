@@ -51,7 +51,7 @@ TEST(SoillabFit, HistoryOfARunGivesBackItsDiffusivity) {
   EXPECT_NEAR(estimate(estimates, "day", "numerical"), kappa, 0.02 * kappa);
   // The model beats the straight line at every sensor, on the test period too.
   const auto rmse = split(read_file(tmp.path / "fit/rmse.csv"), '\n');
-  ASSERT_EQ(rmse.size(), 1 + 2 * 12u);
+  ASSERT_EQ(rmse.size(), 1 + 2 * 13u);
   for (std::size_t k = 1; k < rmse.size(); ++k) {
     const auto cells = split(rmse[k], ',');
     EXPECT_LT(std::stod(cells[2]), 0.1 * std::stod(cells[3])) << rmse[k];
@@ -59,7 +59,7 @@ TEST(SoillabFit, HistoryOfARunGivesBackItsDiffusivity) {
   EXPECT_EQ(read_file(tmp.path / "fit/fit.png").rfind("\x89PNG", 0), 0u);
   EXPECT_EQ(split(read_file(tmp.path / "fit/series.csv"), '\n')[0],
             "time,depth_cm,measured_C,model_C");
-  EXPECT_NE(fit.out.find("numerical (1–27 cm): κ = 7.0"), std::string::npos) << fit.out;
+  EXPECT_NE(fit.out.find("numerical (1–29 cm): κ = 7.0"), std::string::npos) << fit.out;
 }
 
 // A month of hourly readings at 5, 10 and 20 cm (κ = 5 cm²/h under a daily

@@ -46,7 +46,8 @@ std::string written_entries(const fs::path& dir) {
 
 // With every default, history.csv holds the rows of soilview's history.csv of
 // a soiltemp run: the same steps and depths, and the same numbers to the six
-// digits that soiltemp writes (soillab keeps every digit).
+// digits that soiltemp writes (soillab keeps every digit), and besides them
+// the deepest node, which soiltemp's file leaves out.
 TEST(Run, DefaultCaseMatchesARealSoiltempRun) {
   const TempDir tmp;
   const auto viewed = run_program({soilview, "--no-live", "--dir", "viewed"}, tmp.path);
@@ -57,7 +58,16 @@ TEST(Run, DefaultCaseMatchesARealSoiltempRun) {
   EXPECT_EQ(lab.err, "");
 
   const auto expected = split(read_file(tmp.path / "viewed" / "history.csv"), '\n');
-  const auto got = split(read_file(tmp.path / "lab" / "history.csv"), '\n');
+  std::vector<std::string> got;
+  std::size_t deepest_rows = 0;
+  for (const std::string& row : split(read_file(tmp.path / "lab" / "history.csv"), '\n')) {
+    const bool deepest = split(row, ',').size() == 5 && split(row, ',')[2] == "29";
+    deepest_rows += deepest ? 1 : 0;
+    if (!deepest) {
+      got.push_back(row);
+    }
+  }
+  EXPECT_EQ(deepest_rows, 128u);
   ASSERT_EQ(expected.size(), 1 + 128 * 14u);
   ASSERT_EQ(got.size(), expected.size());
   EXPECT_EQ(got[0], expected[0]);
@@ -75,29 +85,28 @@ TEST(Run, DefaultCaseMatchesARealSoiltempRun) {
 
   // The summary's figures for soiltemp's case.
   const char* const files =
-      "files: lab/report.png, lab/history.csv, lab/profiles.csv, lab/case.json, lab/report.gp\n";
+      "files: lab/report.png, lab/history.csv, lab/profiles.csv, lab/flux.csv, lab/case.json, "
+      "lab/report.gp\n";
   for (const char* line :
        {"run directory: lab\n", "diffusivity κ: 7.05882 cm²/h; damping depth zd: 7.34526 cm\n",
         "grid: N = 15 interior nodes", "time step dt: 0.566667 h; mesh ratio r = κ·dt/dz²: 1\n",
         "steps: 128, to t = 72.5333 h\n", "0.446092 °C at 1 cm, t = 11.9 h\n",
-        "stable in theory: yes", "history.csv: every step, 128 steps, 1792 rows\n", files}) {
+        "stable in theory: yes", "history.csv: every step, 128 steps, 1920 rows\n", files}) {
     EXPECT_NE(lab.out.find(line), std::string::npos) << line << "\nin\n" << lab.out;
   }
 }
 
-// N = 1: the one interior node is the deepest, which soiltemp's file leaves
-// out; history.csv holds the header alone and no report is drawn.
-TEST(Run, SingleNodeGridWritesTheHeaderAndSaysWhy) {
+// N = 1: the one interior node is the deepest, and the whole column; it is
+// written and drawn as any other, between the surface and the bottom face.
+TEST(Run, SingleNodeGridIsWrittenAndDrawn) {
   const TempDir tmp;
   const auto result = run_program({soillab, "run", "--depth", "3", "--dir", "one"}, tmp.path);
   ASSERT_TRUE(result.finished);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_NE(result.out.find("grid: N = 1 interior node, "), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("history.csv: the header alone"), std::string::npos) << result.out;
-  EXPECT_NE(result.out.find("report: not drawn"), std::string::npos) << result.out;
-  EXPECT_EQ(read_file(tmp.path / "one" / "history.csv"),
-            "step,time_h,depth_cm,numerical_C,closed_form_C\n");
-  EXPECT_FALSE(fs::exists(tmp.path / "one" / "report.png"));
+  EXPECT_EQ(split(read_file(tmp.path / "one" / "history.csv"), '\n')[1].rfind("1,", 0), 0u);
+  EXPECT_EQ(split(read_file(tmp.path / "one" / "profiles.csv"), '\n')[0], "time_h,T0cm,T1cm,T2cm");
+  EXPECT_TRUE(is_png(tmp.path / "one" / "report.png"));
 }
 
 // A soil from the table, an unstable explicit case and the textbook boundary

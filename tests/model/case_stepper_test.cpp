@@ -116,3 +116,66 @@ TEST_F(ExactWave_, DeepSoilsClosedFormAndAHeldMean) {
 }
 
 }  // namespace
+
+namespace {
+
+using FaceFluxes_ = ::testing::Test;
+
+// The column's heat per unit area, Σ C·T·dz (J/cm²).
+double heat_content(const Column& cells, const StepView& v) {
+  double heat = 0;
+  for (int i = 1; i <= v.N; ++i) {
+    heat += cells.capacity[i] * v.T[i] * v.dz;
+  }
+  return heat;
+}
+
+}  // namespace
+
+// The face fluxes are the scheme's own: over one step the column's heat
+// changes by exactly what the surface face lets in and the bottom face lets
+// out, weighted θ new and 1 − θ old, for every bottom and across layers. A
+// closed bottom's face carries nothing, and the periodic state's flux is the
+// same seen from either side of the faces between soils.
+TEST_F(FaceFluxes_, BalanceTheColumnsHeatAndMeetAtEveryFace) {
+  for (const BottomKind bottom : {BottomKind::given, BottomKind::no_flux, BottomKind::fixed}) {
+    SCOPED_TRACE(std::string(name_of(bottom_names, bottom)));
+    SoilCase c;
+    c.layers = {{7.0, 1.2, 4.0, ""}, {19.0, 3.0, 20.0, ""}};
+    c.boundary = BoundaryTreatment::textbook;
+    c.theta = 0.6;
+    c.bottom = bottom;
+    c.bottom_C = 11;
+    CaseStepper stepper(c);
+    stepper.advance(40);
+    const auto fluxes = [&] {
+      const StepView v = stepper.view();
+      return face_fluxes(stepper.cells(), stepper.state(), v.T, v.time_h);
+    };
+    const std::vector<FaceFlux> before = fluxes();
+    const double heat_before = heat_content(stepper.cells(), stepper.view());
+    stepper.advance(1);
+    const std::vector<FaceFlux> after = fluxes();
+    const double gained_W_m2 = (heat_content(stepper.cells(), stepper.view()) - heat_before) /
+                               stepper.setup().dt * watts_per_m2_in_one_j_per_cm2_h;
+    const auto net = [](const std::vector<FaceFlux>& f) {
+      return f.front().numerical_W_m2 - f.back().numerical_W_m2;
+    };
+    ASSERT_EQ(after.size(), static_cast<std::size_t>(stepper.setup().N) + 1);
+    EXPECT_NEAR(gained_W_m2, c.theta * net(after) + (1 - c.theta) * net(before),
+                1e-9 * std::fabs(after.front().numerical_W_m2));
+    EXPECT_DOUBLE_EQ(after.back().depth_cm, stepper.setup().N * c.dz);
+    if (bottom == BottomKind::no_flux) {
+      EXPECT_EQ(after.back().numerical_W_m2, 0.0);
+      EXPECT_NEAR(after.back().closed_form_W_m2, 0.0, 1e-9);
+    }
+    const PeriodicState& s = stepper.state();
+    for (std::size_t j = 1; j < s.column.layers.size(); ++j) {
+      const double z = s.column.layers[j].top_cm;
+      const double t = stepper.view().time_h;
+      EXPECT_NEAR(periodic_flux(s, z, t, j - 1), periodic_flux(s, z, t, j),
+                  1e-12 * std::fabs(periodic_flux(s, 0, t, 0)))
+          << z << " cm";
+    }
+  }
+}

@@ -30,7 +30,7 @@ describe("the page", () => {
     await runDone(tab);
     const rows = await readout(tab);
     assert.deepEqual(rows[0], ["depth_cm", "amplitude_C", "lag_h", "mean_C"]);
-    assert.equal(rows.length - 1, 14, "nodes 1 to N-1 of 15");
+    assert.equal(rows.length - 1, 15, "nodes 1 to N of 15");
     assert.equal(await tab.textContent("#command"), "soillab run");
     await shot(tab, "default-case");
     assert.deepEqual(tab.errors, []);
@@ -73,7 +73,7 @@ describe("the page", () => {
     await runDone(tab, "theta=0.75");
     assert.match(await tab.evaluate(() => location.hash), /theta=0\.75&dz=1/);
     assert.equal(await tab.textContent("#command"), "soillab run --theta 0.75 --dz 1");
-    assert.equal((await readout(tab)).length - 1, 29);
+    assert.equal((await readout(tab)).length - 1, 30);
     await shot(tab, "control-moved");
     assert.deepEqual(tab.errors, []);
     await tab.close();

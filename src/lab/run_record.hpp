@@ -1,0 +1,44 @@
+// What soillab run (and the page) keep of a case's run as it steps: the
+// recorded steps with their face fluxes, the deepest frost, and, for a
+// start that is not the periodic state, how long it took to be forgotten.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lab/run_report.hpp"
+#include "model/case_stepper.hpp"
+#include "model/settling.hpp"
+
+// A run's steps for history.csv, profiles.csv, flux.csv and the report, and
+// what the summary tells.
+struct RunRecord {
+  RunOutcome outcome;
+  std::vector<StepRecord> steps;
+};
+
+class RunRecorder {
+ public:
+  // Records stepper's run; settle_C is the tolerance of the settling
+  // measure, taken only when the case starts uniform. stepper must outlive
+  // the recorder.
+  RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::string soil_label,
+              double settle_C);
+
+  // After each of the stepper's steps.
+  void record(const StepView& view);
+  // After the last: the run's largest differences into the outcome.
+  void finish();
+
+  const RunRecord& run() const { return run_; }
+  RunRecord& run() { return run_; }
+
+ private:
+  const CaseStepper& stepper_;
+  RunRecord run_;
+  std::unique_ptr<SettlingTwin> twin_;
+};
+
+// Runs a checked case to its end, recording it.
+RunRecord record_run(const SoilCase& c, const std::string& soil_label, double settle_C);
