@@ -127,9 +127,9 @@ std::string settling_line(const Settling& settling, const CaseSetup& s) {
   const std::string within = "within " + short_number(settling.tolerance_C) + " °C";
   out << "settling: ";
   if (std::isnan(settling.settled_h)) {
-    out << "not " << within << " of its periodic state by the end: "
-        << short_number(settling.final_remnant_C, 3) << " °C left at t = " << short_number(s.tend)
-        << " h";
+    out << "not " << within
+        << " of its periodic state by the end: " << short_number(settling.final_remnant_C, 3)
+        << " °C left at t = " << short_number(s.tend) << " h";
   } else {
     out << within << " of its periodic state from t = " << short_number(settling.settled_h)
         << " h on";
@@ -139,9 +139,10 @@ std::string settling_line(const Settling& settling, const CaseSetup& s) {
   if (std::isnan(mode.estimate_h)) {
     return out.str();
   }
-  out << "slowest mode: τ = " << (mode.closed_bottom ? "4·" : "") << "L²/(π²·κ) = "
-      << short_number(mode.time_constant_h, 4) << " h over L = " << short_number(mode.length_cm, 4)
-      << " cm; the start puts " << short_number(mode.amplitude_C, 3) << " °C in it, within "
+  out << "slowest mode: τ = " << (mode.closed_bottom ? "4·" : "")
+      << "L²/(π²·κ) = " << short_number(mode.time_constant_h, 4)
+      << " h over L = " << short_number(mode.length_cm, 4) << " cm; the start puts "
+      << short_number(mode.amplitude_C, 3) << " °C in it, within "
       << short_number(settling.tolerance_C) << " °C after " << short_number(mode.estimate_h, 4)
       << " h";
   if (std::isnan(settling.settled_h)) {
@@ -190,7 +191,9 @@ StepRecord step_record(const StepView& view, int node_stride) {
   record.time_h = view.time_h;
   record.surface_C = view.surface_C;
   record.rows.reserve(static_cast<std::size_t>(recorded_rows_per_step(view.N, node_stride)));
-  const auto add = [&](int i) { record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]}); };
+  const auto add = [&](int i) {
+    record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]});
+  };
   for (int i = 1; i <= view.N; i += node_stride) {
     add(i);
   }

@@ -28,7 +28,7 @@ Kept walk(long long steps, long long stride) {
 
 // Every step while the run fits; beyond, the smallest stride that keeps the
 // rows within the limit, always with the first and the last step, up to the
-// largest run allowed. N = 1 writes no rows, so there is nothing to thin.
+// largest run allowed. A step of no rows leaves nothing to thin.
 TEST(RecordStride, EveryStepOrTheSmallestStrideThatFits) {
   struct Case {
     long long steps;
