@@ -133,5 +133,5 @@ TEST(RunSummary, TellsTheLayerFacesAndTheSettling) {
         "settling: within 0.1 °C of its periodic state from t = "}) {
     EXPECT_NE(summary.find(part), std::string::npos) << part << "\nin\n" << summary;
   }
-  EXPECT_EQ(summary.find("slowest mode"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("slowest mode: not estimated"), std::string::npos) << summary;
 }
