@@ -13,10 +13,10 @@
 # validators, and CLI11 is header-only).
 set(page_sources
   src/model/accuracy.cpp src/model/case_run.cpp src/model/case_stepper.cpp src/model/grid.cpp
-  src/model/harmonics.cpp src/model/periodic_state.cpp src/model/periodic_wave.cpp
-  src/model/profile.cpp src/model/profile_flux.cpp src/model/settling.cpp src/model/soil.cpp
-  src/model/soil_case.cpp
-  src/model/stability.cpp src/model/theta_step.cpp src/model/waves.cpp
+  src/model/harmonics.cpp src/model/interface_flux.cpp src/model/periodic_state.cpp
+  src/model/periodic_wave.cpp src/model/profile.cpp src/model/profile_flux.cpp
+  src/model/settling.cpp src/model/soil.cpp src/model/soil_case.cpp src/model/stability.cpp
+  src/model/theta_step.cpp src/model/waves.cpp
   src/studies/compare.cpp
   src/text/nearest.cpp src/text/numbers.cpp src/text/shortest_form.cpp src/text/width.cpp
   src/command_line/checks.cpp src/command_line/command_line.cpp

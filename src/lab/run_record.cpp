@@ -1,14 +1,27 @@
 #include "lab/run_record.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "model/profile.hpp"
 #include "model/profile_flux.hpp"
 
+namespace {
+
+// Where the last daily period of the run starts (h), or 0 for a shorter run.
+double last_period_start(const SoilCase& c, const CaseSetup& setup) {
+  return std::max(0.0, setup.tend - 2 * std::numbers::pi / case_surface(c).omega);
+}
+
+}  // namespace
+
 RunRecorder::RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::string soil_label,
                          double settle_C)
-    : stepper_(stepper) {
+    : stepper_(stepper),
+      watch_from_h_(last_period_start(c, stepper.setup())),
+      interfaces_(stepper.state(), stepper.setup().N, c.dz, watch_from_h_) {
   const CaseSetup& setup = stepper.setup();
   RunOutcome& o = run_.outcome;
   o.soil_label = std::move(soil_label);
@@ -31,6 +44,7 @@ void RunRecorder::record(const StepView& view) {
   if (twin_) {
     twin_->follow(view);
   }
+  interfaces_.follow(view);
   if (!is_recorded(view.step, o.stride, stepper_.setup().steps)) {
     return;
   }
@@ -47,6 +61,8 @@ void RunRecorder::finish() {
   if (twin_) {
     o.settling = twin_->settling();
   }
+  o.interfaces = interfaces_.swings();
+  o.interfaces_from_h = watch_from_h_;
 }
 
 RunRecord record_run(const SoilCase& c, const std::string& soil_label, double settle_C) {

@@ -9,6 +9,7 @@
 
 #include "lab/run_report.hpp"
 #include "model/case_stepper.hpp"
+#include "model/interface_flux.hpp"
 #include "model/settling.hpp"
 
 // A run's steps for history.csv, profiles.csv, flux.csv and the report, and
@@ -38,6 +39,8 @@ class RunRecorder {
   const CaseStepper& stepper_;
   RunRecord run_;
   std::unique_ptr<SettlingTwin> twin_;
+  double watch_from_h_;  // where the last daily period starts
+  InterfaceWatch interfaces_;
 };
 
 // Runs a checked case to its end, recording it.

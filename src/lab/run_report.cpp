@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/grid.hpp"
+#include "model/periodic_wave.hpp"
 #include "model/stability.hpp"
 #include "model/waves.hpp"
 #include "text/numbers.hpp"
@@ -79,15 +80,22 @@ std::string wave_lines(const SoilCase& c) {
   return out.str();
 }
 
-// Where 0 °C reached, when the column froze.
+// Where 0 °C reached, when the column froze, beside where the periodic
+// state reaches it (a start colder or warmer than it may reach further).
 std::string frost_line(const SoilCase& c, const RunOutcome& outcome) {
   const double coldest = c.mean_C - c.swing_C - c.annual_swing_C;
   if (coldest > 0 && std::isnan(outcome.frost_depth_cm)) return {};
+  const PeriodicState state = periodic_state(case_column(c), case_surface(c));
+  const double exact = periodic_frost_depth(state, state.column.bottom_cm);
+  const std::string closed_form =
+      std::isnan(exact)
+          ? std::string("; the periodic state stays above it")
+          : "; the periodic state reaches it down to " + short_number(exact, 4) + " cm";
   if (std::isnan(outcome.frost_depth_cm)) {
-    return "0 °C: the surface crosses it, the soil below never reached it\n";
+    return "0 °C: the surface crosses it, the soil below never reached it" + closed_form + "\n";
   }
   return "0 °C: reached down to " + short_number(outcome.frost_depth_cm, 4) +
-         " cm (t = " + short_number(outcome.frost_time_h) + " h)\n";
+         " cm (t = " + short_number(outcome.frost_time_h) + " h)" + closed_form + "\n";
 }
 
 // The order in time theory expects, and how to get the second at θ = 1/2.
@@ -100,15 +108,36 @@ std::string time_order_text(const SoilCase& c) {
                         : ": first order in time";
 }
 
+// Each face between two soils: the flux the same on both sides, the
+// gradient not.
+std::string interface_lines(const SoilCase& c, const RunOutcome& outcome) {
+  const std::vector<SoilLayer> soils = case_column(c).layers;
+  const auto name = [&](std::size_t j) {
+    return j == 0 ? outcome.soil_label : layer_name(soils[j]);
+  };
+  std::ostringstream out;
+  for (const InterfaceSwing& face : outcome.interfaces) {
+    out << "layer face at " << short_number(face.depth_cm) << " cm (" << name(face.upper)
+        << " above, " << name(face.lower) << " below), over "
+        << (outcome.interfaces_from_h > 0 ? "the last daily period" : "the run") << ":\n"
+        << "  heat flux ± " << short_number(face.flux_above_W_m2, 4) << " W/m² above, ± "
+        << short_number(face.flux_below_W_m2, 4) << " W/m² below (closed form ± "
+        << short_number(face.closed_form_W_m2, 4) << " W/m²); gradient ± "
+        << short_number(face.gradient_above_C_cm, 3) << " °C/cm above, ± "
+        << short_number(face.gradient_below_C_cm, 3) << " °C/cm below\n";
+  }
+  return out.str();
+}
+
 // When the start was forgotten, beside the slowest mode's estimate.
 std::string settling_line(const Settling& settling, const CaseSetup& s) {
   std::ostringstream out;
   const std::string within = "within " + short_number(settling.tolerance_C) + " °C";
   out << "settling: ";
   if (std::isnan(settling.settled_h)) {
-    out << "not " << within << " of its periodic state by the end: "
-        << short_number(settling.final_remnant_C, 3) << " °C left at t = " << short_number(s.tend)
-        << " h";
+    out << "not " << within
+        << " of its periodic state by the end: " << short_number(settling.final_remnant_C, 3)
+        << " °C left at t = " << short_number(s.tend) << " h";
   } else {
     out << within << " of its periodic state from t = " << short_number(settling.settled_h)
         << " h on";
@@ -116,11 +145,13 @@ std::string settling_line(const Settling& settling, const CaseSetup& s) {
   out << " (against the same grid and step started from it)\n";
   const SlowestMode& mode = settling.mode;
   if (std::isnan(mode.estimate_h)) {
+    out << "slowest mode: not estimated: the modes of a layered column are not single sines\n";
     return out.str();
   }
-  out << "slowest mode: τ = " << (mode.closed_bottom ? "4·" : "") << "L²/(π²·κ) = "
-      << short_number(mode.time_constant_h, 4) << " h over L = " << short_number(mode.length_cm, 4)
-      << " cm; the start puts " << short_number(mode.amplitude_C, 3) << " °C in it, within "
+  out << "slowest mode: τ = " << (mode.closed_bottom ? "4·" : "")
+      << "L²/(π²·κ) = " << short_number(mode.time_constant_h, 4)
+      << " h over L = " << short_number(mode.length_cm, 4) << " cm; the start puts "
+      << short_number(mode.amplitude_C, 3) << " °C in it, within "
       << short_number(settling.tolerance_C) << " °C after " << short_number(mode.estimate_h, 4)
       << " h";
   if (std::isnan(settling.settled_h)) {
@@ -169,7 +200,9 @@ StepRecord step_record(const StepView& view, int node_stride) {
   record.time_h = view.time_h;
   record.surface_C = view.surface_C;
   record.rows.reserve(static_cast<std::size_t>(recorded_rows_per_step(view.N, node_stride)));
-  const auto add = [&](int i) { record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]}); };
+  const auto add = [&](int i) {
+    record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]});
+  };
   for (int i = 1; i <= view.N; i += node_stride) {
     add(i);
   }
@@ -193,7 +226,7 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
       << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
       << name_of(boundary_names, c.boundary) << " boundary treatment" << time_order_text(c) << "\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
-  out << wave_lines(c) << frost_line(c, outcome);
+  out << wave_lines(c) << frost_line(c, outcome) << interface_lines(c, outcome);
   out << "largest |numerical - closed form| over every interior node: ";
   if (std::isfinite(d.max_abs_C)) {
     out << d.max_abs_C << " °C at " << d.depth_cm << " cm, t = " << d.time_h << " h\n";

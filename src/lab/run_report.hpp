@@ -13,6 +13,7 @@
 
 #include "model/accuracy.hpp"
 #include "model/case_run.hpp"
+#include "model/interface_flux.hpp"
 #include "model/settling.hpp"
 #include "model/step_record.hpp"
 
@@ -56,6 +57,10 @@ struct RunOutcome {
   double frost_time_h = std::numeric_limits<double>::quiet_NaN();
   // How long a start that is not the periodic state took to be forgotten.
   std::optional<Settling> settling;
+  // The flux and the gradient on either side of each face between two
+  // soils, over the steps from interfaces_from_h on (the last daily period).
+  std::vector<InterfaceSwing> interfaces;
+  double interfaces_from_h = 0;
 };
 
 // The summary lines soillab run prints before it names its files.

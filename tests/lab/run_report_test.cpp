@@ -28,7 +28,7 @@ Kept walk(long long steps, long long stride) {
 
 // Every step while the run fits; beyond, the smallest stride that keeps the
 // rows within the limit, always with the first and the last step, up to the
-// largest run allowed. N = 1 writes no rows, so there is nothing to thin.
+// largest run allowed. A step of no rows leaves nothing to thin.
 TEST(RecordStride, EveryStepOrTheSmallestStrideThatFits) {
   struct Case {
     long long steps;
@@ -115,4 +115,23 @@ TEST(RunRecord, ProfilesAndFluxesReachTheBottomFace) {
     EXPECT_EQ(static_cast<std::size_t>(std::count(flux.begin(), flux.end(), '\n')),
               1 + 7 * run.steps.size());
   }
+}
+
+// The summary names each face between soils with its two sides' fluxes, and
+// a uniform start's settling beside its slowest mode (none for layers).
+TEST(RunSummary, TellsTheLayerFacesAndTheSettling) {
+  SoilCase c;
+  c.layers = {{10.0, 3.0, 57.6, "clay-saturated"}};
+  c.start = StartKind::uniform;
+  c.initial_C = 5;
+  c.days = 8;
+  const RunRecord run = record_run(c, "reference", 0.1);
+  const std::string summary = run_summary(c, case_setup(c), run.outcome);
+  for (const char* part :
+       {"layer face at 10 cm (reference above, clay-saturated below), over the last daily "
+        "period:\n  heat flux ± ",
+        "settling: within 0.1 °C of its periodic state from t = "}) {
+    EXPECT_NE(summary.find(part), std::string::npos) << part << "\nin\n" << summary;
+  }
+  EXPECT_NE(summary.find("slowest mode: not estimated"), std::string::npos) << summary;
 }
