@@ -48,9 +48,8 @@ std::string soil_label(const RunOptions& options, const SoilCase& c) {
 // What the report is told beyond the steps: the case, the period whose
 // last cycle it shows (the year when a yearly wave has run a whole one), the
 // time panel's depths and the faces between layers as the grid places them.
-ReportOptions report_options(const RunOptions& options, const SoilCase& c,
-                             const CaseSetup& setup, const std::string& title,
-                             const RunOutcome& outcome) {
+ReportOptions report_options(const RunOptions& options, const SoilCase& c, const CaseSetup& setup,
+                             const std::string& title, const RunOutcome& outcome) {
   ReportOptions report;
   const std::string brief = accuracy_brief(outcome.accuracy);
   report.case_line = brief.empty() ? title : title + "\nnot accurate: " + brief;
@@ -117,8 +116,8 @@ int run_run_command(const RunOptions& options) {
     return 1;
   }
   const CaseSetup setup = case_setup(lab_case);
-  const RunRecord run = record_run(lab_case, soil_label(options, lab_case),
-                                   *read_finite_number(options.settle));
+  const RunRecord run =
+      record_run(lab_case, soil_label(options, lab_case), *read_finite_number(options.settle));
   if (!run.outcome.accuracy.empty()) {
     std::cerr << "soillab: warning: the numbers are not accurate ("
               << accuracy_brief(run.outcome.accuracy) << "); the summary says why\n";

@@ -206,13 +206,12 @@ void add_column_rows(std::vector<RunOption>& rows) {
 
 // What the run measures and draws beyond the case itself.
 void add_report_rows(std::vector<RunOption>& rows) {
-  rows.push_back({"settle", "C",
-                  "for a start that is not the periodic state: the summary says when the run "
-                  "stays within C °C of the same grid and step started from its periodic state",
-                  "settling tolerance (°C)", &RunOptions::settle, number_above_zero, true,
-                  std::nullopt, [](const RunOptions& o) {
-                    return o.initial != name_of(start_names, StartKind::periodic);
-                  }});
+  rows.push_back(
+      {"settle", "C",
+       "for a start that is not the periodic state: the summary says when the run "
+       "stays within C °C of the same grid and step started from its periodic state",
+       "settling tolerance (°C)", &RunOptions::settle, number_above_zero, true, std::nullopt,
+       [](const RunOptions& o) { return o.initial != name_of(start_names, StartKind::periodic); }});
   rows.push_back({"depths", "LIST",
                   "the report's temperature-against-time depths (cm), e.g. 2,10,25: the "
                   "nearest node each [default: those nearest 1, 5, 9 and 15]",

@@ -36,7 +36,7 @@ struct RunOptions {
   std::vector<std::string> layers;  // --layer DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY
   std::string case_file;            // --case FILE, "" when not given
   std::string settle = "0.1";       // --settle C: the settling measure's tolerance (°C)
-  std::string depths;               // --depths LIST: the report's time panel depths (cm), "" default
+  std::string depths;  // --depths LIST: the report's time panel depths (cm), "" default
 };
 
 // Where an option's value goes: a number of the case, a word or a list of

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "model/grid.hpp"
+#include "model/periodic_wave.hpp"
 #include "model/stability.hpp"
 #include "model/waves.hpp"
 #include "text/numbers.hpp"
@@ -79,15 +80,22 @@ std::string wave_lines(const SoilCase& c) {
   return out.str();
 }
 
-// Where 0 °C reached, when the column froze.
+// Where 0 °C reached, when the column froze, beside where the periodic
+// state reaches it (a start colder or warmer than it may reach further).
 std::string frost_line(const SoilCase& c, const RunOutcome& outcome) {
   const double coldest = c.mean_C - c.swing_C - c.annual_swing_C;
   if (coldest > 0 && std::isnan(outcome.frost_depth_cm)) return {};
+  const PeriodicState state = periodic_state(case_column(c), case_surface(c));
+  const double exact = periodic_frost_depth(state, state.column.bottom_cm);
+  const std::string closed_form =
+      std::isnan(exact)
+          ? std::string("; the periodic state stays above it")
+          : "; the periodic state reaches it down to " + short_number(exact, 4) + " cm";
   if (std::isnan(outcome.frost_depth_cm)) {
-    return "0 °C: the surface crosses it, the soil below never reached it\n";
+    return "0 °C: the surface crosses it, the soil below never reached it" + closed_form + "\n";
   }
   return "0 °C: reached down to " + short_number(outcome.frost_depth_cm, 4) +
-         " cm (t = " + short_number(outcome.frost_time_h) + " h)\n";
+         " cm (t = " + short_number(outcome.frost_time_h) + " h)" + closed_form + "\n";
 }
 
 // The order in time theory expects, and how to get the second at θ = 1/2.
@@ -127,9 +135,9 @@ std::string settling_line(const Settling& settling, const CaseSetup& s) {
   const std::string within = "within " + short_number(settling.tolerance_C) + " °C";
   out << "settling: ";
   if (std::isnan(settling.settled_h)) {
-    out << "not " << within << " of its periodic state by the end: "
-        << short_number(settling.final_remnant_C, 3) << " °C left at t = " << short_number(s.tend)
-        << " h";
+    out << "not " << within
+        << " of its periodic state by the end: " << short_number(settling.final_remnant_C, 3)
+        << " °C left at t = " << short_number(s.tend) << " h";
   } else {
     out << within << " of its periodic state from t = " << short_number(settling.settled_h)
         << " h on";
@@ -137,11 +145,13 @@ std::string settling_line(const Settling& settling, const CaseSetup& s) {
   out << " (against the same grid and step started from it)\n";
   const SlowestMode& mode = settling.mode;
   if (std::isnan(mode.estimate_h)) {
+    out << "slowest mode: not estimated: the modes of a layered column are not single sines\n";
     return out.str();
   }
-  out << "slowest mode: τ = " << (mode.closed_bottom ? "4·" : "") << "L²/(π²·κ) = "
-      << short_number(mode.time_constant_h, 4) << " h over L = " << short_number(mode.length_cm, 4)
-      << " cm; the start puts " << short_number(mode.amplitude_C, 3) << " °C in it, within "
+  out << "slowest mode: τ = " << (mode.closed_bottom ? "4·" : "")
+      << "L²/(π²·κ) = " << short_number(mode.time_constant_h, 4)
+      << " h over L = " << short_number(mode.length_cm, 4) << " cm; the start puts "
+      << short_number(mode.amplitude_C, 3) << " °C in it, within "
       << short_number(settling.tolerance_C) << " °C after " << short_number(mode.estimate_h, 4)
       << " h";
   if (std::isnan(settling.settled_h)) {
@@ -190,7 +200,9 @@ StepRecord step_record(const StepView& view, int node_stride) {
   record.time_h = view.time_h;
   record.surface_C = view.surface_C;
   record.rows.reserve(static_cast<std::size_t>(recorded_rows_per_step(view.N, node_stride)));
-  const auto add = [&](int i) { record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]}); };
+  const auto add = [&](int i) {
+    record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]});
+  };
   for (int i = 1; i <= view.N; i += node_stride) {
     add(i);
   }

@@ -1,7 +1,9 @@
 #include "model/periodic_wave.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <limits>
 #include <numbers>
 
 ExactWave periodic_wave(const PeriodicState& state, double z) {
@@ -29,4 +31,52 @@ ExactWave periodic_wave(const PeriodicState& state, double z) {
   mean.waves.clear();
   wave.mean_C = periodic_temperature(mean, z, 0.0);
   return wave;
+}
+
+namespace {
+
+// The coldest temperature at depth z over the longest period.
+double coldest_at(const PeriodicState& state, double z) {
+  double shortest = 2 * std::numbers::pi / state.waves.front().omega;
+  double longest = shortest;
+  for (const WaveState& wave : state.waves) {
+    shortest = std::min(shortest, 2 * std::numbers::pi / wave.omega);
+    longest = std::max(longest, 2 * std::numbers::pi / wave.omega);
+  }
+  const double step = shortest / 20;
+  const auto at = [&](double t) { return periodic_temperature(state, z, t); };
+  double coldest_t = 0;
+  for (double t = step; t < longest; t += step) {
+    if (at(t) < at(coldest_t)) coldest_t = t;
+  }
+  // The samples miss the true minimum by up to a step: a golden-section
+  // search within a step either side finds it.
+  const double ratio = (std::sqrt(5.0) - 1) / 2;
+  double low = coldest_t - step, high = coldest_t + step;
+  while (high - low > 1e-6 * step) {
+    const double a = high - ratio * (high - low), b = low + ratio * (high - low);
+    if (at(a) < at(b)) {
+      high = b;
+    } else {
+      low = a;
+    }
+  }
+  return std::min(at(coldest_t), at((low + high) / 2));
+}
+
+}  // namespace
+
+double periodic_frost_depth(const PeriodicState& state, double bottom_cm) {
+  if (state.waves.empty() || coldest_at(state, 0.0) > 0) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+  if (coldest_at(state, bottom_cm) <= 0) {
+    return bottom_cm;
+  }
+  double frozen = 0, thawed = bottom_cm;
+  while (thawed - frozen > 1e-3) {
+    const double middle = (frozen + thawed) / 2;
+    (coldest_at(state, middle) <= 0 ? frozen : thawed) = middle;
+  }
+  return (frozen + thawed) / 2;
 }

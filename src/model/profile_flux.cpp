@@ -9,8 +9,8 @@ std::vector<double> profile_flux(const Column& column, const double* T) {
   return flux;
 }
 
-std::vector<FaceFlux> face_fluxes(const Column& column, const PeriodicState& state,
-                                  const double* T, double time_h, int face_stride) {
+std::vector<FaceFlux> face_fluxes(const Column& column, const PeriodicState& state, const double* T,
+                                  double time_h, int face_stride) {
   const std::vector<double> up = profile_flux(column, T);
   std::vector<FaceFlux> faces;
   faces.reserve(static_cast<std::size_t>(column.N / face_stride) + 2);

@@ -25,5 +25,5 @@ inline constexpr double watts_per_m2_in_one_j_per_cm2_h = 1e4 / 3600.0;
 // reads it: the scheme's own beside the periodic state's at the same depth.
 // A face between two layers has one flux, the same seen from either side:
 // the scheme's conductance is their half-cells in series.
-std::vector<FaceFlux> face_fluxes(const Column& column, const PeriodicState& state,
-                                  const double* T, double time_h, int face_stride = 1);
+std::vector<FaceFlux> face_fluxes(const Column& column, const PeriodicState& state, const double* T,
+                                  double time_h, int face_stride = 1);

@@ -28,7 +28,7 @@ Kept walk(long long steps, long long stride) {
 
 // Every step while the run fits; beyond, the smallest stride that keeps the
 // rows within the limit, always with the first and the last step, up to the
-// largest run allowed. N = 1 writes no rows, so there is nothing to thin.
+// largest run allowed. A step of no rows leaves nothing to thin.
 TEST(RecordStride, EveryStepOrTheSmallestStrideThatFits) {
   struct Case {
     long long steps;
@@ -133,5 +133,5 @@ TEST(RunSummary, TellsTheLayerFacesAndTheSettling) {
         "settling: within 0.1 °C of its periodic state from t = "}) {
     EXPECT_NE(summary.find(part), std::string::npos) << part << "\nin\n" << summary;
   }
-  EXPECT_EQ(summary.find("slowest mode"), std::string::npos) << summary;
+  EXPECT_NE(summary.find("slowest mode: not estimated"), std::string::npos) << summary;
 }

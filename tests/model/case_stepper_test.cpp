@@ -179,3 +179,34 @@ TEST_F(FaceFluxes_, BalanceTheColumnsHeatAndMeetAtEveryFace) {
     }
   }
 }
+
+// The periodic state's frost depth is d·ln(A/mean) for one wave of swing A
+// over a mean above 0 °C, with d that wave's damping depth; nothing when the
+// surface never freezes, the whole column when the mean is below 0 °C.
+TEST_F(ExactWave_, FrostDepthIsTheDampingDepthTimesLnSwingOverMean) {
+  struct Case {
+    double mean_C, swing_C, annual_swing_C, expected_cm;
+  };
+  const double kappa = 12.0 / 1.7;
+  const double daily = damping_depth(kappa, standard::omega);
+  const double yearly = damping_depth(kappa, angular_frequency(hours_per_year));
+  const Case cases[] = {{3, 6, 0, daily * std::log(2.0)},
+                        {2, 0, 10, yearly * std::log(5.0)},
+                        {5, 3, 0, std::nan("")},
+                        {-1, 3, 0, 600.0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.mean_C);
+    SoilCase c;
+    c.mean_C = k.mean_C;
+    c.swing_C = k.swing_C;
+    c.annual_swing_C = k.annual_swing_C;
+    c.depth = 600;
+    const PeriodicState state = periodic_state(case_column(c), case_surface(c));
+    const double depth = periodic_frost_depth(state, 600);
+    if (std::isnan(k.expected_cm)) {
+      EXPECT_TRUE(std::isnan(depth)) << depth;
+    } else {
+      EXPECT_NEAR(depth, k.expected_cm, 0.001 * k.expected_cm);
+    }
+  }
+}

@@ -34,6 +34,7 @@ TEST(InterfaceWatch, FluxIsOneOnBothSidesAndTheGradientJumps) {
     EXPECT_NEAR(f.flux_above_W_m2, f.flux_below_W_m2, 1e-12 * f.flux_above_W_m2);
     EXPECT_NEAR(f.flux_above_W_m2, f.closed_form_W_m2, 0.01 * f.closed_form_W_m2);
     EXPECT_NEAR(f.gradient_above_C_cm / f.gradient_below_C_cm,
-                conductivity[j + 1] / conductivity[j], 1e-9 * conductivity[j + 1] / conductivity[j]);
+                conductivity[j + 1] / conductivity[j],
+                1e-9 * conductivity[j + 1] / conductivity[j]);
   }
 }

@@ -51,7 +51,8 @@ TEST(Settling, DeepSoilSettlesAsItsSlowestModeSays) {
     const Measured m = measure(c, 0.1);
     EXPECT_NEAR(m.settling.mode.time_constant_h, k.time_constant_h, 1e-9 * k.time_constant_h);
     ASSERT_FALSE(std::isnan(m.settling.settled_h));
-    EXPECT_NEAR(m.settling.settled_h, m.settling.mode.estimate_h, 0.05 * m.settling.mode.estimate_h);
+    EXPECT_NEAR(m.settling.settled_h, m.settling.mode.estimate_h,
+                0.05 * m.settling.mode.estimate_h);
     EXPECT_LE(m.settling.final_remnant_C, 0.1);
   }
 }

@@ -3,11 +3,11 @@
 // and the readout in step, it refuses bad values in the command line's
 // words, shows a blown-up run, and offers soillab run's own files.
 import assert from "node:assert/strict";
-import { readFileSync } from "node:fs";
-import { join } from "node:path";
+import { readdirSync, readFileSync } from "node:fs";
+import { join, resolve } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { compareRows, launch, open, readout, refusalOf, runDone, shot } from "./browser.mjs";
+import { argumentsOf, compareRows, launch, open, readout, refusalOf, runDone, shot } from "./browser.mjs";
 
 let browser;
 before(async () => (browser = await launch()));
@@ -159,4 +159,30 @@ describe("the page", () => {
     assert.deepEqual(tab.errors, []);
     await tab.close();
   });
+});
+
+// Every link to the page that the README and the guides write, as
+// index.html#NAME=VALUE&..., with the document that first writes it.
+function documentedLinks() {
+  const root = resolve(import.meta.dirname, "..", "..");
+  const docs = ["README.md", ...readdirSync(join(root, "docs")).filter((f) => f.endsWith(".md")).map((f) => join("docs", f))];
+  const links = new Map();
+  for (const doc of docs) {
+    for (const [, fragment] of readFileSync(join(root, doc), "utf8").matchAll(/index\.html#([a-z][a-z-]*=[^`\s)]*)/g)) {
+      if (!links.has(fragment)) links.set(fragment, doc);
+    }
+  }
+  return [...links];
+}
+
+describe("the links the documents give", () => {
+  for (const [fragment, doc] of documentedLinks()) {
+    test(`${doc}: index.html#${fragment} runs soillab run's case`, async () => {
+      const tab = await open(browser, fragment);
+      await runDone(tab);
+      assert.equal(await tab.textContent("#command"), ["soillab run", ...argumentsOf(fragment)].join(" "));
+      assert.deepEqual(tab.errors, []);
+      await tab.close();
+    });
+  }
 });
