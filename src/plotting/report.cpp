@@ -30,6 +30,8 @@ constexpr double longest_in_hours_h = 3 * hours_per_day;
 // each bin's largest difference, so that no peak is lost while report.gp
 // stays at a few MB and gnuplot draws it in seconds.
 constexpr std::size_t max_time_samples = 1500;
+// Depth samples of the heat map at most (see DepthRows).
+constexpr std::size_t max_depth_samples = 1000;
 // Frames of profile.gif at most; a longer run shows every k-th step.
 constexpr std::size_t max_animation_frames = 500;
 
@@ -661,21 +663,52 @@ void bin_differences(const ReportRun& run, std::size_t bin, std::vector<double>&
   }
 }
 
+// The image's rows: one per depth, or, on a grid of more depths than
+// max_depth_samples, one per run of per_row consecutive depths, at their
+// centre and with the difference of the largest magnitude among them:
+// gnuplot's cairo terminal writes an empty picture for an image of a few
+// hundred thousand rows, and the picture has a few hundred pixels anyway.
+struct DepthRows {
+  std::size_t per_row = 1;
+  std::vector<double> depth_cm;
+};
+
+DepthRows depth_rows(const ReportRun& run) {
+  DepthRows rows;
+  rows.per_row =
+      std::max<std::size_t>(1, (run.depth_count + max_depth_samples - 1) / max_depth_samples);
+  for (std::size_t first = 0; first < run.depth_count; first += rows.per_row) {
+    // Runs of depths evenly apart, as the image needs, from the first depth
+    // and the spacing.
+    const double centre = static_cast<double>(first) + static_cast<double>(rows.per_row - 1) / 2;
+    rows.depth_cm.push_back(rows.per_row == 1 ? run.last_rows[first].depth_cm
+                                              : run.last_rows[0].depth_cm + centre * run.dz_cm);
+  }
+  return rows;
+}
+
 // One column of the image at time_h. gnuplot's image needs at least two
 // samples each way: a single depth is written as two half-width samples of
 // the same value, which cover the same cell.
-void write_difference_column(std::ostream& gp, const ReportRun& run, double time_h,
-                             const std::vector<double>& column) {
-  for (std::size_t i = 0; i < run.depth_count; ++i) {
-    const double depth = run.last_rows[i].depth_cm;
-    if (run.depth_count == 1) {
+void write_difference_column(std::ostream& gp, const ReportRun& run, const DepthRows& rows,
+                             double time_h, const std::vector<double>& column) {
+  const std::size_t count = rows.depth_cm.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    double value = std::numeric_limits<double>::quiet_NaN();
+    for (std::size_t i = k * rows.per_row; i < std::min(run.depth_count, (k + 1) * rows.per_row);
+         ++i) {
+      if (std::isfinite(column[i]) && !(std::fabs(column[i]) <= std::fabs(value))) {
+        value = column[i];
+      }
+    }
+    const double depth = rows.depth_cm[k];
+    if (count == 1) {
       gp << exact_number(time_h) << ' ' << data_number(depth - run.dz_cm / 4) << ' '
-         << data_number(column[i]) << '\n';
+         << data_number(value) << '\n';
       gp << exact_number(time_h) << ' ' << data_number(depth + run.dz_cm / 4) << ' '
-         << data_number(column[i]) << '\n';
+         << data_number(value) << '\n';
     } else {
-      gp << exact_number(time_h) << ' ' << data_number(depth) << ' ' << data_number(column[i])
-         << '\n';
+      gp << exact_number(time_h) << ' ' << data_number(depth) << ' ' << data_number(value) << '\n';
     }
   }
   gp << '\n';
@@ -688,6 +721,7 @@ double write_difference_block(std::ostream& gp, const ReportRun& run) {
   const TimeBins& bins = run.bins;
   double largest = 0;
   std::vector<double> column(run.depth_count);
+  const DepthRows rows = depth_rows(run);
   const double bin_width_h = static_cast<double>(bins.per_bin) * bins.spacing_h;
   gp << "$difference << EOD\n";
   for (std::size_t bin = 0; bin < bins.count && run.depth_count > 0; ++bin) {
@@ -698,10 +732,10 @@ double write_difference_block(std::ostream& gp, const ReportRun& run) {
                                              static_cast<double>(bins.per_bin - 1) / 2) *
                                                 bins.spacing_h;
     if (bins.count == 1) {
-      write_difference_column(gp, run, centre_h - bin_width_h / 4, column);
-      write_difference_column(gp, run, centre_h + bin_width_h / 4, column);
+      write_difference_column(gp, run, rows, centre_h - bin_width_h / 4, column);
+      write_difference_column(gp, run, rows, centre_h + bin_width_h / 4, column);
     } else {
-      write_difference_column(gp, run, centre_h, column);
+      write_difference_column(gp, run, rows, centre_h, column);
     }
   }
   gp << "EOD\n";

@@ -1,5 +1,8 @@
 #include "plotting/report_files.hpp"
 
+#include <filesystem>
+#include <system_error>
+
 #include "files/whole_file.hpp"
 #include "plotting/gnuplot_pipe.hpp"
 #include "plotting/gnuplot_script.hpp"
@@ -20,6 +23,12 @@ std::string write_study_files(const std::string& dir, const StudyFiles& files,
   if (std::string error = run_gnuplot_script(dir, files.script_name, timeout); !error.empty()) {
     return dir + "/" + files.png_name +
            ": not drawn: " + (gnuplot_is_available() ? error : gnuplot_missing_message());
+  }
+  // gnuplot may end well having drawn nothing (a terminal that gave up).
+  std::error_code error;
+  if (std::filesystem::file_size(dir + "/" + files.png_name, error) == 0 || error) {
+    return dir + "/" + files.png_name + ": not drawn: gnuplot wrote an empty picture (see " +
+           files.script_name + ")";
   }
   return {};
 }

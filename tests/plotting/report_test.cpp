@@ -289,6 +289,30 @@ TEST(ReportScript, LongRunsAreThinnedWithoutLosingTheLargestDifference) {
       std::string::npos);
 }
 
+// A deep fine grid: the heat map keeps at most 1,000 depths, evenly apart,
+// each the largest difference of its run of depths, so that the outlier
+// still sets the colour range (gnuplot's cairo terminal draws nothing for
+// an image of hundreds of thousands of rows).
+TEST(ReportScript, DeepGridsAreThinnedInDepthWithoutLosingTheLargestDifference) {
+  std::vector<StepRecord> steps = wave_run(3, 0.5, 25'000, 0.02);
+  steps[1].rows[12'345].numerical_C += 3;
+  const double outlier = steps[1].rows[12'345].numerical_C - steps[1].rows[12'345].closed_form_C;
+  const std::string script = report_script(steps, "out.png");
+  std::vector<double> depths;
+  for (const auto& line : data_block(script, "$difference")) {
+    if (line.empty()) break;
+    depths.push_back(std::stod(line.substr(line.find(' ') + 1)));
+  }
+  ASSERT_GE(depths.size(), 900u);
+  ASSERT_LE(depths.size(), 1000u);
+  for (std::size_t k = 2; k < depths.size(); ++k) {
+    EXPECT_NEAR(depths[k] - depths[k - 1], depths[1] - depths[0], 1e-9) << k;
+  }
+  EXPECT_NE(
+      script.find("set cbrange [" + exact_number(-outlier) + ":" + exact_number(outlier) + "]"),
+      std::string::npos);
+}
+
 // What the lab hands its report: count steps of dt_h of a surface wave of
 // that period, 10 °C about mean_C, written at every stride-th node (dz_cm
 // apart, the first half a cell down) and at the deepest one, with the
