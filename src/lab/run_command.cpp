@@ -18,7 +18,6 @@
 #include "lab/run_report.hpp"
 #include "lab/study_output.hpp"
 #include "model/accuracy.hpp"
-#include "model/waves.hpp"
 #include "plotting/history_file.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
@@ -49,20 +48,20 @@ std::string soil_label(const RunOptions& options, const SoilCase& c) {
 // last cycle it shows (the year when a yearly wave has run a whole one), the
 // time panel's depths and the faces between layers as the grid places them.
 ReportOptions report_options(const RunOptions& options, const SoilCase& c, const CaseSetup& setup,
-                             const std::string& title, const RunOutcome& outcome) {
+                             const std::string& title, const RunRecord& run) {
+  const RunOutcome& outcome = run.outcome;
   ReportOptions report;
   const std::string brief = accuracy_brief(outcome.accuracy);
   report.case_line = brief.empty() ? title : title + "\nnot accurate: " + brief;
-  report.period_h = c.period_h > 0 ? c.period_h : 24.0;
-  if (c.annual_swing_C > 0 && setup.tend >= hours_per_year) {
-    report.period_h = hours_per_year;
-  }
+  report.period_h = report_period_h(c, setup);
   if (!options.depths.empty()) {
     report.depths_cm = read_number_list(options.depths);
   }
   for (const SoilLayer& layer : c.layers) {
     report.interfaces_cm.push_back(modelled_layer_top(layer.top_cm, c.dz));
   }
+  report.range_start_h = run.range.start_h;
+  report.range = run.range.extremes;
   return report;
 }
 
@@ -83,20 +82,25 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
     }
   }
   return write_report_files(dir, run.steps, options.gif, gnuplot_timeout,
-                            report_options(options, lab_case, setup, title, run.outcome));
+                            report_options(options, lab_case, setup, title, run));
 }
 
-// A time-panel depth below the column is refused rather than drawn at the
-// deepest node: "" or the reason.
-std::string check_depths(const RunOptions& options, const SoilCase& c) {
-  if (options.depths.empty()) {
-    return {};
-  }
-  for (const double depth : read_number_list(options.depths)) {
-    if (depth > c.depth) {
+// A time-panel depth below the grid's column, or --settle for a start that
+// has nothing to settle, is refused rather than quietly changed or ignored:
+// "" or the reason.
+std::string check_report_options(const RunOptions& options, const SoilCase& c) {
+  const double bottom_cm = case_column(c).bottom_cm;
+  for (const double depth :
+       options.depths.empty() ? std::vector<double>{} : read_number_list(options.depths)) {
+    if (depth > bottom_cm) {
       return "--depths: " + short_number(depth) + " cm is below the column's " +
-             short_number(c.depth) + " cm";
+             short_number(bottom_cm) + " cm";
     }
+  }
+  if (c.start == StartKind::periodic &&
+      *read_finite_number(options.settle) != *read_finite_number(RunOptions{}.settle)) {
+    return "--settle: the start is the periodic state itself (--initial closed-form): there is "
+           "nothing to settle; give --initial a temperature";
   }
   return {};
 }
@@ -107,7 +111,7 @@ int run_run_command(const RunOptions& options) {
     std::cerr << "soillab: " << problem_text(problem, option_of_field) << '\n';
     return 2;
   }
-  if (const std::string problem = check_depths(options, lab_case); !problem.empty()) {
+  if (const std::string problem = check_report_options(options, lab_case); !problem.empty()) {
     std::cerr << "soillab: " << problem << '\n';
     return 2;
   }
@@ -177,7 +181,8 @@ LabCommand add_run_command(CLI::App& app) {
       std::to_string(max_recorded_rows) +
       " rows; a longer run keeps one step in k, the smallest k that fits, and the last step, "
       "and says so. The report, profiles.csv (with the surface and the bottom face) and "
-      "flux.csv (W/m², downward positive, at every face) are drawn from the same steps; "
+      "flux.csv (W/m², downward positive, at every kept node's face and the bottom's) are drawn "
+      "from the same steps; "
       "case.json holds the options, for --case.");
   add_run_options(*command.command, *options);
   CLI::App* sub = command.command;

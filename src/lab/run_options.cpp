@@ -145,8 +145,9 @@ void add_scheme_rows(std::vector<RunOption>& rows) {
 void add_grid_rows(std::vector<RunOption>& rows) {
   rows.push_back(number("dz", "CM", "node spacing (cm); depth/dz interior nodes",
                         "node spacing (cm)", &SoilCase::dz, number_above_zero, CaseField::dz));
-  rows.push_back(number("depth", "CM", "depth of the soil column (cm)", "column depth (cm)",
-                        &SoilCase::depth, number_above_zero, CaseField::depth));
+  rows.push_back(number("depth", "CM", "depth of the soil column (cm), at least 1",
+                        "column depth (cm)", &SoilCase::depth, number_above_zero,
+                        CaseField::depth));
   rows.push_back(number("days", "NUMBER",
                         "run length in days of 24 h; steps until the model time reaches it "
                         "(at most 10 million steps)",

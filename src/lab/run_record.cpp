@@ -5,8 +5,8 @@
 #include <numbers>
 #include <utility>
 
-#include "model/profile.hpp"
 #include "model/profile_flux.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -15,13 +15,57 @@ double last_period_start(const SoilCase& c, const CaseSetup& setup) {
   return std::max(0.0, setup.tend - 2 * std::numbers::pi / case_surface(c).omega);
 }
 
+// The model time after the run's last step, by the additions the run makes.
+double final_time(const CaseSetup& setup) {
+  double t = 0.0;
+  for (long long k = 0; k < setup.steps; ++k) {
+    t = t + setup.dt;
+  }
+  return t;
+}
+
+// Where the report's last whole period starts, as the report finds it.
+double last_whole_period_start(double final_h, double period_h) {
+  return std::max(period_h, std::floor(final_h / period_h) * period_h) - period_h;
+}
+
+void widen(double& low, double& high, double value) {
+  low = std::min(low, value);
+  high = std::max(high, value);
+}
+
+// The extremes widened by one step of the same rows.
+void widen(std::vector<StepRecord>& extremes, const StepRecord& step) {
+  if (extremes.empty()) {
+    extremes = {step, step};
+    return;
+  }
+  StepRecord& low = extremes[0];
+  StepRecord& high = extremes[1];
+  for (std::size_t i = 0; i < step.rows.size(); ++i) {
+    widen(low.rows[i].numerical_C, high.rows[i].numerical_C, step.rows[i].numerical_C);
+    widen(low.rows[i].closed_form_C, high.rows[i].closed_form_C, step.rows[i].closed_form_C);
+  }
+  widen(low.surface_C, high.surface_C, step.surface_C);
+  widen(low.bottom_C, high.bottom_C, step.bottom_C);
+}
+
 }  // namespace
+
+double report_period_h(const SoilCase& c, const CaseSetup& setup) {
+  if (c.annual_swing_C > 0 && setup.tend >= hours_per_year) {
+    return hours_per_year;
+  }
+  return c.period_h > 0 ? c.period_h : 24.0;
+}
 
 RunRecorder::RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::string soil_label,
                          double settle_C)
     : stepper_(stepper),
       watch_from_h_(last_period_start(c, stepper.setup())),
-      interfaces_(stepper.state(), stepper.setup().N, c.dz, watch_from_h_) {
+      range_length_h_(report_period_h(c, stepper.setup())),
+      interfaces_(stepper.state(), stepper.cells(), watch_from_h_),
+      coldest_(stepper.setup().N) {
   const CaseSetup& setup = stepper.setup();
   RunOutcome& o = run_.outcome;
   o.soil_label = std::move(soil_label);
@@ -31,24 +75,32 @@ RunRecorder::RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::str
   if (c.start != StartKind::periodic) {
     twin_ = std::make_unique<SettlingTwin>(c, settle_C);
   }
+  run_.range.start_h = last_whole_period_start(final_time(setup), range_length_h_);
 }
 
 void RunRecorder::record(const StepView& view) {
   RunOutcome& o = run_.outcome;
   o.final_time_h = view.time_h;
-  const double frost = deepest_at_or_below(view.T, view.N, view.dz, 0.0);
-  if (!std::isnan(frost) && (std::isnan(o.frost_depth_cm) || frost > o.frost_depth_cm)) {
-    o.frost_depth_cm = frost;
-    o.frost_time_h = view.time_h;
-  }
+  coldest_.follow(view);
   if (twin_) {
     twin_->follow(view);
   }
   interfaces_.follow(view);
-  if (!is_recorded(view.step, o.stride, stepper_.setup().steps)) {
+  const double start = run_.range.start_h;
+  const double slack = 1e-9 * std::max(1.0, std::fabs(start) + range_length_h_);
+  const bool in_range =
+      view.time_h >= start - slack && view.time_h <= start + range_length_h_ + slack;
+  const bool kept = is_recorded(view.step, o.stride, stepper_.setup().steps);
+  if (!kept && !in_range) {
     return;
   }
   StepRecord step = step_record(view, o.node_stride);
+  if (in_range) {
+    widen(run_.range.extremes, step);
+  }
+  if (!kept) {
+    return;
+  }
   step.faces = face_fluxes(stepper_.cells(), stepper_.state(), view.T, view.time_h, o.node_stride);
   o.recorded_rows += static_cast<long long>(step.rows.size());
   run_.steps.push_back(std::move(step));
@@ -62,6 +114,7 @@ void RunRecorder::finish() {
     o.settling = twin_->settling();
   }
   o.interfaces = interfaces_.swings();
+  o.frost = coldest_.frost();
   o.interfaces_from_h = watch_from_h_;
 }
 

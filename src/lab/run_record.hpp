@@ -10,13 +10,26 @@
 #include "lab/run_report.hpp"
 #include "model/case_stepper.hpp"
 #include "model/interface_flux.hpp"
+#include "model/profile.hpp"
 #include "model/settling.hpp"
+
+// The period whose last whole cycle the report shows: the surface's daily
+// wave, or the year once a yearly wave has run a whole one (h).
+double report_period_h(const SoilCase& c, const CaseSetup& setup);
+
+// The lowest and the highest of every written depth over every step of the
+// run's last whole report period, as the report's range takes them.
+struct PeriodRange {
+  double start_h = 0;
+  std::vector<StepRecord> extremes;  // {lowest, highest}; empty before a step in it
+};
 
 // A run's steps for history.csv, profiles.csv, flux.csv and the report, and
 // what the summary tells.
 struct RunRecord {
   RunOutcome outcome;
   std::vector<StepRecord> steps;
+  PeriodRange range;
 };
 
 class RunRecorder {
@@ -26,6 +39,8 @@ class RunRecorder {
   // the recorder.
   RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::string soil_label,
               double settle_C);
+  RunRecorder(const RunRecorder&) = delete;
+  RunRecorder& operator=(const RunRecorder&) = delete;
 
   // After each of the stepper's steps.
   void record(const StepView& view);
@@ -39,8 +54,10 @@ class RunRecorder {
   const CaseStepper& stepper_;
   RunRecord run_;
   std::unique_ptr<SettlingTwin> twin_;
-  double watch_from_h_;  // where the last daily period starts
+  double watch_from_h_;    // where the last daily period starts
+  double range_length_h_;  // the report's period
   InterfaceWatch interfaces_;
+  ColdestTracker coldest_;
 };
 
 // Runs a checked case to its end, recording it.

@@ -80,22 +80,28 @@ std::string wave_lines(const SoilCase& c) {
   return out.str();
 }
 
-// Where 0 °C reached, when the column froze, beside where the periodic
-// state reaches it (a start colder or warmer than it may reach further).
+// How deep the surface's frost reached, beside how deep it reaches in the
+// periodic state (a start colder or warmer than it may reach further).
 std::string frost_line(const SoilCase& c, const RunOutcome& outcome) {
-  const double coldest = c.mean_C - c.swing_C - c.annual_swing_C;
-  if (coldest > 0 && std::isnan(outcome.frost_depth_cm)) return {};
+  const FrostReach& frost = outcome.frost;
+  const double coldest_surface = c.mean_C - c.swing_C - c.annual_swing_C;
+  if (coldest_surface > 0 && std::isnan(frost.depth_cm)) {
+    return frost.soil_froze
+               ? "0 °C: the surface stays above it; the soil below reached it, from its start "
+                 "or its bottom\n"
+               : "";
+  }
   const PeriodicState state = periodic_state(case_column(c), case_surface(c));
   const double exact = periodic_frost_depth(state, state.column.bottom_cm);
   const std::string closed_form =
       std::isnan(exact)
           ? std::string("; the periodic state stays above it")
           : "; the periodic state reaches it down to " + short_number(exact, 4) + " cm";
-  if (std::isnan(outcome.frost_depth_cm)) {
-    return "0 °C: the surface crosses it, the soil below never reached it" + closed_form + "\n";
+  if (std::isnan(frost.depth_cm)) {
+    return "0 °C: the surface's wave crosses it, but not within the run" + closed_form + "\n";
   }
-  return "0 °C: reached down to " + short_number(outcome.frost_depth_cm, 4) +
-         " cm (t = " + short_number(outcome.frost_time_h) + " h)" + closed_form + "\n";
+  return "0 °C: reached down to " + short_number(frost.depth_cm, 4) +
+         " cm (t = " + short_number(frost.time_h) + " h)" + closed_form + "\n";
 }
 
 // The order in time theory expects, and how to get the second at θ = 1/2.
@@ -119,10 +125,17 @@ std::string interface_lines(const SoilCase& c, const RunOutcome& outcome) {
   for (const InterfaceSwing& face : outcome.interfaces) {
     out << "layer face at " << short_number(face.depth_cm) << " cm (" << name(face.upper)
         << " above, " << name(face.lower) << " below), over "
-        << (outcome.interfaces_from_h > 0 ? "the last daily period" : "the run") << ":\n"
-        << "  heat flux ± " << short_number(face.flux_above_W_m2, 4) << " W/m² above, ± "
-        << short_number(face.flux_below_W_m2, 4) << " W/m² below (closed form ± "
-        << short_number(face.closed_form_W_m2, 4) << " W/m²); gradient ± "
+        << (outcome.interfaces_from_h <= 0 ? "the run"
+            : c.period_h > 0               ? "the last period"
+                                           : "the last daily period")
+        << ":\n  heat flux through the face ± " << short_number(face.face_W_m2, 4)
+        << " W/m² (closed form ± " << short_number(face.closed_form_W_m2, 4) << " W/m²)\n";
+    if (std::isnan(face.flux_above_W_m2)) {
+      out << "  a soil has fewer than three nodes beside it: too few to see each side alone\n";
+      continue;
+    }
+    out << "  from each soil's own nodes: heat flux ± " << short_number(face.flux_above_W_m2, 4)
+        << " W/m² above, ± " << short_number(face.flux_below_W_m2, 4) << " W/m² below; gradient ± "
         << short_number(face.gradient_above_C_cm, 3) << " °C/cm above, ± "
         << short_number(face.gradient_below_C_cm, 3) << " °C/cm below\n";
   }
@@ -130,14 +143,14 @@ std::string interface_lines(const SoilCase& c, const RunOutcome& outcome) {
 }
 
 // When the start was forgotten, beside the slowest mode's estimate.
-std::string settling_line(const Settling& settling, const CaseSetup& s) {
+std::string settling_line(const Settling& settling, const CaseSetup& s, double final_time_h) {
   std::ostringstream out;
   const std::string within = "within " + short_number(settling.tolerance_C) + " °C";
   out << "settling: ";
   if (std::isnan(settling.settled_h)) {
     out << "not " << within
         << " of its periodic state by the end: " << short_number(settling.final_remnant_C, 3)
-        << " °C left at t = " << short_number(s.tend) << " h";
+        << " °C left at t = " << short_number(final_time_h) << " h";
   } else {
     out << within << " of its periodic state from t = " << short_number(settling.settled_h)
         << " h on";
@@ -154,7 +167,8 @@ std::string settling_line(const Settling& settling, const CaseSetup& s) {
       << short_number(mode.amplitude_C, 3) << " °C in it, within "
       << short_number(settling.tolerance_C) << " °C after " << short_number(mode.estimate_h, 4)
       << " h";
-  if (std::isnan(settling.settled_h)) {
+  // A longer run helps only where the estimate lies beyond this one's end.
+  if (std::isnan(settling.settled_h) && mode.estimate_h > s.tend) {
     out << ": --days " << std::ceil(mode.estimate_h * 1.2 / 24) << " runs past it";
   }
   out << '\n';
@@ -240,7 +254,7 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
         << d.last_day_max_C << " °C\n";
   }
   if (outcome.settling) {
-    out << settling_line(*outcome.settling, s);
+    out << settling_line(*outcome.settling, s, outcome.final_time_h);
   }
   const double limit = stable_mesh_ratio_limit(c.theta);
   out << "stable in theory: ";

@@ -14,6 +14,7 @@
 #include "model/accuracy.hpp"
 #include "model/case_run.hpp"
 #include "model/interface_flux.hpp"
+#include "model/profile.hpp"
 #include "model/settling.hpp"
 #include "model/step_record.hpp"
 
@@ -51,10 +52,8 @@ struct RunOutcome {
   std::vector<AccuracyWarning> accuracy;  // why its numbers are not accurate, if they are not
   long long recorded_steps = 0;           // steps in history.csv
   long long recorded_rows = 0;            // rows in history.csv
-  // The deepest 0 °C reached over the run (cm) and when (h); NaN when the
-  // column never froze.
-  double frost_depth_cm = std::numeric_limits<double>::quiet_NaN();
-  double frost_time_h = std::numeric_limits<double>::quiet_NaN();
+  // How deep the surface's frost reached over the run, and when.
+  FrostReach frost;
   // How long a start that is not the periodic state took to be forgotten.
   std::optional<Settling> settling;
   // The flux and the gradient on either side of each face between two

@@ -45,12 +45,18 @@ double coldest_at(const PeriodicState& state, double z) {
   }
   const double step = shortest / 20;
   const auto at = [&](double t) { return periodic_temperature(state, z, t); };
-  double coldest_t = 0;
-  for (double t = step; t < longest; t += step) {
-    if (at(t) < at(coldest_t)) coldest_t = t;
+  const auto samples = static_cast<long long>(std::ceil(longest / step));
+  double coldest_t = 0, coldest = at(0.0);
+  for (long long k = 1; k < samples; ++k) {
+    const double t = static_cast<double>(k) * step;
+    if (const double value = at(t); value < coldest) {
+      coldest = value;
+      coldest_t = t;
+    }
   }
-  // The samples miss the true minimum by up to a step: a golden-section
-  // search within a step either side finds it.
+  // The samples miss the true minimum by up to a step (at depth the wave's
+  // phase moves it off them): a golden-section search within a step either
+  // side finds it.
   const double ratio = (std::sqrt(5.0) - 1) / 2;
   double low = coldest_t - step, high = coldest_t + step;
   while (high - low > 1e-6 * step) {
@@ -61,7 +67,7 @@ double coldest_at(const PeriodicState& state, double z) {
       low = a;
     }
   }
-  return std::min(at(coldest_t), at((low + high) / 2));
+  return std::min(coldest, at((low + high) / 2));
 }
 
 }  // namespace
@@ -70,10 +76,18 @@ double periodic_frost_depth(const PeriodicState& state, double bottom_cm) {
   if (state.waves.empty() || coldest_at(state, 0.0) > 0) {
     return std::numeric_limits<double>::quiet_NaN();
   }
-  if (coldest_at(state, bottom_cm) <= 0) {
+  // Down from the surface in 200 steps to the first depth that never
+  // freezes (a bottom held below 0 °C freezes the soil above it too, which
+  // is not the surface's frost), then halving between the two.
+  const double step = bottom_cm / 200;
+  double frozen = 0;
+  while (frozen < bottom_cm && coldest_at(state, std::min(frozen + step, bottom_cm)) <= 0) {
+    frozen = std::min(frozen + step, bottom_cm);
+  }
+  if (frozen >= bottom_cm) {
     return bottom_cm;
   }
-  double frozen = 0, thawed = bottom_cm;
+  double thawed = std::min(frozen + step, bottom_cm);
   while (thawed - frozen > 1e-3) {
     const double middle = (frozen + thawed) / 2;
     (coldest_at(state, middle) <= 0 ? frozen : thawed) = middle;

@@ -17,11 +17,10 @@ struct ExactWave {
 // The daily wave of state at depth z (cm).
 ExactWave periodic_wave(const PeriodicState& state, double z);
 
-// The deepest the periodic state reaches 0 °C down to bottom_cm (cm): the
-// closed form of a run's frost depth once its start is forgotten. Each
-// depth's coldest is taken over the longest period (the year when a yearly
-// wave swings) at a twentieth of the shortest; the depth is found by halving
-// between a depth that freezes and one that does not, as the cold's reach
-// shrinks with depth. nan when even the surface stays above 0 °C; bottom_cm
-// when the whole column freezes.
+// How deep the surface's frost reaches in the periodic state, down to
+// bottom_cm (cm): the depth above which every depth reaches 0 °C at some
+// time, the closed form of a run's frost depth once its start is forgotten.
+// Each depth's coldest is taken over the longest period (the year when a
+// yearly wave swings). nan when even the surface stays above 0 °C;
+// bottom_cm when the whole column freezes.
 double periodic_frost_depth(const PeriodicState& state, double bottom_cm);

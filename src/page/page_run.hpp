@@ -18,6 +18,9 @@ class PageRun {
  public:
   // A runnable case (page.runnable()).
   explicit PageRun(const PageCase& page);
+  // The recorder holds on to the stepper: neither may move.
+  PageRun(const PageRun&) = delete;
+  PageRun& operator=(const PageRun&) = delete;
 
   // Takes up to max_steps more steps; true once the run is over and its
   // waves fitted.

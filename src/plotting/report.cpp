@@ -536,6 +536,18 @@ void widen_by_ends(Envelope& envelope, const ReportRun& run, const ShownPeriod& 
   }
 }
 
+// The period's steps, and the run's own lowest and highest over every step
+// of it where the run hands them over.
+ShownPeriod with_full_range(ShownPeriod period, const ReportOptions& options) {
+  const double slack_h = 1e-9 * std::max(1.0, std::fabs(period.start_h) + period.length_h);
+  if (options.range.size() == 2 && std::fabs(options.range_start_h - period.start_h) <= slack_h) {
+    for (const StepRecord& extreme : options.range) {
+      period.steps.push_back(&extreme);
+    }
+  }
+  return period;
+}
+
 Envelope period_envelope(const ReportRun& run, const ShownPeriod& period) {
   Envelope envelope;
   for (const auto& row : run.last_rows) {
@@ -830,7 +842,8 @@ TimeAxis time_axis(const ReportRun& run) {
 
 void write_run_title(std::ostream& gp, const ReportRun& run) {
   const std::string& case_line = run.options.case_line;
-  const std::size_t step_count = run.steps.size();
+  // The run's own count: a long run's report holds only some of its steps.
+  const auto step_count = static_cast<long long>(run.steps.back().step);
   const std::string title = "Soil temperature run: " + std::to_string(step_count) +
                             (step_count == 1 ? " step" : " steps") +
                             " to t = " + fixed_number(run.final_h(), 2) + " h";
@@ -1046,7 +1059,7 @@ std::string report_script(const std::vector<StepRecord>& steps, const std::strin
   const ReportRun run(steps, options);
   const ShownPeriod period = last_whole_period(steps, options.period_h);
   const std::vector<Profile> profiles = period_profiles(period);
-  const Envelope envelope = period_envelope(run, period);
+  const Envelope envelope = period_envelope(run, with_full_range(period, options));
   const std::vector<std::size_t> shown_rows = series_rows(
       run.last_rows, options.depths_cm.empty() ? std::vector<double>(std::begin(default_series_cm),
                                                                      std::end(default_series_cm))

@@ -2,6 +2,7 @@
 // for report.png and profile.gif.
 #pragma once
 
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,13 @@ struct ReportOptions {
   std::vector<double> depths_cm;
   // The depths of the faces between layers (cm), marked on the depth axes.
   std::vector<double> interfaces_cm;
+  // Where the run knows them, the lowest and the highest of each written
+  // depth (and of the surface and the bottom face) over every step of the
+  // last whole period, which starts at range_start_h, as two steps: a long
+  // run hands over one step in k, which may all fall at one hour of the day,
+  // and the range must not depend on that.
+  double range_start_h = std::numeric_limits<double>::quiet_NaN();
+  std::vector<StepRecord> range;
 };
 
 // A gnuplot script drawing the report into png_name (cairo PNG): the last

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lab/run_record.hpp"
+#include "model/case_stepper.hpp"
 
 namespace {
 
@@ -129,9 +130,40 @@ TEST(RunSummary, TellsTheLayerFacesAndTheSettling) {
   const std::string summary = run_summary(c, case_setup(c), run.outcome);
   for (const char* part :
        {"layer face at 10 cm (reference above, clay-saturated below), over the last daily "
-        "period:\n  heat flux ± ",
+        "period:\n  heat flux through the face ± ",
+        "\n  from each soil's own nodes: heat flux ± ",
         "settling: within 0.1 °C of its periodic state from t = "}) {
     EXPECT_NE(summary.find(part), std::string::npos) << part << "\nin\n" << summary;
   }
   EXPECT_NE(summary.find("slowest mode: not estimated"), std::string::npos) << summary;
+}
+
+// A long run keeps one step in k; the report's range is still every step's
+// of the last whole period: here the kept steps all fall at odd hours and
+// miss the surface's peak at 06:00.
+TEST(RunRecord, RangeOfTheLastPeriodComesFromEveryStep) {
+  SoilCase c;
+  c.dz = 1;
+  c.dt_h = 1;
+  c.period_h = 24;
+  c.days = 400;
+  const RunRecord run = record_run(c, "reference", 0.1);
+  ASSERT_EQ(run.outcome.stride, 2);
+  ASSERT_EQ(run.range.extremes.size(), 2u);
+  EXPECT_EQ(run.range.start_h, 399 * 24.0);
+  // Every step of the period, stepped again.
+  double low = 1e9, high = -1e9, kept_high = -1e9;
+  CaseStepper stepper(c);
+  stepper.advance(max_run_steps, [&](const StepView& v) {
+    if (v.time_h >= run.range.start_h && v.time_h <= run.range.start_h + 24) {
+      low = std::min(low, v.T[1]);
+      high = std::max(high, v.T[1]);
+      if (is_recorded(v.step, run.outcome.stride, stepper.setup().steps)) {
+        kept_high = std::max(kept_high, v.T[1]);
+      }
+    }
+  });
+  EXPECT_EQ(run.range.extremes[0].rows[0].numerical_C, low);
+  EXPECT_EQ(run.range.extremes[1].rows[0].numerical_C, high);
+  EXPECT_LT(kept_high, high - 0.01);
 }

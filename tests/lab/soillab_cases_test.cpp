@@ -83,6 +83,11 @@ TEST(Cases, BadCasesAreRefusedBeforeAnythingIsWritten) {
       {{"--dt", "1", "--mesh-ratio", "2"}, "soillab: --mesh-ratio: cannot be combined with --dt"},
       {{"--depths", "5,40"}, "soillab: --depths: 40 cm is below the column's 30 cm"},
       {{"--settle", "0"}, "soillab: --settle: \"0\" is not a number above 0"},
+      {{"--settle", "0.5"},
+       "soillab: --settle: the start is the periodic state itself (--initial closed-form): there "
+       "is nothing to settle; give --initial a temperature"},
+      {{"--depth", "31", "--depths", "30.5"},
+       "soillab: --depths: 30.5 cm is below the column's 30 cm"},
       {{"--case", "missing.json"}, "soillab: --case: missing.json: cannot be read"},
       {{"--case", "not-a-case.json"},
        "soillab: --case: not-a-case.json: not a case file (soillab run writes one as case.json)"},

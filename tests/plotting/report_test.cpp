@@ -652,3 +652,22 @@ TEST(ReportScript, GnuplotDrawsRunsOfOneStepOrOneDepthOrWithFluxes) {
 }
 
 }  // namespace
+
+// A run that hands over its own lowest and highest of the period has them
+// drawn as the range, wider than the kept steps show; for another period
+// they are not used.
+TEST(ReportScript, RangeIsTheRunsOwnWhereItHandsItOver) {
+  const std::vector<StepRecord> steps = wave_run(96, 0.5, 5, 2);
+  ReportOptions options;
+  options.range = {steps.back(), steps.back()};
+  for (ProfileRow& row : options.range[0].rows) row.numerical_C = -40;
+  for (ProfileRow& row : options.range[1].rows) row.numerical_C = 70;
+  for (const double start : {24.0, 0.0}) {
+    options.range_start_h = start;
+    const auto envelope = data_block(report_script(steps, "out.png", options), "$envelope");
+    const bool used = std::any_of(envelope.begin(), envelope.end(), [](const std::string& line) {
+      return line.find(" -40 ") != std::string::npos;
+    });
+    EXPECT_EQ(used, start == 24.0) << start;
+  }
+}
