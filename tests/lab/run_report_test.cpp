@@ -8,6 +8,7 @@
 
 #include "lab/run_record.hpp"
 #include "model/case_stepper.hpp"
+#include "model/periodic_wave.hpp"
 
 namespace {
 
@@ -166,4 +167,28 @@ TEST(RunRecord, RangeOfTheLastPeriodComesFromEveryStep) {
   EXPECT_EQ(run.range.extremes[0].rows[0].numerical_C, low);
   EXPECT_EQ(run.range.extremes[1].rows[0].numerical_C, high);
   EXPECT_LT(kept_high, high - 0.01);
+}
+
+// The surface's frost is told apart from a soil frozen from below: a bottom
+// held at −5 °C under a surface that never freezes is not frost reaching
+// down, and the periodic state's frost is measured down from the surface.
+TEST(RunSummary, FrostFromBelowIsNotTheSurfacesFrost) {
+  SoilCase c;
+  c.bottom = BottomKind::fixed;
+  c.bottom_C = -5;
+  const RunRecord warm = record_run(c, "reference", 0.1);
+  EXPECT_NE(run_summary(c, case_setup(c), warm.outcome)
+                .find("0 °C: the surface stays above it; the soil below reached it"),
+            std::string::npos);
+  c.mean_C = 3;
+  c.swing_C = 6;
+  c.bottom_C = 5;
+  // A bottom held warmer than the mean bends the mean up with depth: the
+  // frost stops short of the deep soil's d·ln(6/3) = 5.09 cm, in the run as
+  // in the periodic state it starts from.
+  const RunRecord cold = record_run(c, "reference", 0.1);
+  const PeriodicState state = periodic_state(case_column(c), case_surface(c));
+  const double exact = periodic_frost_depth(state, 30);
+  EXPECT_LT(exact, 4.5);
+  EXPECT_NEAR(cold.outcome.frost.depth_cm, exact, 0.05);
 }
