@@ -1,5 +1,4 @@
-// Reading profiles: where one crosses a temperature, and how deep the
-// surface's frost reached over a run.
+// How deep the surface's frost reached over a run.
 //
 // Units: cm, °C.
 #pragma once
@@ -8,12 +7,6 @@
 #include <vector>
 
 #include "model/case_run.hpp"
-
-// The deepest depth (cm) at which the profile T[1 … N] on a grid of that
-// spacing is at or below level_C: the deepest such node, moved down to
-// where the straight line to the node below it reaches level_C. NaN when no
-// node is at or below it.
-double deepest_at_or_below(const double* T, int N, double spacing, double level_C);
 
 // How deep the surface's frost reached over a run: the depth above which
 // every depth was at or below 0 °C at some time (the surface included), and
