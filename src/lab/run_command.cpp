@@ -18,7 +18,6 @@
 #include "lab/run_report.hpp"
 #include "lab/study_output.hpp"
 #include "model/accuracy.hpp"
-#include "plotting/history_file.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
 #include "text/numbers.hpp"
@@ -74,13 +73,13 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
       {"case.json", case_json(options, version_line("soillab"), setup, title)},
       {"profiles.csv", profiles_csv(run.steps)},
       {"flux.csv", flux_csv(run.steps)},
-      {"history.csv", history_csv(run.steps)},
   };
   for (const auto& [name, text] : tables) {
     if (std::string error = write_whole_file(dir + "/" += name, text, 0666); !error.empty()) {
       return error;
     }
   }
+  // history.csv with the report, which writes it before it draws.
   return write_report_files(dir, run.steps, options.gif, gnuplot_timeout,
                             report_options(options, lab_case, setup, title, run));
 }

@@ -5,8 +5,10 @@
 #include <numbers>
 #include <utility>
 
+#include "model/periodic_wave.hpp"
 #include "model/profile_flux.hpp"
 #include "model/waves.hpp"
+#include "plotting/report.hpp"
 
 namespace {
 
@@ -22,11 +24,6 @@ double final_time(const CaseSetup& setup) {
     t = t + setup.dt;
   }
   return t;
-}
-
-// Where the report's last whole period starts, as the report finds it.
-double last_whole_period_start(double final_h, double period_h) {
-  return std::max(period_h, std::floor(final_h / period_h) * period_h) - period_h;
 }
 
 void widen(double& low, double& high, double value) {
@@ -86,10 +83,7 @@ void RunRecorder::record(const StepView& view) {
     twin_->follow(view);
   }
   interfaces_.follow(view);
-  const double start = run_.range.start_h;
-  const double slack = 1e-9 * std::max(1.0, std::fabs(start) + range_length_h_);
-  const bool in_range =
-      view.time_h >= start - slack && view.time_h <= start + range_length_h_ + slack;
+  const bool in_range = within_period(view.time_h, run_.range.start_h, range_length_h_);
   const bool kept = is_recorded(view.step, o.stride, stepper_.setup().steps);
   if (!kept && !in_range) {
     return;
@@ -115,6 +109,7 @@ void RunRecorder::finish() {
   }
   o.interfaces = interfaces_.swings();
   o.frost = coldest_.frost();
+  o.periodic_frost_cm = periodic_frost_depth(stepper_.state(), stepper_.state().column.bottom_cm);
   o.interfaces_from_h = watch_from_h_;
 }
 

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "model/grid.hpp"
-#include "model/periodic_wave.hpp"
 #include "model/stability.hpp"
 #include "model/waves.hpp"
 #include "text/numbers.hpp"
@@ -91,8 +90,7 @@ std::string frost_line(const SoilCase& c, const RunOutcome& outcome) {
                  "or its bottom\n"
                : "";
   }
-  const PeriodicState state = periodic_state(case_column(c), case_surface(c));
-  const double exact = periodic_frost_depth(state, state.column.bottom_cm);
+  const double exact = outcome.periodic_frost_cm;
   const std::string closed_form =
       std::isnan(exact)
           ? std::string("; the periodic state stays above it")

@@ -52,8 +52,10 @@ struct RunOutcome {
   std::vector<AccuracyWarning> accuracy;  // why its numbers are not accurate, if they are not
   long long recorded_steps = 0;           // steps in history.csv
   long long recorded_rows = 0;            // rows in history.csv
-  // How deep the surface's frost reached over the run, and when.
+  // How deep the surface's frost reached over the run, and when; and how
+  // deep it reaches in the periodic state (nan when it does not freeze).
   FrostReach frost;
+  double periodic_frost_cm = std::numeric_limits<double>::quiet_NaN();
   // How long a start that is not the periodic state took to be forgotten.
   std::optional<Settling> settling;
   // The flux and the gradient on either side of each face between two

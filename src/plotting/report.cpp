@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <span>
 #include <sstream>
 
 #include "model/standard_case.hpp"
@@ -110,6 +111,17 @@ double known_bottom_cm(const StepRecord& step) {
   return known ? step.bottom_cm : std::numeric_limits<double>::quiet_NaN();
 }
 
+// The first of the round steps that cuts span into at most 8 intervals;
+// past the last of them, a whole multiple of beyond.
+double round_tic(double span, std::span<const double> steps, double beyond) {
+  for (const double step : steps) {
+    if (span / step <= 8) {
+      return step;
+    }
+  }
+  return std::ceil(span / 8 / beyond) * beyond;
+}
+
 // gnuplot's tics of a time axis spanning span_h, in hours: a round number
 // of hours giving at most 8 intervals; gnuplot's own choice below 3 h.
 std::string hour_tics(double span_h) {
@@ -117,28 +129,14 @@ std::string hour_tics(double span_h) {
   if (!(span_h >= 3)) {
     return "set xtics autofreq\n";
   }
-  double tic_h = std::ceil(span_h / 8 / 24000) * 24000;
-  for (const double step : steps_h) {
-    if (span_h / step <= 8) {
-      tic_h = step;
-      break;
-    }
-  }
-  return "set xtics " + exact_number(tic_h) + "\n";
+  return "set xtics " + exact_number(round_tic(span_h, steps_h, 24000)) + "\n";
 }
 
 // The same in days, for a span of more than three: half a day or a round
 // number of days.
 std::string day_tics(double span_d) {
   constexpr double steps_d[] = {0.5, 1, 2, 5, 10, 20, 30, 50, 100, 200, 500, 1000};
-  double tic_d = std::ceil(span_d / 8 / 1000) * 1000;
-  for (const double step : steps_d) {
-    if (span_d / step <= 8) {
-      tic_d = step;
-      break;
-    }
-  }
-  return "set xtics " + exact_number(tic_d) + "\n";
+  return "set xtics " + exact_number(round_tic(span_d, steps_d, 1000)) + "\n";
 }
 
 // How the steps are grouped for the series and the heat map: count bins of
@@ -370,10 +368,9 @@ struct ShownPeriod {
 
 std::vector<const StepRecord*> steps_within(const std::vector<StepRecord>& steps, double start_h,
                                             double length_h) {
-  const double slack_h = 1e-9 * std::max(1.0, std::fabs(start_h) + length_h);
   std::vector<const StepRecord*> within;
   for (const auto& step : steps) {
-    if (step.time_h >= start_h - slack_h && step.time_h <= start_h + length_h + slack_h) {
+    if (within_period(step.time_h, start_h, length_h)) {
       within.push_back(&step);
     }
   }
@@ -388,7 +385,7 @@ ShownPeriod last_whole_period(const std::vector<StepRecord>& steps, double perio
   period.length_h = period_h > 0 && std::isfinite(period_h) ? period_h : hours_per_day;
   const double length = period.length_h;
   const double final_h = steps.back().time_h;
-  period.start_h = std::max(length, std::floor(final_h / length) * length) - length;
+  period.start_h = last_whole_period_start(final_h, length);
   period.steps = steps_within(steps, period.start_h, length);
   if (period.steps.empty()) {
     period.start_h = std::floor(final_h / length) * length;
