@@ -4,11 +4,13 @@ import { execFileSync, spawnSync } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { pathToFileURL } from "node:url";
+import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { chromium } from "playwright-core";
 
-const root = resolve(import.meta.dirname, "..", "..");
+// The clone's root, from this file's own URL: Debian 12's node (18) has no
+// import.meta.dirname.
+export const root = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 export const pageFile = process.env.SOIL_PAGE || join(root, "build", "page", "index.html");
 export const soillab = process.env.SOILLAB || join(root, "build", "release", "bin", "soillab");
 export const screenshots = process.env.SOIL_PAGE_SCREENSHOTS || join(root, "build", "page", "screenshots");

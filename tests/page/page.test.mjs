@@ -4,10 +4,10 @@
 // words, shows a blown-up run, and offers soillab run's own files.
 import assert from "node:assert/strict";
 import { readdirSync, readFileSync } from "node:fs";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { argumentsOf, compareRows, launch, open, readout, refusalOf, runDone, shot } from "./browser.mjs";
+import { argumentsOf, compareRows, launch, open, readout, refusalOf, root, runDone, shot } from "./browser.mjs";
 
 let browser;
 before(async () => (browser = await launch()));
@@ -164,7 +164,6 @@ describe("the page", () => {
 // Every link to the page that the README and the guides write, as
 // index.html#NAME=VALUE&..., with the document that first writes it.
 function documentedLinks() {
-  const root = resolve(import.meta.dirname, "..", "..");
   const docs = ["README.md", ...readdirSync(join(root, "docs")).filter((f) => f.endsWith(".md")).map((f) => join("docs", f))];
   const links = new Map();
   for (const doc of docs) {
