@@ -19,18 +19,29 @@ endfunction()
 # soil_test(NAME SOURCES... [LIBS libs...] [PROGRAMS targets...]
 #           [DEFINITIONS defs...] [TIMEOUT seconds]): a GoogleTest executable
 # linked with the test support library, its tests registered with ctest.
-# PROGRAMS are built before it (end-to-end tests run them).
+# PROGRAMS are built before it (end-to-end tests run them), and its tests
+# are labelled end_to_end; the others are labelled unit and built by the
+# target unit_tests, which is what the sanitizer build builds and runs.
 function(soil_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "SOURCES;LIBS;PROGRAMS;DEFINITIONS")
   add_executable(${name} ${arg_SOURCES})
   target_link_libraries(${name} PRIVATE ${arg_LIBS} test_support GTest::gtest_main project_options)
   target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+  set(label unit)
   if(arg_PROGRAMS)
     add_dependencies(${name} ${arg_PROGRAMS})
-  endif()
-  if(arg_TIMEOUT)
-    gtest_discover_tests(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT})
+    set(label end_to_end)
   else()
-    gtest_discover_tests(${name})
+    add_dependencies(unit_tests ${name})
   endif()
+  set(properties LABELS ${label})
+  if(arg_TIMEOUT)
+    # The timeout only catches a runaway; the sanitizers make every run
+    # several times slower.
+    if(SOILTEMP_SANITIZE)
+      math(EXPR arg_TIMEOUT "${arg_TIMEOUT} * 5")
+    endif()
+    list(APPEND properties TIMEOUT ${arg_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} PROPERTIES ${properties})
 endfunction()
