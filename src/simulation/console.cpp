@@ -32,14 +32,16 @@ void report_failure(const std::string& message) {
   }
 }
 
-void say_what_it_waits_for(const DirectoryWatch& watch, const char* flag) {
-  if (::isatty(STDIN_FILENO) == 0 || wait_for_flag_within(watch, flag, unanswered_hint_after)) {
+void say_what_it_waits_for(const DirectoryWatch& watch, const char* flag, bool given_arguments) {
+  if (!given_arguments &&
+      (::isatty(STDIN_FILENO) == 0 || wait_for_flag_within(watch, flag, unanswered_hint_after))) {
     return;
   }
   std::error_code failed;
   const std::filesystem::path here = std::filesystem::current_path(failed);
   const std::string directory = failed ? std::string(".") : here.string();
-  report_failure("waiting for a plotting program to create " + std::string(flag) + " in " +
-                 directory + " (soilview --attach " + directory +
-                 " is one; soiltemp takes no options)");
+  const std::string waiting = "waiting for a plotting program to create " + std::string(flag) +
+                              " in " + directory + " (soilview --attach " + directory + " is one";
+  report_failure(given_arguments ? "takes no arguments and ignores them; " + waiting + ")"
+                                 : waiting + "; soiltemp takes no options)");
 }

@@ -26,4 +26,6 @@ inline constexpr std::chrono::seconds unanswered_hint_after{3};
 // it. Otherwise it returns at once (soilview gives soiltemp a pipe), so a run
 // started by a plotting program, or whose plotter asks in time, writes
 // nothing more, and standard output and the files are never touched.
-void say_what_it_waits_for(const DirectoryWatch& watch, const char* flag);
+// Given arguments (soiltemp --help, say), which it ignores, it says so and
+// what it waits for at once, terminal or not, and the run goes on as ever.
+void say_what_it_waits_for(const DirectoryWatch& watch, const char* flag, bool given_arguments);

@@ -10,7 +10,7 @@
 #include "simulation/key_press.hpp"
 #include "simulation/soil_model.hpp"
 
-int main() {
+int main(int argc, char** /*argv*/) {
   using namespace run_constants;
   survive_a_broken_console();
 
@@ -25,7 +25,7 @@ int main() {
 
   // Watch before the first look at the flag, so that no creation is missed.
   const DirectoryWatch watch(".", Watching::arrivals);
-  say_what_it_waits_for(watch, flag_file);
+  say_what_it_waits_for(watch, flag_file, argc > 1);
   while (true) {
     wait_for_flag(watch, flag_file);
 

@@ -36,7 +36,8 @@ constexpr int steps_per_run = 128;
 
 // The simulation as a child process: its standard output and error are
 // collected; its standard input is a pipe, or a terminal the test provides.
-// prepare, when given, runs in the child just before the program starts.
+// prepare, when given, runs in the child just before the program starts;
+// argument, when given, is its one command-line argument.
 struct Simulation {
   pid_t pid = -1;
   int input = -1;   // write end of its standard input (pipe case)
@@ -46,7 +47,8 @@ struct Simulation {
   std::string err;
   int status = -1;
 
-  Simulation(const fs::path& dir, int terminal = -1, void (*prepare)() = nullptr) {
+  Simulation(const fs::path& dir, int terminal = -1, void (*prepare)() = nullptr,
+             const char* argument = nullptr) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     EXPECT_EQ(pipe2(in_pipe, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(out_pipe, O_CLOEXEC), 0);
@@ -61,7 +63,7 @@ struct Simulation {
       setrlimit(RLIMIT_CORE, &no_core);  // a test that ends it by SIGQUIT leaves no core
       if (chdir(dir.c_str()) != 0) _exit(126);
       if (prepare != nullptr) prepare();
-      execl(SOILTEMP_PATH, "soiltemp", static_cast<char*>(nullptr));
+      execl(SOILTEMP_PATH, "soiltemp", argument, static_cast<char*>(nullptr));
       _exit(127);
     }
     close(in_pipe[0]);
@@ -188,12 +190,31 @@ double check_csv(const std::string& text, int step) {
 
 // ---- The protocol ---------------------------------------------------------
 
-TEST(Simulation, FullRunHandsOverEveryStep) {
+// A whole run, started with no argument and with one (soiltemp --help, say):
+// with one, a line on standard error at once says that it takes none and
+// what it waits for; the output, the files and the status are the same.
+class FullRun : public testing::TestWithParam<const char*> {};
+
+TEST_P(FullRun, HandsOverEveryStep) {
   // The files of steps 1 and 128, byte for byte as first made.
   const GoldenSections golden = read_golden_file(SOILTEMP_GOLDEN_FILE);
   ASSERT_FALSE(golden.empty()) << SOILTEMP_GOLDEN_FILE;
   TempDir dir;
-  Simulation sim(dir.path);
+  Simulation sim(dir.path, -1, nullptr, GetParam());
+  std::string said;
+  if (GetParam() != nullptr) {
+    const std::string where = fs::canonical(dir.path).string();
+    said =
+        "soiltemp: takes no arguments and ignores them; waiting for a plotting program to "
+        "create Ready.flg in " +
+        where + " (soilview --attach " + where + " is one)\n";
+    const auto deadline = clock_type::now() + 2s;
+    while (sim.err.size() < said.size() && clock_type::now() < deadline) {
+      std::this_thread::sleep_for(1ms);
+      sim.collect();
+    }
+    EXPECT_EQ(sim.err, said);
+  }
   double largest = 0;
   for (int step = 1; step <= steps_per_run; ++step) {
     create_flag(dir);
@@ -218,7 +239,7 @@ TEST(Simulation, FullRunHandsOverEveryStep) {
   std::this_thread::sleep_for(50ms);
   sim.collect();
   EXPECT_FALSE(fs::exists(dir / "Ready.flg"));
-  EXPECT_TRUE(sim.err.empty()) << sim.err;
+  EXPECT_EQ(sim.err, said);
   // Still waiting for its key; end of input is the key.
   EXPECT_EQ(waitpid(sim.pid, nullptr, WNOHANG), 0);
   sim.close_input();
@@ -230,6 +251,11 @@ TEST(Simulation, FullRunHandsOverEveryStep) {
   expected += "Press any key to exit.\n";
   EXPECT_EQ(sim.out, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Simulation, FullRun, testing::Values(nullptr, "--help"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param == nullptr ? "NoArgument" : "Help");
+                         });
 
 TEST(Simulation, NoStepRunsWithoutTheFlag) {
   TempDir dir;
