@@ -7,8 +7,8 @@
 #include "exchange/exchange_files.hpp"
 #include "exchange/flag_wait.hpp"
 #include "soiltemp/console.hpp"
-#include "soiltemp/key_press.hpp"
 #include "soiltemp/globals.hpp"
+#include "soiltemp/key_press.hpp"
 
 int main(int argc, char** /*argv*/) {
   using namespace run_constants;
