@@ -5,9 +5,11 @@
 #include <limits>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <span>
 
 #include "fit/formulas.hpp"
+#include "fit/parallel.hpp"
 #include "fit/wave_evidence.hpp"
 
 namespace {
@@ -191,28 +193,44 @@ void find_mismatches(FieldFit& out) {
   }
 }
 
-// Each window's numerical fit from the whole-period model's profile at its
-// start (profiles), on data (every sample, frozen ones too).
+// A window's numerical fit with its interval, from the whole-period
+// model's profile at its start (profiles), on data (every sample, frozen
+// ones too); none where it has too few samples.
+std::optional<NumericalFit> window_fit(const FieldFit& out, const Window& window,
+                                       const ColumnData& data,
+                                       const std::map<std::size_t, std::vector<double>>& profiles,
+                                       const FitRequest& request) {
+  const auto pieces = window_pieces(data, window, profiles, request.settings.spin_up_h);
+  if (pieces.empty()) return std::nullopt;
+  NumericalFit fit = fit_on_grid(data, out.whole.fit.grid, pieces, request.settings,
+                                 out.whole.fit.transport, 10.0);
+  if (!fit.found || fit.scores.samples() < needed_samples(window)) return std::nullopt;
+  add_interval(fit, data, pieces, request.settings, out.whole.grid_change,
+               out.whole.velocity_change);
+  return fit;
+}
+
+// Every window's numerical fit, on request.jobs threads, and the whole
+// period's interval (whole_data) beside them; the rows in the windows' order.
 void fit_windows(FieldFit& out, const std::vector<Window>& windows, const ColumnData& data,
+                 const ColumnData& whole_data,
                  const std::map<std::size_t, std::vector<double>>& profiles, const Record& record,
                  std::size_t top, std::size_t bottom, const FitRequest& request) {
-  for (const Window& window : windows) {
-    const Flags shared = window_flags(record, window, top, bottom, request);
-    const auto pieces = window_pieces(data, window, profiles, request.settings.spin_up_h);
-    if (pieces.empty()) {
-      add_numerical_row(out, window, data, nullptr, shared, request);
-      continue;
-    }
-    NumericalFit fit = fit_on_grid(data, out.whole.fit.grid, pieces, request.settings,
-                                   out.whole.fit.transport, 10.0);
-    if (fit.found && fit.scores.samples() >= needed_samples(window)) {
-      add_interval(fit, data, pieces, request.settings, out.whole.grid_change,
-                   out.whole.velocity_change);
-      add_numerical_row(out, window, data, &fit, shared, request);
-      ++out.windows_fitted;
+  std::vector<std::optional<NumericalFit>> fits(windows.size());
+  // The whole period's interval first: the longest job.
+  for_each_job(windows.size() + 1, request.jobs, [&](std::size_t job) {
+    if (job == 0) {
+      add_interval(out.whole.fit, whole_data,
+                   segment_pieces(whole_data, request.settings.spin_up_h), request.settings,
+                   out.whole.grid_change, out.whole.velocity_change);
     } else {
-      add_numerical_row(out, window, data, nullptr, shared, request);
+      fits[job - 1] = window_fit(out, windows[job - 1], data, profiles, request);
     }
+  });
+  for (std::size_t w = 0; w < windows.size(); ++w) {
+    const Flags shared = window_flags(record, windows[w], top, bottom, request);
+    add_numerical_row(out, windows[w], data, fits[w] ? &*fits[w] : nullptr, shared, request);
+    if (fits[w]) ++out.windows_fitted;
   }
 }
 
@@ -332,11 +350,9 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
             ? run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts)
             : PeriodRun{};
     fit_windows(
-        out, windows, data,
+        out, windows, data, whole_data,
         out.frozen.samples_left_out > 0 ? through.capture.profiles : out.fit.capture.profiles,
         record, period.top, period.bottom, request);
-    add_interval(out.whole.fit, whole_data, segment_pieces(whole_data, request.settings.spin_up_h),
-                 request.settings, out.whole.grid_change, out.whole.velocity_change);
     Flags flags = window_flags(whole_period.record, all, period.top, period.bottom, request);
     if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
     add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);

@@ -361,6 +361,12 @@ void add_evidence_options(CLI::App& command, FitOptions& o) {
                   "the neighbouring sensors whose formulas fit.png draws window by window "
                   "[default: the shallowest pair]")
       ->type_name("UPPER,LOWER");
+  command
+      .add_option("--jobs", o.request.jobs,
+                  "threads the windows are fitted on; the files are the same for any number "
+                  "[default: every core]")
+      ->type_name("N")
+      ->check(CLI::Range(1, 4096));
   add_dir_option(command, o.dir);
 }
 
