@@ -210,7 +210,7 @@ std::optional<NumericalFit> window_fit(const FieldFit& out, const Window& window
   return fit;
 }
 
-// Every window's numerical fit, on request.jobs threads, and the whole
+// Every window's numerical fit, on the settings' jobs threads, and the whole
 // period's interval (whole_data) beside them; the rows in the windows' order.
 void fit_windows(FieldFit& out, const std::vector<Window>& windows, const ColumnData& data,
                  const ColumnData& whole_data,
@@ -218,7 +218,7 @@ void fit_windows(FieldFit& out, const std::vector<Window>& windows, const Column
                  std::size_t top, std::size_t bottom, const FitRequest& request) {
   std::vector<std::optional<NumericalFit>> fits(windows.size());
   // The whole period's interval first: the longest job.
-  for_each_job(windows.size() + 1, request.jobs, [&](std::size_t job) {
+  for_each_job(windows.size() + 1, request.settings.jobs, [&](std::size_t job) {
     if (job == 0) {
       add_interval(out.whole.fit, whole_data,
                    segment_pieces(whole_data, request.settings.spin_up_h), request.settings,

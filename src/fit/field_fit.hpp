@@ -27,9 +27,6 @@ struct FitRequest {
   // Values the data checks flagged but kept (--qc flag): [sensor][sample]
   // of the period's record; empty when none.
   std::vector<std::vector<bool>> suspect;
-  // Threads the windows are fitted on: every core for 0. The results are
-  // the same to the bit for any number.
-  int jobs = 0;
 };
 
 // A row of harmonics.csv; lag_h is NaN where the top sensor has no harmonic.

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "fit/long_run.hpp"
+#include "fit/parallel.hpp"
 
 namespace {
 
@@ -142,6 +144,82 @@ NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
   return fit;
 }
 
+namespace {
+
+// The Newton step on a halved grid: its differences 1 % apart in κ (and
+// 5 % of κ over the column's length apart in v), and no step further than
+// 10 % in κ trusted (the misfit is no parabola that far: search instead).
+constexpr double newton_log_step = 0.01;
+constexpr double newton_velocity_step = 0.05;
+constexpr double newton_reach = 0.1;
+
+// The mean square misfit at each point, the runs side by side.
+std::vector<double> misfits(const ColumnData& data, const ColumnGrid& grid,
+                            const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                            const std::vector<Transport>& points) {
+  std::vector<double> values(points.size());
+  for_each_job(points.size(), settings.jobs, [&](std::size_t p) {
+    const double rmse =
+        run_column(data, grid, {points[p].kappa, points[p].velocity, settings.theta}, pieces)
+            .model_rmse();
+    values[p] = rmse * rmse;
+  });
+  return values;
+}
+
+// κ (and v) where the misfit on grid is least, by one Newton step from at:
+// its gradient and curvature in ln κ (and v) by central differences, the
+// cross term by a forward one. None where the curvature is not positive or
+// the step goes too far for a parabola.
+std::optional<Transport> newton_step(const ColumnData& data, const ColumnGrid& grid,
+                                     const std::vector<RunPiece>& pieces,
+                                     const FitSettings& settings, Transport at, int& evaluations) {
+  const double k = std::log(at.kappa);
+  const double v = at.velocity;
+  const double hk = newton_log_step;
+  const double hv = newton_velocity_step * at.kappa / (data.bottom_cm - data.top_cm);
+  std::vector<Transport> points{{at.kappa, v}, {std::exp(k + hk), v}, {std::exp(k - hk), v}};
+  if (settings.advection) {
+    points.insert(points.end(), {{at.kappa, v + hv}, {at.kappa, v - hv}, {std::exp(k + hk), v + hv}});
+  }
+  const std::vector<double> f = misfits(data, grid, pieces, settings, points);
+  evaluations += static_cast<int>(points.size());
+  if (!std::all_of(f.begin(), f.end(), [](double x) { return std::isfinite(x); })) return {};
+  const Eigen::Index n = settings.advection ? 2 : 1;
+  Eigen::VectorXd gradient(n);
+  Eigen::MatrixXd curvature(n, n);
+  gradient(0) = (f[1] - f[2]) / (2 * hk);
+  curvature(0, 0) = (f[1] - 2 * f[0] + f[2]) / (hk * hk);
+  if (settings.advection) {
+    gradient(1) = (f[3] - f[4]) / (2 * hv);
+    curvature(1, 1) = (f[3] - 2 * f[0] + f[4]) / (hv * hv);
+    curvature(0, 1) = curvature(1, 0) = (f[5] - f[1] - f[3] + f[0]) / (hk * hv);
+  }
+  const Eigen::LLT<Eigen::MatrixXd> factors(curvature);
+  if (factors.info() != Eigen::Success) return {};
+  const Eigen::VectorXd step = -factors.solve(gradient);
+  if (!(std::fabs(step(0)) <= newton_reach)) return {};
+  return Transport{std::exp(k + step(0)), settings.advection ? v + step(1) : 0.0};
+}
+
+// What halving the grid moves the fit by, told by one Newton step there
+// when that says it is settled; none when a full search must tell.
+bool settled_by_newton_step(const ColumnData& data, const ColumnGrid& finer,
+                            const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                            WholeFit& whole) {
+  const Transport& at = whole.fit.transport;
+  const auto moved = newton_step(data, finer, pieces, settings, at, whole.fit.evaluations);
+  if (!moved) return false;
+  const double change = std::fabs(moved->kappa - at.kappa) / at.kappa;
+  if (!(change < grid_tolerance)) return false;
+  whole.grid_change = change;
+  whole.velocity_change = std::fabs(moved->velocity - at.velocity);
+  whole.grid_settled = true;
+  return true;
+}
+
+}  // namespace
+
 WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess) {
   const std::vector<RunPiece> pieces = segment_pieces(data, settings.spin_up_h);
   WholeFit whole;
@@ -153,6 +231,7 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
   while (whole.fit.found) {
     const ColumnGrid finer{2 * whole.fit.grid.N + 1, whole.fit.grid.dt_h / 2};
     if (node_steps(data, finer) > most_node_steps) break;
+    if (settled_by_newton_step(data, finer, pieces, settings, whole)) break;
     NumericalFit fine = fit_on_grid(data, finer, pieces, settings, whole.fit.transport, 1.2);
     fine.evaluations += whole.fit.evaluations;
     whole.grid_change =

@@ -362,7 +362,7 @@ void add_evidence_options(CLI::App& command, FitOptions& o) {
                   "[default: the shallowest pair]")
       ->type_name("UPPER,LOWER");
   command
-      .add_option("--jobs", o.request.jobs,
+      .add_option("--jobs", o.request.settings.jobs,
                   "threads the windows are fitted on; the files are the same for any number "
                   "[default: every core]")
       ->type_name("N")
