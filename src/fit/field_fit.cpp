@@ -298,12 +298,19 @@ FieldPeriod without(const FieldPeriod& period, const std::vector<bool>& left_out
   return kept;
 }
 
+// The harmonics and formulas of every window, on the settings' jobs
+// threads; the rows in the windows' order.
 void add_formula_windows(FieldFit& out, const Record& record, const std::vector<Window>& windows,
                          std::size_t top, const FitRequest& request, double omega) {
-  for (const Window& window : windows) {
-    const Waves waves = window_waves(record, window, request.settings.period_h);
-    add_harmonic_rows(out, record, window, waves, top, omega);
-    add_formula_rows(out, record, window, waves, request, omega);
+  std::vector<FieldFit> parts(windows.size());
+  for_each_job(windows.size(), request.settings.jobs, [&](std::size_t w) {
+    const Waves waves = window_waves(record, windows[w], request.settings.period_h);
+    add_harmonic_rows(parts[w], record, windows[w], waves, top, omega);
+    add_formula_rows(parts[w], record, windows[w], waves, request, omega);
+  });
+  for (FieldFit& part : parts) {
+    out.harmonics.insert(out.harmonics.end(), part.harmonics.begin(), part.harmonics.end());
+    out.estimates.insert(out.estimates.end(), part.estimates.begin(), part.estimates.end());
   }
 }
 
