@@ -30,13 +30,27 @@ double node_steps(const ColumnData& data, const ColumnGrid& grid) {
   return static_cast<double>(grid.N) * (span / grid.dt_h);
 }
 
+// A search's trial runs: how many, and the scores of the best, so that the
+// fit need not run the model again where the search ends.
+struct Trials {
+  int evaluations = 0;
+  double best_rmse = std::numeric_limits<double>::infinity();
+  Transport best;
+  ColumnScores best_scores;
+};
+
 double objective(const ColumnData& data, const ColumnGrid& grid,
                  const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                 Transport transport, int& evaluations) {
-  ++evaluations;
-  const ColumnScores scores =
+                 Transport transport, Trials& trials) {
+  ++trials.evaluations;
+  ColumnScores scores =
       run_column(data, grid, {transport.kappa, transport.velocity, settings.theta}, pieces);
   const double rmse = scores.model_rmse();
+  if (rmse < trials.best_rmse) {
+    trials.best_rmse = rmse;
+    trials.best = transport;
+    trials.best_scores = std::move(scores);
+  }
   // A diverging trial must not win: worse than any real fit.
   return std::isfinite(rmse) ? rmse : std::numeric_limits<double>::max();
 }
@@ -56,9 +70,9 @@ bool near_bound(double x, double low, double high) {
 
 Transport fit_kappa(const ColumnData& data, const ColumnGrid& grid,
                     const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                    Transport start, double span, int& evaluations, SearchEnd& end) {
+                    Transport start, double span, Trials& trials, SearchEnd& end) {
   const auto f = [&](double log_kappa) {
-    return objective(data, grid, pieces, settings, {std::exp(log_kappa), 0.0}, evaluations);
+    return objective(data, grid, pieces, settings, {std::exp(log_kappa), 0.0}, trials);
   };
   std::uintmax_t iterations = most_iterations;
   const double centre = std::log(start.kappa);
@@ -78,22 +92,22 @@ struct TwoParameterProblem {
   const std::vector<RunPiece>* pieces;
   const FitSettings* settings;
   double velocity_scale;
-  int* evaluations;
+  Trials* trials;
 };
 
 double two_parameter_objective(const std::vector<double>& x, std::vector<double>&, void* context) {
   const auto* p = static_cast<const TwoParameterProblem*>(context);
   return objective(*p->data, *p->grid, *p->pieces, *p->settings,
-                   {std::exp(x[0]), x[1] * p->velocity_scale}, *p->evaluations);
+                   {std::exp(x[0]), x[1] * p->velocity_scale}, *p->trials);
 }
 
 // v scaled by κ over the column's length (a Péclet number of 1), bounded
 // where the central difference would start to wiggle on a coarse grid.
 Transport fit_kappa_velocity(const ColumnData& data, const ColumnGrid& grid,
                              const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                             Transport start, double span, int& evaluations, SearchEnd& end) {
+                             Transport start, double span, Trials& trials, SearchEnd& end) {
   const double length = data.bottom_cm - data.top_cm;
-  TwoParameterProblem problem{&data, &grid, &pieces, &settings, start.kappa / length, &evaluations};
+  TwoParameterProblem problem{&data, &grid, &pieces, &settings, start.kappa / length, &trials};
   nlopt::opt opt(nlopt::LN_BOBYQA, 2);
   const double centre = std::log(start.kappa);
   opt.set_lower_bounds({centre - std::log(span), -20.0});
@@ -131,14 +145,19 @@ NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
   NumericalFit fit;
   fit.grid = grid;
   SearchEnd end;
-  fit.transport =
-      settings.advection
-          ? fit_kappa_velocity(data, grid, pieces, settings, start, span, fit.evaluations, end)
-          : fit_kappa(data, grid, pieces, settings, start, span, fit.evaluations, end);
+  Trials trials;
+  fit.transport = settings.advection
+                      ? fit_kappa_velocity(data, grid, pieces, settings, start, span, trials, end)
+                      : fit_kappa(data, grid, pieces, settings, start, span, trials, end);
+  fit.evaluations = trials.evaluations;
   fit.at_bound = end.at_bound;
   fit.converged = end.converged;
-  fit.scores =
-      run_column(data, grid, {fit.transport.kappa, fit.transport.velocity, settings.theta}, pieces);
+  const bool ran = trials.best.kappa == fit.transport.kappa &&
+                   trials.best.velocity == fit.transport.velocity;
+  fit.scores = ran ? std::move(trials.best_scores)
+                   : run_column(data, grid,
+                                {fit.transport.kappa, fit.transport.velocity, settings.theta},
+                                pieces);
   fit.rmse = fit.scores.model_rmse();
   fit.found = fit.scores.samples() > 0;
   return fit;
