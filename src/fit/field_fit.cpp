@@ -298,6 +298,11 @@ FieldPeriod without(const FieldPeriod& period, const std::vector<bool>& left_out
   return kept;
 }
 
+void append_rows(FieldFit& out, const FieldFit& part) {
+  out.harmonics.insert(out.harmonics.end(), part.harmonics.begin(), part.harmonics.end());
+  out.estimates.insert(out.estimates.end(), part.estimates.begin(), part.estimates.end());
+}
+
 // The harmonics and formulas of every window, on the settings' jobs
 // threads; the rows in the windows' order.
 void add_formula_windows(FieldFit& out, const Record& record, const std::vector<Window>& windows,
@@ -308,10 +313,7 @@ void add_formula_windows(FieldFit& out, const Record& record, const std::vector<
     add_harmonic_rows(parts[w], record, windows[w], waves, top, omega);
     add_formula_rows(parts[w], record, windows[w], waves, request, omega);
   });
-  for (FieldFit& part : parts) {
-    out.harmonics.insert(out.harmonics.end(), part.harmonics.begin(), part.harmonics.end());
-    out.estimates.insert(out.estimates.end(), part.estimates.begin(), part.estimates.end());
-  }
+  for (const FieldFit& part : parts) append_rows(out, part);
 }
 
 }  // namespace
@@ -331,31 +333,48 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   // The whole period needs its share of the samples not left out.
   Window all = whole_window(record.times_h);
   all.expected -= std::min(all.expected, out.frozen.samples_left_out);
-  add_formula_windows(out, record, windows, period.top, request, omega);
-  add_formula_windows(out, whole_period.record, {all}, period.top, request, omega);
-  find_mismatches(out);
-
+  // The whole period's formulas first: the model's search starts from them.
+  FieldFit whole_formulas;
+  add_formula_windows(whole_formulas, whole_period.record, {all}, period.top, request, omega);
   const ColumnData data = column_data(period, request.max_gap_h);
   const ColumnData whole_data =
       out.frozen.samples_left_out > 0 ? column_data(period, request.max_gap_h, left_out) : data;
-  if (whole_data.depths_cm.empty() || whole_data.segments.empty()) {
+  const bool modelled = !whole_data.depths_cm.empty() && !whole_data.segments.empty();
+  // The whole period's fit, most of it one search after another, beside the
+  // windows' formulas.
+  side_by_side(
+      request.settings.jobs,
+      [&] {
+        if (!modelled) return;
+        out.whole = fit_whole_period(whole_data, request.settings,
+                                     kappa_guess(whole_formulas.estimates));
+      },
+      [&] { add_formula_windows(out, record, windows, period.top, request, omega); });
+  append_rows(out, whole_formulas);
+  find_mismatches(out);
+  if (!modelled) {
     out.fit.data = whole_data;
     return out;  // nothing in between to predict: the formulas alone
   }
-  out.whole = fit_whole_period(whole_data, request.settings, kappa_guess(out.estimates));
   std::vector<std::size_t> starts;
   starts.reserve(windows.size());
   for (const Window& window : windows) starts.push_back(window.first);
-  out.fit = run_period(whole_data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+  // Windows in a stretch left out start from the model run through it.
+  PeriodRun through;
+  side_by_side(
+      request.settings.jobs,
+      [&] {
+        out.fit =
+            run_period(whole_data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+      },
+      [&] {
+        if (!out.whole.fit.found || out.frozen.samples_left_out == 0) return;
+        through = run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+      });
   // series.csv and the picture show what was measured where the model was
   // not run too: the frozen stretches it left out.
   out.fit.data.measured = data.measured;
   if (out.whole.fit.found) {
-    // Windows in a stretch left out start from the model run through it.
-    const PeriodRun through =
-        out.frozen.samples_left_out > 0
-            ? run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts)
-            : PeriodRun{};
     fit_windows(
         out, windows, data, whole_data,
         out.frozen.samples_left_out > 0 ? through.capture.profiles : out.fit.capture.profiles,
