@@ -316,6 +316,41 @@ void add_formula_windows(FieldFit& out, const Record& record, const std::vector<
   for (const FieldFit& part : parts) append_rows(out, part);
 }
 
+// After the whole period's fit: its run through the period, each window's
+// fit from that run's profile at its start, and the whole period's row.
+void add_model_fits(FieldFit& out, const FieldPeriod& period, const Record& whole_record,
+                    const ColumnData& data, const ColumnData& whole_data,
+                    const std::vector<Window>& windows, const Window& all,
+                    const FitRequest& request) {
+  std::vector<std::size_t> starts;
+  starts.reserve(windows.size());
+  for (const Window& window : windows) starts.push_back(window.first);
+  // Windows in a stretch left out start from the model run through it.
+  PeriodRun through;
+  side_by_side(
+      request.settings.jobs,
+      [&] {
+        out.fit =
+            run_period(whole_data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+      },
+      [&] {
+        if (!out.whole.fit.found || out.frozen.samples_left_out == 0) return;
+        through = run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+      });
+  // series.csv and the picture show what was measured where the model was
+  // not run too: the frozen stretches it left out.
+  out.fit.data.measured = data.measured;
+  if (out.whole.fit.found) {
+    fit_windows(
+        out, windows, data, whole_data,
+        out.frozen.samples_left_out > 0 ? through.capture.profiles : out.fit.capture.profiles,
+        period.record, period.top, period.bottom, request);
+    Flags flags = window_flags(whole_record, all, period.top, period.bottom, request);
+    if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
+    add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);
+  }
+}
+
 }  // namespace
 
 FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& test,
@@ -356,33 +391,7 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
     out.fit.data = whole_data;
     return out;  // nothing in between to predict: the formulas alone
   }
-  std::vector<std::size_t> starts;
-  starts.reserve(windows.size());
-  for (const Window& window : windows) starts.push_back(window.first);
-  // Windows in a stretch left out start from the model run through it.
-  PeriodRun through;
-  side_by_side(
-      request.settings.jobs,
-      [&] {
-        out.fit =
-            run_period(whole_data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
-      },
-      [&] {
-        if (!out.whole.fit.found || out.frozen.samples_left_out == 0) return;
-        through = run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
-      });
-  // series.csv and the picture show what was measured where the model was
-  // not run too: the frozen stretches it left out.
-  out.fit.data.measured = data.measured;
-  if (out.whole.fit.found) {
-    fit_windows(
-        out, windows, data, whole_data,
-        out.frozen.samples_left_out > 0 ? through.capture.profiles : out.fit.capture.profiles,
-        record, period.top, period.bottom, request);
-    Flags flags = window_flags(whole_period.record, all, period.top, period.bottom, request);
-    if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
-    add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);
-  }
+  add_model_fits(out, period, whole_period.record, data, whole_data, windows, all, request);
   if (test && out.whole.fit.found) {
     out.test = run_period(column_data(*test, request.max_gap_h), out.whole.fit.grid,
                           out.whole.fit.transport, request, {});
