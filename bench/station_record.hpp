@@ -11,13 +11,12 @@
 #include <vector>
 
 struct StationRecordSettings {
-  int days = 365;                    // from 2016-06-01 00:00, hourly
-  double kappa = 5.0;                // cm²/h
-  double velocity = 0.02;            // cm/h, downward
-  double noise_C = 0.05;             // sensor noise, standard deviation
-  unsigned seed = 2016;              // of the weather and the noise
-  std::vector<double> depths_cm{5,  10, 15, 20,  30,  40,  50,
-                                60, 75, 100, 125, 150, 175, 225};
+  int days = 365;          // from 2016-06-01 00:00, hourly
+  double kappa = 5.0;      // cm²/h
+  double velocity = 0.02;  // cm/h, downward
+  double noise_C = 0.05;   // sensor noise, standard deviation
+  unsigned seed = 2016;    // of the weather and the noise
+  std::vector<double> depths_cm{5, 10, 15, 20, 30, 40, 50, 60, 75, 100, 125, 150, 175, 225};
 };
 
 // Writes the record as a wide CSV with dates (station,time,T5cm,...).

@@ -285,10 +285,10 @@ std::string iso_time(double hours) {
   const int year = static_cast<int>(ymd.year());
   char text[64];
   // "%Y": four digits at least, and a sign before them.
-  int n = std::snprintf(text, sizeof text, year < 0 ? "%05d-%02u-%02uT%02d:%02d" : "%04d-%02u-%02uT%02d:%02d",
-                        year, static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                        static_cast<int>(clock.hours().count()),
-                        static_cast<int>(clock.minutes().count()));
+  int n = std::snprintf(
+      text, sizeof text, year < 0 ? "%05d-%02u-%02uT%02d:%02d" : "%04d-%02u-%02uT%02d:%02d", year,
+      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+      static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
   if (clock.seconds().count() != 0) {
     n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ":%02d",
                        static_cast<int>(clock.seconds().count()));

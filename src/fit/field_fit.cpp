@@ -381,8 +381,8 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
       request.settings.jobs,
       [&] {
         if (!modelled) return;
-        out.whole = fit_whole_period(whole_data, request.settings,
-                                     kappa_guess(whole_formulas.estimates));
+        out.whole =
+            fit_whole_period(whole_data, request.settings, kappa_guess(whole_formulas.estimates));
       },
       [&] { add_formula_windows(out, record, windows, period.top, request, omega); });
   append_rows(out, whole_formulas);

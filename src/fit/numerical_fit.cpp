@@ -152,12 +152,12 @@ NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
   fit.evaluations = trials.evaluations;
   fit.at_bound = end.at_bound;
   fit.converged = end.converged;
-  const bool ran = trials.best.kappa == fit.transport.kappa &&
-                   trials.best.velocity == fit.transport.velocity;
-  fit.scores = ran ? std::move(trials.best_scores)
-                   : run_column(data, grid,
-                                {fit.transport.kappa, fit.transport.velocity, settings.theta},
-                                pieces);
+  const bool ran =
+      trials.best.kappa == fit.transport.kappa && trials.best.velocity == fit.transport.velocity;
+  fit.scores =
+      ran ? std::move(trials.best_scores)
+          : run_column(data, grid, {fit.transport.kappa, fit.transport.velocity, settings.theta},
+                       pieces);
   fit.rmse = fit.scores.model_rmse();
   fit.found = fit.scores.samples() > 0;
   return fit;
@@ -199,7 +199,8 @@ std::optional<Transport> newton_step(const ColumnData& data, const ColumnGrid& g
   const double hv = newton_velocity_step * at.kappa / (data.bottom_cm - data.top_cm);
   std::vector<Transport> points{{at.kappa, v}, {std::exp(k + hk), v}, {std::exp(k - hk), v}};
   if (settings.advection) {
-    points.insert(points.end(), {{at.kappa, v + hv}, {at.kappa, v - hv}, {std::exp(k + hk), v + hv}});
+    points.insert(points.end(),
+                  {{at.kappa, v + hv}, {at.kappa, v - hv}, {std::exp(k + hk), v + hv}});
   }
   const std::vector<double> f = misfits(data, grid, pieces, settings, points);
   evaluations += static_cast<int>(points.size());

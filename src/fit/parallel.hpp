@@ -11,7 +11,9 @@
 #include <exception>
 
 // The threads jobs asks for: every core for 0.
-inline int job_threads(int jobs) { return jobs > 0 ? jobs : omp_get_num_procs(); }
+inline int job_threads(int jobs) {
+  return jobs > 0 ? jobs : omp_get_num_procs();
+}
 
 namespace parallel_detail {
 

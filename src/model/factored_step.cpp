@@ -1,9 +1,9 @@
 #include "model/factored_step.hpp"
 
-FactoredStep::FactoredStep(const Column& col, double dt, double theta)
-    : N_(col.N), dt_(dt) {
+FactoredStep::FactoredStep(const Column& col, double dt, double theta) : N_(col.N), dt_(dt) {
   const auto size = static_cast<std::size_t>(N_) + 2;
-  for (std::vector<double>* v : {&left_, &centre_, &right_, &multiplier_, &diagonal_, &upper_, &d_}) {
+  for (std::vector<double>* v :
+       {&left_, &centre_, &right_, &multiplier_, &diagonal_, &upper_, &d_}) {
     v->assign(size, 0.0);
   }
   std::vector<double> lower(size, 0.0);

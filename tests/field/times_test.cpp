@@ -23,9 +23,9 @@ TEST(IsoTime, WritesWhatTheDateLibraryWrites) {
   for (int h = 0; h < 2 * 8784; ++h) {
     ASSERT_EQ(iso_time(y2016 + h), by_the_library(y2016 + h)) << h;
   }
-  for (const double hours : {0.0, -1.0, -0.5, 1.0 / 3600, 13.25 + 7.0 / 3600, -24.0 * 365 * 100,
-                             -24.0 * 719528, -24.0 * 719893 - 1.5, 24.0 * 2932897,
-                             24.0 * 2932897 + 1.0 / 60}) {
+  for (const double hours :
+       {0.0, -1.0, -0.5, 1.0 / 3600, 13.25 + 7.0 / 3600, -24.0 * 365 * 100, -24.0 * 719528,
+        -24.0 * 719893 - 1.5, 24.0 * 2932897, 24.0 * 2932897 + 1.0 / 60}) {
     EXPECT_EQ(iso_time(hours), by_the_library(hours)) << hours;
   }
   EXPECT_EQ(iso_time(y2016 + 60 * 24 - 1), "2016-02-29T23:00");

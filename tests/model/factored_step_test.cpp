@@ -50,16 +50,18 @@ TEST_P(FactoredStepMatches, EveryStepToTheBit) {
   }
 }
 
-std::string case_name(const ::testing::TestParamInfo<FactoredCase>& c) { return c.param.name; }
+std::string case_name(const ::testing::TestParamInfo<FactoredCase>& c) {
+  return c.param.name;
+}
 
-INSTANTIATE_TEST_SUITE_P(
-    Columns, FactoredStepMatches,
-    ::testing::Values(FactoredCase{"crank_nicolson", 40, 0.0, 0.5, false},
-                      FactoredCase{"water_moving", 40, 0.3, 0.5, false},
-                      FactoredCase{"implicit_layered", 25, 0.0, 1.0, true},
-                      FactoredCase{"weighted_water_layered", 17, -0.2, 0.6, true},
-                      FactoredCase{"one_node", 1, 0.1, 0.5, false},
-                      FactoredCase{"two_nodes", 2, 0.0, 0.5, false}),
-    case_name);
+INSTANTIATE_TEST_SUITE_P(Columns, FactoredStepMatches,
+                         ::testing::Values(FactoredCase{"crank_nicolson", 40, 0.0, 0.5, false},
+                                           FactoredCase{"water_moving", 40, 0.3, 0.5, false},
+                                           FactoredCase{"implicit_layered", 25, 0.0, 1.0, true},
+                                           FactoredCase{"weighted_water_layered", 17, -0.2, 0.6,
+                                                        true},
+                                           FactoredCase{"one_node", 1, 0.1, 0.5, false},
+                                           FactoredCase{"two_nodes", 2, 0.0, 0.5, false}),
+                         case_name);
 
 }  // namespace
