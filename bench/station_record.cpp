@@ -1,5 +1,7 @@
 #include "station_record.hpp"
 
+#include <date/date.h>
+
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -71,19 +73,13 @@ std::vector<Component> surface(std::mt19937& random) {
   return out;
 }
 
+// "2016-06-01 00:00" and on, hour by hour.
 std::string hour_text(int hour) {
-  // 2016-06-01 is day 0; June has 30 days, then the months of 2016 on.
-  static const int month_days[] = {30, 31, 31, 30, 31, 30, 31, 31, 28, 31, 30, 31, 30, 31};
-  int day = hour / 24;
-  int month = 6;
-  int year = 2016;
-  for (int m = 0; day >= month_days[m]; ++m) {
-    day -= month_days[m];
-    month = month == 12 ? 1 : month + 1;
-    year += month == 1 ? 1 : 0;
-  }
+  using namespace date::literals;
+  const date::year_month_day day{date::sys_days{2016_y / date::June / 1} + date::days{hour / 24}};
   char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:00", year, month, day + 1, hour % 24);
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:00", static_cast<int>(day.year()),
+                static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()), hour % 24);
   return text;
 }
 
