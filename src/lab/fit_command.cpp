@@ -375,8 +375,8 @@ void add_evidence_options(CLI::App& command, FitOptions& o) {
       ->type_name("UPPER,LOWER");
   command
       .add_option("--jobs", o.request.settings.jobs,
-                  "threads the windows are fitted on; the files are the same for any number "
-                  "[default: every core]")
+                  "threads the fit runs on (its windows, trial runs and tables side by side); "
+                  "the files are the same for any number [default: every core]")
       ->type_name("N")
       ->check(CLI::Range(1, 4096));
   add_dir_option(command, o.dir);

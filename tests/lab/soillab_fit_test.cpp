@@ -431,6 +431,7 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
       {head, {"--pair", "10,5"}, "--pair 10,5: give two neighbouring sensors"},
       {head, {"--qc", "maybe"}, "--qc: \"maybe\" is not a data-check mode: drop, flag or off"},
       {head, {"--frozen", "melt"}, "--frozen: \"melt\" is not a frozen-ground mode"},
+      {head, {"--jobs", "0"}, "--jobs: Value 0 not in range 1 to 4096"},
       {head, {"--frozen-below", "nan"}, "--frozen-below: \"nan\" is not a number"},
       {head, {"--decimal", ","}, "--decimal ',': the cells are separated by commas too"},
       {head,
