@@ -217,16 +217,18 @@ void fit_windows(FieldFit& out, const std::vector<Window>& windows, const Column
                  const std::map<std::size_t, std::vector<double>>& profiles, const Record& record,
                  std::size_t top, std::size_t bottom, const FitRequest& request) {
   std::vector<std::optional<NumericalFit>> fits(windows.size());
-  // The whole period's interval first: the longest job.
+  // The whole period's interval first, the longest job, on a copy: the
+  // windows read the whole period's fit meanwhile.
+  NumericalFit whole = out.whole.fit;
   for_each_job(windows.size() + 1, request.settings.jobs, [&](std::size_t job) {
     if (job == 0) {
-      add_interval(out.whole.fit, whole_data,
-                   segment_pieces(whole_data, request.settings.spin_up_h), request.settings,
-                   out.whole.grid_change, out.whole.velocity_change);
+      add_interval(whole, whole_data, segment_pieces(whole_data, request.settings.spin_up_h),
+                   request.settings, out.whole.grid_change, out.whole.velocity_change);
     } else {
       fits[job - 1] = window_fit(out, windows[job - 1], data, profiles, request);
     }
   });
+  out.whole.fit = std::move(whole);
   for (std::size_t w = 0; w < windows.size(); ++w) {
     const Flags shared = window_flags(record, windows[w], top, bottom, request);
     add_numerical_row(out, windows[w], data, fits[w] ? &*fits[w] : nullptr, shared, request);
