@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "plotting/report_files.hpp"
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 
 std::string stability_csv(const std::vector<StabilityCell>& cells) {
   std::string out = "theta,mesh_ratio,max_difference_C,stable_in_theory\n";
   for (const auto& cell : cells) {
-    out += exact_number(cell.theta) + "," + exact_number(cell.mesh_ratio) + "," +
-           exact_number(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1" : "0") + "\n";
+    out += csv_number(cell.theta) + "," + csv_number(cell.mesh_ratio) + "," +
+           csv_number(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1" : "0") + "\n";
   }
   return out;
 }
