@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/waves.hpp"
 #include "support/process_helpers.hpp"
 
 namespace {
@@ -70,7 +71,7 @@ struct Month {
   std::string value[hours][3];  // "" where missing
 
   Month() {
-    const double omega = 2 * std::numbers::pi / 24;
+    const double omega = angular_frequency(24);
     const double damping = std::sqrt(2 * 5.0 / omega);
     for (int h = 0; h < hours; ++h) {
       for (int k = 0; k < 3; ++k) {
