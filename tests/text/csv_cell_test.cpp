@@ -18,13 +18,13 @@ TEST(CsvCell, TextReadsBackAsItWas) {
     std::string text;
     std::string cell;
   } table[] = {
-      {"runs/a", "runs/a"},
-      {"", ""},
-      {"a,b", "\"a,b\""},
-      {"say \"x\"", "\"say \"\"x\"\"\""},
-      {"one\ntwo", "\"one\ntwo\""},
-      {"one\rtwo", "\"one\rtwo\""},
-      {"\"", "\"\"\"\""},
+      {"runs/a", "runs/a"},                // plain
+      {"", ""},                            // empty
+      {"a,b", "\"a,b\""},                  // a comma
+      {"say \"x\"", "\"say \"\"x\"\"\""},  // quotes, doubled
+      {"one\ntwo", "\"one\ntwo\""},        // a line feed
+      {"one\rtwo", "\"one\rtwo\""},        // a carriage return
+      {"\"", "\"\"\"\""},                  // a lone quote
   };
   for (const auto& row : table) {
     EXPECT_EQ(csv_text(row.text), row.cell);

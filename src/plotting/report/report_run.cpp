@@ -89,8 +89,8 @@ ReportRun::ReportRun(const std::vector<StepRecord>& all, const ReportOptions& gi
                                                            : column_bottom_cm(last_rows)),
       dz_cm(row_spacing_cm(last_rows)),
       bins(time_bins(all)),
-      top_size(0.54 - 0.025 * static_cast<double>(
-                              std::count(given.case_line.begin(), given.case_line.end(), '\n'))) {}
+      top_size(0.54 - 0.025 * static_cast<double>(std::count(given.case_line.begin(),
+                                                             given.case_line.end(), '\n'))) {}
 
 void write_rows(std::ostream& gp, const std::vector<ProfileRow>& rows) {
   for (const auto& row : rows) {
