@@ -92,8 +92,9 @@ std::string map_plot(const MapExtent& extent, const std::string& csv_name, const
   s += "limit(x) = x < 0.5 - 1.0 / (4 * " + exact_number(extent.r_high) +
        ") ? 1.0 / (2 * (1 - 2 * x)) : 1/0\n";
   s += "set samples 1000\n";
-  // Every cell first hatched as blown up; the finite ones then on top (inf,
-  // nan and huge values fail $3 <= cap, so they stay hatched). Hatching, not
+  // Every cell first hatched as blown up; the finite ones then on top (inf
+  // and huge values fail $3 <= cap, and nan's empty cell leaves $3 undefined,
+  // so they stay hatched). Hatching, not
   // a colour, so that no shade of the scale can be taken for it.
   s += "set style fill solid 1.0 noborder\n";
   s += "set label 1 'soiltemp: {/Symbol q} = 0.7, r = 1' at first 0.72, first 1.25 front "
