@@ -8,11 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <numbers>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "model/standard_case.hpp"
+#include "model/waves.hpp"
 #include "support/process_helpers.hpp"
 
 namespace {
@@ -34,8 +35,8 @@ TEST(SoillabFit, HistoryOfARunGivesBackItsDiffusivity) {
   const TempDir tmp;
   const auto run = run_program({soillab, "run", "--days", "5", "--dir", "run"}, tmp.path);
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  // soiltemp's wave has ω = 3.14/12 per hour.
-  const std::string period = std::to_string(2 * std::numbers::pi * 12 / 3.14);
+  // soiltemp's wave has ω = 3.14/12 per hour: a period of 2π/ω h.
+  const std::string period = std::to_string(wave_period(standard::omega));
   const auto fit =
       run_program({soillab, "fit", "run/history.csv", "--column", "closed_form_C", "--period",
                    period, "--to", "72", "--test-from", "72", "--dir", "fit"},
@@ -70,7 +71,7 @@ struct Month {
   std::string value[hours][3];  // "" where missing
 
   Month() {
-    const double omega = 2 * std::numbers::pi / 24;
+    const double omega = angular_frequency(24);
     const double damping = std::sqrt(2 * 5.0 / omega);
     for (int h = 0; h < hours; ++h) {
       for (int k = 0; k < 3; ++k) {
@@ -330,6 +331,28 @@ TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
   }
 }
 
+// The windows and the grid's trial runs spread over threads: one thread
+// and two write the same files to the byte, console included.
+TEST(SoillabFit, AnyNumberOfJobsWritesTheSameFiles) {
+  const Month month;
+  const TempDir tmp;
+  write_file(tmp / "wide.csv", wide_csv(month).front().second);
+  std::vector<std::string> outputs;
+  for (const char* jobs : {"1", "2"}) {
+    const std::string dir = std::string("jobs") + jobs;
+    const auto result = run_program(
+        {soillab, "fit", "wide.csv", "--advection", "--jobs", jobs, "--dir", dir}, tmp.path);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::string all = std::regex_replace(result.out, std::regex(dir), "DIR");
+    for (const char* file : {"estimates.csv", "harmonics.csv", "qc.csv", "rmse.csv", "series.csv",
+                             "fit_picture.csv"}) {
+      all += read_file(tmp.path / dir / file);
+    }
+    outputs.push_back(all);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 TEST(SoillabFit, DayFirstDatesThatProveNothingNeedTheDateFormat) {
   const Month month;
   const int days = 12;  // no day above 12: 01/06/2016 could be 6 January
@@ -409,6 +432,7 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
       {head, {"--pair", "10,5"}, "--pair 10,5: give two neighbouring sensors"},
       {head, {"--qc", "maybe"}, "--qc: \"maybe\" is not a data-check mode: drop, flag or off"},
       {head, {"--frozen", "melt"}, "--frozen: \"melt\" is not a frozen-ground mode"},
+      {head, {"--jobs", "0"}, "--jobs: Value 0 not in range 1 to 4096"},
       {head, {"--frozen-below", "nan"}, "--frozen-below: \"nan\" is not a number"},
       {head, {"--decimal", ","}, "--decimal ',': the cells are separated by commas too"},
       {head,
