@@ -253,8 +253,8 @@ TEST_P(FullRun, HandsOverEveryStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Simulation, FullRun, testing::Values(nullptr, "--help"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                           return std::string(info.param == nullptr ? "NoArgument" : "Help");
+                         [](const testing::TestParamInfo<const char*>& param_info) {
+                           return std::string(param_info.param == nullptr ? "NoArgument" : "Help");
                          });
 
 TEST(Simulation, NoStepRunsWithoutTheFlag) {
