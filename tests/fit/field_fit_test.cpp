@@ -13,6 +13,7 @@
 
 #include "fit/field_fit.hpp"
 #include "model/theta_step.hpp"
+#include "synthetic/synthetic_record.hpp"
 
 namespace {
 
@@ -21,22 +22,13 @@ using FieldFitTest = ::testing::Test;
 // The exact periodic record of κ and v at depths, hourly for days.
 FieldPeriod periodic_record(double kappa, double velocity, double period_h, double days,
                             const std::vector<double>& depths) {
-  const double omega = 2 * std::numbers::pi / period_h;
-  const std::complex<double> k =
-      (std::sqrt(std::complex<double>(velocity * velocity, 4 * omega * kappa)) - velocity) /
-      (2 * kappa);
-  FieldPeriod period;
-  for (int h = 0; h < static_cast<int>(days * 24); ++h) period.record.times_h.push_back(h);
-  for (const double z : depths) {
-    Sensor sensor{"T", z, {}};
-    for (const double t : period.record.times_h) {
-      sensor.values.push_back(15 +
-                              8 * std::exp(-k.real() * z) * std::cos(omega * t - k.imag() * z));
-    }
-    period.record.sensors.push_back(sensor);
-  }
-  period.bottom = depths.size() - 1;
-  return period;
+  RecordRecipe recipe;
+  recipe.kappa = kappa;
+  recipe.velocity = velocity;
+  recipe.period_h = period_h;
+  recipe.days = days;
+  recipe.depths_cm = depths;
+  return synthetic_record(recipe);
 }
 
 // The whole period's estimate of method between upper and lower.
