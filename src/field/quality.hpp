@@ -17,8 +17,9 @@ struct QualityLimits {
   double lowest_C = -60;  // below: out of range
   double highest_C = 70;  // above: out of range
   // A spike jumps out of the series and back by more than this many robust
-  // standard deviations of the sensor's roughness (each value's distance
-  // from the middle of its neighbours), and by at least spike_floor_C.
+  // standard deviations of the sensor's roughness around it (each value's
+  // distance from the middle of its neighbours, over the 72 samples
+  // nearest), and by at least spike_floor_C.
   double spike_deviations = 8;
   double spike_floor_C = 1;
   double stuck_h = 24;  // one reading held this long (from its first sample to past its last)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -9,6 +10,7 @@
 
 #include "fit/formulas.hpp"
 #include "fit/wave_evidence.hpp"
+#include "fit/window_scatter.hpp"
 
 namespace {
 
@@ -21,6 +23,9 @@ constexpr double widest_interval = 10;
 // Frozen readings are left out with this much on either side (at most half
 // a period), so that no stretch leaves out part of a wave's cycle alone.
 constexpr double frozen_margin_h = 12;
+// A sensor more than this many damping depths below the top sensor is far
+// below the daily wave.
+constexpr double deep_damping_depths = 3;
 
 using Waves = std::vector<WaveEvidence>;
 
@@ -36,17 +41,27 @@ Waves window_waves(const Record& record, const Window& window, double period_h) 
   return waves;
 }
 
+// Whether the wave fades from sensor upper to lower and arrives later there.
+bool travels_down(const Waves& waves, std::size_t upper, std::size_t lower) {
+  const Harmonic& up = *waves[upper].harmonic;
+  const Harmonic& down = *waves[lower].harmonic;
+  return up.amplitude > down.amplitude && phase_delay(up.phase, down.phase) > 0;
+}
+
 // Phase of each sensor behind the top sensor's (radians), each neighbour's
-// delay taken in (0, 2π]; NaN where a sensor or one between has no harmonic.
+// delay taken in (−π, π]; NaN where a sensor or one between has no
+// harmonic, or the wave does not travel down between two of them.
 std::vector<double> lags_behind_top(const Waves& waves, std::size_t top) {
   std::vector<double> lag(waves.size(), no_value);
   if (!waves[top].harmonic) return lag;
   lag[top] = 0;
-  for (std::size_t k = top + 1; k < waves.size() && waves[k].harmonic && !std::isnan(lag[k - 1]);
+  for (std::size_t k = top + 1; k < waves.size() && waves[k].harmonic && !std::isnan(lag[k - 1]) &&
+                                travels_down(waves, k - 1, k);
        ++k) {
     lag[k] = lag[k - 1] + phase_delay(waves[k - 1].harmonic->phase, waves[k].harmonic->phase);
   }
-  for (std::size_t k = top; k-- > 0 && waves[k].harmonic && !std::isnan(lag[k + 1]);) {
+  for (std::size_t k = top; k-- > 0 && waves[k].harmonic && !std::isnan(lag[k + 1]) &&
+                            travels_down(waves, k, k + 1);) {
     lag[k] = lag[k + 1] - phase_delay(waves[k].harmonic->phase, waves[k + 1].harmonic->phase);
   }
   return lag;
@@ -92,10 +107,13 @@ Flags window_flags(const Record& record, const Window& window, std::size_t first
   return flags;
 }
 
-Flags value_flags(double kappa) {
+// implausible: κ outside what soils have; over the whole period, v faster
+// than water moving through a soil sustains.
+Flags value_flags(const Window& window, double kappa, double velocity) {
   const bool outside =
       std::isfinite(kappa) && (kappa < plausible_kappa_low || kappa > plausible_kappa_high);
-  return outside ? flag_bit(Flag::implausible) : 0;
+  const bool fast = window.name == "all" && std::fabs(velocity) > plausible_velocity;
+  return outside || fast ? flag_bit(Flag::implausible) : 0;
 }
 
 void add_formula_rows(FieldFit& out, const Record& record, const Window& window, const Waves& waves,
@@ -109,7 +127,7 @@ void add_formula_rows(FieldFit& out, const Record& record, const Window& window,
       out.estimates.push_back({window.name, window.start_h, window.end_h, method, upper, lower,
                                e.kappa, e.velocity, conductivity(request, e.kappa), no_value,
                                e.kappa_range, e.velocity_range,
-                               e.flags | shared | value_flags(e.kappa)});
+                               e.flags | shared | value_flags(window, e.kappa, e.velocity)});
     };
     row("amplitude", pair.amplitude);
     row("phase", pair.phase);
@@ -136,18 +154,16 @@ void add_numerical_row(FieldFit& out, const Window& window, const ColumnData& da
                              flags | flag_bit(Flag::short_window)});
     return;
   }
-  const Interval& range = fit->kappa_range;
-  if (!range.known() || range.high > widest_interval * range.low) {
-    flags |= flag_bit(Flag::low_signal);
-  }
   if (fit->at_bound) flags |= flag_bit(Flag::at_bound);
   if (!fit->converged) flags |= flag_bit(Flag::not_converged);
   const bool advection = request.settings.advection;
   out.estimates.push_back(
       {window.name, window.start_h, window.end_h, "numerical", data.top_cm, data.bottom_cm,
        fit->transport.kappa, advection ? fit->transport.velocity : no_value,
-       conductivity(request, fit->transport.kappa), fit->rmse, range,
-       advection ? fit->velocity_range : Interval{}, flags | value_flags(fit->transport.kappa)});
+       conductivity(request, fit->transport.kappa), fit->rmse, fit->kappa_range,
+       advection ? fit->velocity_range : Interval{},
+       flags | value_flags(window, fit->transport.kappa,
+                           advection ? fit->transport.velocity : no_value)});
 }
 
 }  // namespace
@@ -169,10 +185,18 @@ double whole_period_median(const std::vector<EstimateRow>& rows, const std::stri
 namespace {
 
 // Where the model's search starts: the formulas' κ, else a middling soil's.
+// The sound estimates first: a deep pair's lag, far below the noise, may
+// be anything.
 double kappa_guess(const std::vector<EstimateRow>& rows) {
-  for (const char* method : {"phase", "amplitude"}) {
-    const double kappa = whole_period_median(rows, method, &EstimateRow::kappa);
-    if (std::isfinite(kappa) && kappa > 0) return kappa;
+  std::vector<EstimateRow> sound;
+  std::copy_if(rows.begin(), rows.end(), std::back_inserter(sound),
+               [](const EstimateRow& row) { return row.flags == 0; });
+  const std::vector<EstimateRow>* const lists[] = {&sound, &rows};
+  for (const auto* from : lists) {
+    for (const char* method : {"phase", "amplitude"}) {
+      const double kappa = whole_period_median(*from, method, &EstimateRow::kappa);
+      if (std::isfinite(kappa) && kappa > 0) return kappa;
+    }
   }
   return 5.0;
 }
@@ -289,6 +313,52 @@ void add_formula_windows(FieldFit& out, const Record& record, const std::vector<
   }
 }
 
+// The numerical windows whose top sensor's wave is under the amplitude
+// floor, or whose interval (once widened by the windows' scatter) spans
+// more than a factor of ten: low-signal.
+void flag_faint_fits(FieldFit& out, double top_cm) {
+  for (EstimateRow& row : out.estimates) {
+    if (row.method != "numerical" || !std::isfinite(row.kappa)) continue;
+    const auto top = std::find_if(out.harmonics.begin(), out.harmonics.end(), [&](const auto& h) {
+      return h.window == row.window && h.start_h == row.start_h && h.depth_cm == top_cm;
+    });
+    const bool faint = top == out.harmonics.end() || top->amplitude_C < amplitude_floor_C;
+    const Interval& range = row.kappa_range;
+    const bool wide = has_flag(row.flags, Flag::no_interval)
+                          ? false
+                          : !range.known() || range.high > widest_interval * range.low;
+    if (faint || wide) row.flags |= flag_bit(Flag::low_signal);
+  }
+}
+
+// The damping depth of the whole period's soil (the numerical fit's, else
+// the phase formula's), and the sensors more than three of it below the
+// top sensor, where the daily wave is under 5 % of the top's.
+void find_deep_sensors(FieldFit& out, const FieldPeriod& period, double omega) {
+  double kappa = whole_period_median(out.estimates, "phase", &EstimateRow::kappa);
+  double velocity = 0;
+  if (out.whole.fit.found) {
+    kappa = out.whole.fit.transport.kappa;
+    velocity = out.whole.fit.transport.velocity;
+  }
+  if (!(kappa > 0)) return;
+  out.damping_depth_cm = 1 / wave_numbers(kappa, velocity, omega).damping;
+  const double top_cm = period.record.sensors[period.top].depth_cm;
+  for (const Sensor& sensor : period.record.sensors) {
+    if (sensor.depth_cm - top_cm > deep_damping_depths * out.damping_depth_cm) {
+      out.deep_sensors_cm.push_back(sensor.depth_cm);
+    }
+  }
+}
+
+// What the physics and the windows' scatter add to every row's evidence.
+void judge_rows(FieldFit& out, const FieldPeriod& period, const FitRequest& request,
+                double omega) {
+  widen_by_scatter(out.estimates, request.settings.period_h);
+  flag_faint_fits(out, period.record.sensors[period.top].depth_cm);
+  find_deep_sensors(out, period, omega);
+}
+
 }  // namespace
 
 FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& test,
@@ -315,6 +385,7 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
       out.frozen.samples_left_out > 0 ? column_data(period, request.max_gap_h, left_out) : data;
   if (whole_data.depths_cm.empty() || whole_data.segments.empty()) {
     out.fit.data = whole_data;
+    judge_rows(out, period, request, omega);
     return out;  // nothing in between to predict: the formulas alone
   }
   out.whole = fit_whole_period(whole_data, request.settings, kappa_guess(out.estimates));
@@ -341,6 +412,7 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
     if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
     add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);
   }
+  judge_rows(out, period, request, omega);
   if (test && out.whole.fit.found) {
     out.test = run_period(column_data(*test, request.max_gap_h), out.whole.fit.grid,
                           out.whole.fit.transport, request, {});

@@ -92,6 +92,17 @@ TEST_F(FieldFitTest, EveryMethodGivesBackTheRecordsDiffusivity) {
   }
 }
 
+// Hourly samples of the exact record: the model driven between them gives
+// back v without the bias a straight line between samples gives (+0.017
+// cm/h at κ 6, v 0.1).
+TEST_F(FieldFitTest, HourlySamplingDoesNotBiasTheVelocity) {
+  const FieldPeriod period = periodic_record(6.0, 0.1, 24, 10, {2, 5, 10, 20});
+  const FieldFit fit = fit_field(period, std::nullopt, request_for(24, true));
+  ASSERT_TRUE(fit.whole.fit.found);
+  EXPECT_NEAR(fit.whole.fit.transport.velocity, 0.1, 0.005);
+  EXPECT_NEAR(fit.whole.fit.transport.kappa, 6.0, 0.01 * 6.0);
+}
+
 // The record of a finer column (dz = 0.5 cm, one-minute steps) under a
 // surface that swings irregularly from day to day, read at 2, 5, 10 and
 // 20 cm every hour: the fit finds the finer column's κ to 2 %, and predicts
@@ -172,6 +183,9 @@ TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
   for (auto& sensor : deep.record.sensors) {
     for (double& v : sensor.values) v += noise(random);
   }
+  // The 20 cm sensor reading what the 10 cm one does: no fading, no lag.
+  FieldPeriod echo = periodic_record(5.0, 0.0, 24, 8, {5, 10, 20, 30});
+  echo.record.sensors[2].values = echo.record.sensors[1].values;
   FitRequest yearly = request_for(8766, false);
   yearly.window = WindowKind::month;
   const Case cases[] = {
@@ -183,6 +197,8 @@ TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
        "all", 0, 5, Flag::implausible, true},
       {"a deep pair below the noise", deep, request_for(24, false), "all", 0, 60, Flag::low_signal,
        std::nullopt},
+      {"a wave that neither fades nor lags", echo, request_for(24, false), "all", 0, 10,
+       Flag::not_downward, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

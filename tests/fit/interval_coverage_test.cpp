@@ -106,7 +106,9 @@ void expect_day_coverage(double velocity, bool advection, int records) {
     report(noise.name, tallies);
     for (const auto& [method, t] : tallies) {
       EXPECT_GE(t.share_held(), 0.85) << noise.name << " " << method;
-      if (method == "numerical") EXPECT_GE(t.share_sound(), 0.5) << noise.name;
+      if (method == "numerical") {
+        EXPECT_GE(t.share_sound(), 0.5) << noise.name;
+      }
     }
   }
 }
