@@ -263,11 +263,27 @@ std::string conduction_note(const FieldFit& fit) {
          "by a centimetre or two, layers of different soil, water moving.\n";
 }
 
+// The note once where sensors lie far below the daily wave.
+std::string depth_note(const FieldFit& fit) {
+  if (fit.deep_sensors_cm.empty()) return {};
+  std::string depths;
+  for (const double d : fit.deep_sensors_cm) {
+    depths += (depths.empty() ? "" : ", ") + short_number(d);
+  }
+  return "note: the column reaches far below the daily wave: " + depths +
+         " cm lie more than three damping depths\n  (d = " +
+         short_number(fit.damping_depth_cm, 3) +
+         " cm) below the top sensor, where the wave is under 5 % of the top's: a logger's own\n"
+         "  daily artefact may be all there is.\n";
+}
+
 std::string legend() {
   return "legend: - no estimate, its flags say why; flags: low-signal, at-bound, short-window, "
          "not-converged,\n  frozen, implausible (outside " +
          short_number(plausible_kappa_low) + "–" + short_number(plausible_kappa_high) +
-         " cm²/h), suspect-data (man soillab says each); every window's in estimates.csv\n";
+         " cm²/h, or v past ±" + short_number(plausible_velocity) +
+         " cm/h over the whole period), suspect-data,\n  not-downward, no-interval (man soillab "
+         "says each); every window's in estimates.csv\n";
 }
 
 }  // namespace
@@ -314,5 +330,6 @@ std::string fit_summary(const FieldFit& fit, const FitRequest& request) {
   std::string text = "wave: period " + short_number(request.settings.period_h) + " h (ω = " +
                      short_number(2 * std::numbers::pi / request.settings.period_h, 4) + " /h)\n";
   return text + formula_table(fit, request) + numerical_text(fit, request) +
-         window_flags_text(fit, request) + error_table(fit) + conduction_note(fit) + legend();
+         window_flags_text(fit, request) + error_table(fit) + conduction_note(fit) +
+         depth_note(fit) + legend();
 }
