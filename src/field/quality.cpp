@@ -39,7 +39,8 @@ void find_stuck(const Record& record, std::size_t k, const std::vector<double>& 
   for (std::size_t i = 1; i <= values.size(); ++i) {
     if (i < values.size() && values[i] == values[first]) continue;
     const double held_h = record.times_h[i - 1] - record.times_h[first] + step;
-    if (!std::isnan(values[first]) && values[first] > frozen_below_C && held_h >= stuck_h) {
+    if (!std::isnan(values[first]) && !is_frozen(values[first], frozen_below_C) &&
+        held_h >= stuck_h) {
       for (std::size_t j = first; j < i; ++j) {
         out.push_back({k, j, values[j], QualityReason::stuck});
       }
@@ -170,7 +171,7 @@ std::vector<QualityFinding> frozen_readings(const Record& record, double below_C
   for (std::size_t i = 0; i < record.size(); ++i) {
     for (std::size_t k = 0; k < record.sensors.size(); ++k) {
       const double value = record.sensors[k].values[i];
-      if (value <= below_C) findings.push_back({k, i, value, QualityReason::frozen});
+      if (is_frozen(value, below_C)) findings.push_back({k, i, value, QualityReason::frozen});
     }
   }
   return findings;

@@ -25,6 +25,12 @@ struct QualityLimits {
   double stuck_h = 24;  // one reading held this long (from its first sample to past its last)
 };
 
+// A reading at or below below_C is frozen ground (or freezing): latent
+// heat, not conduction, sets it. The one place the rule is written.
+constexpr bool is_frozen(double value_C, double below_C) {
+  return value_C <= below_C;
+}
+
 // Why a value is listed.
 enum class QualityReason { out_of_range, spike, stuck, frozen };
 

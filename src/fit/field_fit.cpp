@@ -8,6 +8,7 @@
 #include <numbers>
 #include <span>
 
+#include "field/quality.hpp"
 #include "fit/formulas.hpp"
 #include "fit/wave_evidence.hpp"
 #include "fit/window_scatter.hpp"
@@ -99,7 +100,7 @@ Flags window_flags(const Record& record, const Window& window, std::size_t first
     for (std::size_t i = window.first; i < window.last; ++i) {
       if (is_suspect(request, k, i)) {
         flags |= flag_bit(Flag::suspect_data);
-      } else if (record.sensors[k].values[i] <= request.frozen_below_C) {
+      } else if (is_frozen(record.sensors[k].values[i], request.frozen_below_C)) {
         flags |= flag_bit(Flag::frozen);
       }
     }
@@ -261,7 +262,7 @@ std::vector<bool> frozen_times(const Record& record, const FitRequest& request,
     const Sensor& sensor = record.sensors[k];
     bool read = false;
     for (std::size_t i = 0; i < record.size(); ++i) {
-      if (sensor.values[i] <= request.frozen_below_C && !is_suspect(request, k, i)) {
+      if (is_frozen(sensor.values[i], request.frozen_below_C) && !is_suspect(request, k, i)) {
         cold[i] = true;
         read = true;
         ++frozen.readings;

@@ -338,8 +338,10 @@ void add_method_options(CLI::App& command, FitOptions& o) {
 void add_evidence_options(CLI::App& command, FitOptions& o) {
   command
       .add_option("--qc", o.qc,
-                  "values out of -60…70 °C, spikes and stuck readings: drop (as missing), flag "
-                  "(kept, their windows flagged) or off; qc.csv lists them")
+                  "values out of " + short_number(QualityLimits{}.lowest_C) + "…" +
+                      short_number(QualityLimits{}.highest_C) +
+                      " °C, spikes and stuck readings: drop (as missing), flag (kept, their "
+                      "windows flagged) or off; qc.csv lists them")
       ->type_name("MODE")
       ->capture_default_str()
       ->check(one_of(names_of(qc_names), "a data-check mode"));
@@ -348,7 +350,7 @@ void add_evidence_options(CLI::App& command, FitOptions& o) {
                   "a reading at or below this (°C) is frozen ground: latent heat, not conduction")
       ->type_name("C")
       ->capture_default_str()
-      ->check(number_from_to(-60, 70));
+      ->check(number_from_to(QualityLimits{}.lowest_C, QualityLimits{}.highest_C));
   command
       .add_option("--frozen", o.frozen,
                   "exclude: the whole-period estimates leave frozen stretches out; keep: they "
