@@ -186,6 +186,12 @@ TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
   // The 20 cm sensor reading what the 10 cm one does: no fading, no lag.
   FieldPeriod echo = periodic_record(5.0, 0.0, 24, 8, {5, 10, 20, 30});
   echo.record.sensors[2].values = echo.record.sensors[1].values;
+  // Under snow: a 5 cm daily swing of a few tenths, noise-free, so that only
+  // the amplitude floor can flag it.
+  RecordRecipe snow;
+  snow.kappa = 3;
+  snow.amplitude_C = 0.3;
+  snow.days = 8;
   FitRequest yearly = request_for(8766, false);
   yearly.window = WindowKind::month;
   const Case cases[] = {
@@ -197,6 +203,8 @@ TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
        "all", 0, 5, Flag::implausible, true},
       {"a deep pair below the noise", deep, request_for(24, false), "all", 0, 60, Flag::low_signal,
        std::nullopt},
+      {"a swing under the sensors' floor", synthetic_record(snow), request_for(24, false), "all",
+       0, 5, Flag::low_signal, true},
       {"a wave that neither fades nor lags", echo, request_for(24, false), "all", 0, 10,
        Flag::not_downward, false},
   };
