@@ -207,9 +207,8 @@ void find_mismatches(FieldFit& out) {
     if (a.window != "all" || a.method != "amplitude") continue;
     for (const auto& p : out.estimates) {
       if (p.window != "all" || p.method != "phase" || p.upper_cm != a.upper_cm) continue;
-      if (!std::isfinite(p.kappa)) continue;
-      if (!std::isfinite(a.kappa) ||
-          std::max(a.kappa, p.kappa) > conduction_ratio * std::min(a.kappa, p.kappa)) {
+      if (!std::isfinite(p.kappa) || !std::isfinite(a.kappa)) continue;
+      if (std::max(a.kappa, p.kappa) > conduction_ratio * std::min(a.kappa, p.kappa)) {
         out.mismatches.push_back({a.upper_cm, a.lower_cm, a.kappa, p.kappa});
       }
     }

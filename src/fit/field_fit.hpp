@@ -61,11 +61,12 @@ struct EstimateRow {
 };
 
 // A pair of sensors whose whole-period amplitude and phase estimates differ
-// by more than 30 % of the smaller, or that has only one of them.
+// by more than 30 % of the smaller. (A pair whose wave does not fade has
+// neither: it is not-downward.)
 struct ConductionMismatch {
   double upper_cm = 0;
   double lower_cm = 0;
-  double amplitude_kappa = 0;  // NaN: the amplitude does not fall between them
+  double amplitude_kappa = 0;
   double phase_kappa = 0;
 };
 

@@ -253,10 +253,7 @@ std::string conduction_note(const FieldFit& fit) {
                     : k + 1 == fit.mismatches.size() ? " and "
                                                      : ", ") +
         short_number(m.upper_cm) + " and " + depth_text(m.lower_cm) + " (" +
-        (std::isfinite(m.amplitude_kappa)
-             ? estimate_number(m.amplitude_kappa) + " against " + estimate_number(m.phase_kappa)
-             : std::string("no amplitude estimate: the wave does not fade")) +
-        ")";
+        estimate_number(m.amplitude_kappa) + " against " + estimate_number(m.phase_kappa) + ")";
   }
   return "note: the amplitude and phase estimates differ by more than 30 % between " + pairs +
          ": pure conduction does not describe these sensors. The usual causes: sensor depths off "
