@@ -73,6 +73,9 @@ TEST_F(FieldFitTest, EveryMethodGivesBackTheRecordsDiffusivity) {
       ASSERT_NE(both, nullptr);
       EXPECT_NEAR(both->kappa, c.kappa, 0.005 * c.kappa);
       EXPECT_NEAR(both->velocity, c.velocity, 0.005 * std::fabs(c.velocity) + 1e-6);
+      // Water moving faster than a soil sustains for a whole period.
+      EXPECT_EQ(has_flag(both->flags, Flag::implausible),
+                std::fabs(c.velocity) > plausible_velocity);
       if (!moving) {
         EXPECT_NEAR(whole_estimate(fit, "amplitude", depths[k])->kappa, c.kappa, 0.005 * c.kappa);
         EXPECT_NEAR(whole_estimate(fit, "phase", depths[k])->kappa, c.kappa, 0.005 * c.kappa);
