@@ -192,7 +192,7 @@ std::string quality_rows(const Record& record, const std::vector<QualityFinding>
   in_time_order(ordered);
   std::string out;
   for (const auto& f : ordered) {
-    out += record_time(record.times_h[f.sample], record.dated) + "," +
+    out += record_time(record.times_h[f.sample], record.dated, record.utc_offset_min) + "," +
            exact_number(record.sensors[f.sensor].depth_cm) + "," + exact_number(f.value_C) + "," +
            reason_name(f.reason) + "," + csv_cell(record.source(f.sensor, f.sample)) + "\n";
   }

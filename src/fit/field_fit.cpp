@@ -367,6 +367,7 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   const double omega = 2 * std::numbers::pi / request.settings.period_h;
   FieldFit out;
   out.dated = record.dated;
+  out.utc_offset_min = record.utc_offset_min;
   out.interval_h = sample_interval(record.times_h);
   const std::vector<Window> windows = make_windows(record.times_h, record.dated, request.window);
   out.windows = windows.size();

@@ -89,6 +89,7 @@ struct PeriodRun {
 
 struct FieldFit {
   bool dated = false;
+  std::optional<int> utc_offset_min;  // the record's clock, when known
   double interval_h = 0;
   std::vector<HarmonicRow> harmonics;
   std::vector<EstimateRow> estimates;

@@ -199,7 +199,10 @@ TEST(SoillabFit, EveryLoggerLayoutGivesTheEstimatesOfThePlainCsv) {
     SCOPED_TRACE(name);
     const FitRun run = fit_files(files, {});
     ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
-    EXPECT_EQ(run.estimates, plain.estimates);
+    // The logger states its clock (GMT-06:00): its times say so in the CSVs.
+    const bool clocked = std::string(name) == "one file per sensor";
+    EXPECT_EQ(run.estimates.find("T00:00-06:00,") != std::string::npos, clocked);
+    EXPECT_EQ(std::regex_replace(run.estimates, std::regex("-06:00"), ""), plain.estimates);
     EXPECT_EQ(run.rmse, plain.rmse);
   }
   EXPECT_NE(fit_files(toa5(month), {}).result.out.find("station: Lund\n"), std::string::npos);
