@@ -5,13 +5,13 @@
 #include <iterator>
 #include <limits>
 #include <map>
-#include <numbers>
 #include <span>
 
 #include "field/quality.hpp"
 #include "fit/formulas.hpp"
 #include "fit/wave_evidence.hpp"
 #include "fit/window_scatter.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -364,7 +364,7 @@ void judge_rows(FieldFit& out, const FieldPeriod& period, const FitRequest& requ
 FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& test,
                    const FitRequest& request) {
   const Record& record = period.record;
-  const double omega = 2 * std::numbers::pi / request.settings.period_h;
+  const double omega = angular_frequency(request.settings.period_h);
   FieldFit out;
   out.dated = record.dated;
   out.utc_offset_min = record.utc_offset_min;

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <random>
 
+#include "model/waves.hpp"
+
 namespace {
 
 constexpr double two_pi = 2 * std::numbers::pi;
@@ -45,17 +47,17 @@ std::vector<SurfaceHarmonic> weather(const RecordRecipe& r, std::mt19937& random
   std::uniform_real_distribution<double> period(fastest_h, slowest_h);
   std::uniform_real_distribution<double> angle(0, two_pi);
   const double share = std::sqrt(2.0 / weather_harmonics);
-  const double omega = two_pi / r.period_h;
+  const double omega = angular_frequency(r.period_h);
   const double daily_phase = -omega * r.peak_h;
   for (int j = 0; j < weather_harmonics && r.swing_change > 0; ++j) {
-    const double slow = two_pi / period(random);
+    const double slow = angular_frequency(period(random));
     const double psi = angle(random);
     const double half = r.amplitude_C * r.swing_change * share / 2;
     out.push_back({omega + slow, half, daily_phase + psi});
     out.push_back({omega - slow, half, daily_phase - psi});
   }
   for (int j = 0; j < weather_harmonics && r.mean_change_C > 0; ++j) {
-    const double slow = two_pi / period(random);
+    const double slow = angular_frequency(period(random));
     out.push_back({slow, r.mean_change_C * share, angle(random)});
   }
   return out;
@@ -70,7 +72,7 @@ struct SensorErrors {
 }  // namespace
 
 FieldPeriod synthetic_record(const RecordRecipe& r) {
-  const double omega = two_pi / r.period_h;
+  const double omega = angular_frequency(r.period_h);
   std::mt19937 random(r.seed);
   std::mt19937 slow_random(r.seed ^ 0x9e3779b9u);
   // A normal distribution needs a positive deviation; unused when white_C is 0.

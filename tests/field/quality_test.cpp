@@ -12,6 +12,7 @@
 
 #include "field/period.hpp"
 #include "field/read_record.hpp"
+#include "model/waves.hpp"
 #include "synthetic/synthetic_record.hpp"
 #include "support/files.hpp"
 
@@ -105,7 +106,7 @@ Record year_with_hot_afternoons() {
   recipe.white_C = 0.02;
   recipe.seed = 7;
   Record record = synthetic_record(recipe).record;
-  const double omega = 2 * std::numbers::pi / 24;
+  const double omega = angular_frequency(24);
   for (std::size_t i = 0; i < record.size(); ++i) {
     const double t = record.times_h[i];
     const double summer = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / 8760);

@@ -7,13 +7,13 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <optional>
 #include <random>
 
 #include "fit/field_fit.hpp"
 #include "model/theta_step.hpp"
 #include "synthetic/synthetic_record.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST_F(FieldFitTest, NumericalFitFindsTheKappaOfAFinerModel) {
   std::vector<double> T(N + 2, 15.0);
   std::mt19937 random(13);
   std::normal_distribution<double> weather(0.0, 1.5);
-  const double omega = 2 * std::numbers::pi / 24;
+  const double omega = angular_frequency(24);
   double swing = 8;
   FieldPeriod period;
   const std::vector<int> sensor_nodes = {4, 10, 20, 40};
