@@ -5,20 +5,14 @@
 // wide CSV with dates. examples/field_record.csv was made by
 //   make_field_record 14 5 > examples/field_record.csv
 // and bench/run makes its year of 14 sensors with  make_field_record 365 14.
-#include <cmath>
-#include <complex>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
-#include <random>
 #include <string>
 #include <vector>
 
-namespace {
+#include "synthetic/synthetic_record.hpp"
 
-constexpr double kappa = 5.0;      // cm²/h
-constexpr double velocity = 0.05;  // cm/h, downward
-constexpr double noise_C = 0.05;   // sensor noise, standard deviation
+namespace {
 
 std::vector<double> sensor_depths(int count) {
   if (count == 5) return {2, 5, 10, 20, 30};
@@ -54,24 +48,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_field_record [DAYS 1-390] [SENSORS 2-40]\n");
     return 2;
   }
-  const double omega = 2 * std::numbers::pi / 24;
-  const std::complex<double> k =
-      (std::sqrt(std::complex<double>(velocity * velocity, 4 * omega * kappa)) - velocity) /
-      (2 * kappa);
-  const std::vector<double> depths = sensor_depths(sensors);
-  std::mt19937 random(2016);
-  std::normal_distribution<double> noise(0.0, noise_C);
+  RecordRecipe recipe;
+  recipe.kappa = 5.0;
+  recipe.velocity = 0.05;
+  recipe.depths_cm = sensor_depths(sensors);
+  recipe.days = days;
+  recipe.mean_C = 18;
+  recipe.amplitude_C = 8;
+  recipe.peak_h = 14;
+  recipe.warming_C_per_day = 0.05;
+  recipe.white_C = 0.05;
+  recipe.seed = 2016;
+  const Record record = synthetic_record(recipe).record;
   std::printf("station,time");
-  for (const double z : depths) std::printf(",T%gcm", z);
+  for (const double z : recipe.depths_cm) std::printf(",T%gcm", z);
   std::printf("\n");
-  for (int hour = 0; hour < 24 * days; ++hour) {
-    std::printf("example,%s", hour_text(hour).c_str());
-    const double warming = 0.05 * hour / 24.0;
-    for (const double z : depths) {
-      const double wave =
-          8 * std::exp(-k.real() * z) * std::cos(omega * (hour - 14) - k.imag() * z);
-      std::printf(",%.2f", 18 + warming + wave + noise(random));
-    }
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    std::printf("example,%s", hour_text(static_cast<int>(i)).c_str());
+    for (const auto& sensor : record.sensors) std::printf(",%.2f", sensor.values[i]);
     std::printf("\n");
   }
   return 0;

@@ -14,6 +14,9 @@ constexpr double no_value = std::numeric_limits<double>::quiet_NaN();
 // The median absolute deviation times this estimates the standard deviation
 // of normal data.
 constexpr double mad_to_sd = 1.4826;
+// The bends a value's roughness is measured over: three days of hourly
+// readings.
+constexpr std::size_t local_bends = 72;
 
 double median(std::vector<double> values) {
   if (values.empty()) return no_value;
@@ -37,7 +40,8 @@ void find_stuck(const Record& record, std::size_t k, const std::vector<double>& 
   for (std::size_t i = 1; i <= values.size(); ++i) {
     if (i < values.size() && values[i] == values[first]) continue;
     const double held_h = record.times_h[i - 1] - record.times_h[first] + step;
-    if (!std::isnan(values[first]) && values[first] > frozen_below_C && held_h >= stuck_h) {
+    if (!std::isnan(values[first]) && !is_frozen(values[first], frozen_below_C) &&
+        held_h >= stuck_h) {
       for (std::size_t j = first; j < i; ++j) {
         out.push_back({k, j, values[j], QualityReason::stuck});
       }
@@ -63,21 +67,44 @@ double jump_out_and_back(const std::vector<double>& v, std::size_t i, std::size_
   return std::min(std::fabs(out), std::fabs(back));
 }
 
+// Each value's bend: its distance from the middle of its neighbours, the
+// residual of the straight line the series' own neighbours predict; NaN
+// where a neighbour is missing.
+std::vector<double> bends_of(const std::vector<double>& values) {
+  std::vector<double> bends(values.size(), no_value);
+  for (std::size_t i = 1; i + 1 < values.size(); ++i) {
+    bends[i] = std::fabs(values[i] - (values[i - 1] + values[i + 1]) / 2);
+  }
+  return bends;
+}
+
+// The robust size of the bends around sample i: the median of the known
+// ones among the nearest, both sides alike where the series allows. Local,
+// so that a summer's afternoons are judged against summer days, and a
+// reading is judged the same whatever period around it is analysed.
+double local_roughness(const std::vector<double>& bends, std::size_t i) {
+  const std::size_t from = i > local_bends / 2 ? i - local_bends / 2 : 0;
+  const std::size_t to = std::min(bends.size(), i + local_bends / 2 + 1);
+  std::vector<double> near;
+  for (std::size_t j = from; j < to; ++j) {
+    if (!std::isnan(bends[j])) near.push_back(bends[j]);
+  }
+  return near.size() < 3 ? no_value : median(std::move(near));
+}
+
 // Single and double samples that jump out and back: a weather front moves
 // the series and stays, a bad reading comes back. The jump is measured
-// against the sensor's own roughness: the spread of each value's distance
-// from the middle of its neighbours, which the daily wave barely moves.
+// against the sensor's own roughness around it (see local_roughness),
+// which the daily wave barely moves: a hot afternoon's smooth peak bends
+// the series by a fraction of what its neighbouring hours do times eight.
 void find_spikes(std::size_t k, const std::vector<double>& values, const QualityLimits& limits,
                  std::vector<QualityFinding>& out) {
-  std::vector<double> bends;
+  const std::vector<double> bends = bends_of(values);
   for (std::size_t i = 1; i + 1 < values.size(); ++i) {
-    const double bend = std::fabs(values[i] - (values[i - 1] + values[i + 1]) / 2);
-    if (!std::isnan(bend)) bends.push_back(bend);
-  }
-  if (bends.size() < 3) return;
-  const double threshold =
-      std::max(limits.spike_floor_C, limits.spike_deviations * mad_to_sd * median(bends));
-  for (std::size_t i = 1; i + 1 < values.size(); ++i) {
+    const double roughness = local_roughness(bends, i);
+    if (std::isnan(roughness)) continue;
+    const double threshold =
+        std::max(limits.spike_floor_C, limits.spike_deviations * mad_to_sd * roughness);
     for (std::size_t last = i; last <= i + 1 && last + 1 < values.size(); ++last) {
       if (jump_out_and_back(values, i, last) <= threshold) continue;
       for (std::size_t j = i; j <= last; ++j)
@@ -137,7 +164,7 @@ std::vector<QualityFinding> frozen_readings(const Record& record, double below_C
   for (std::size_t i = 0; i < record.size(); ++i) {
     for (std::size_t k = 0; k < record.sensors.size(); ++k) {
       const double value = record.sensors[k].values[i];
-      if (value <= below_C) findings.push_back({k, i, value, QualityReason::frozen});
+      if (is_frozen(value, below_C)) findings.push_back({k, i, value, QualityReason::frozen});
     }
   }
   return findings;
@@ -158,7 +185,7 @@ std::string quality_rows(const Record& record, const std::vector<QualityFinding>
   in_time_order(ordered);
   std::string out;
   for (const auto& f : ordered) {
-    out += record_time(record.times_h[f.sample], record.dated) + "," +
+    out += record_time(record.times_h[f.sample], record.dated, record.utc_offset_min) + "," +
            exact_number(record.sensors[f.sensor].depth_cm) + "," + exact_number(f.value_C) + "," +
            reason_name(f.reason) + "," + csv_text(record.source(f.sensor, f.sample)) + "\n";
   }

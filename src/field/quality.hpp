@@ -17,12 +17,19 @@ struct QualityLimits {
   double lowest_C = -60;  // below: out of range
   double highest_C = 70;  // above: out of range
   // A spike jumps out of the series and back by more than this many robust
-  // standard deviations of the sensor's roughness (each value's distance
-  // from the middle of its neighbours), and by at least spike_floor_C.
+  // standard deviations of the sensor's roughness around it (each value's
+  // distance from the middle of its neighbours, over the 72 samples
+  // nearest), and by at least spike_floor_C.
   double spike_deviations = 8;
   double spike_floor_C = 1;
   double stuck_h = 24;  // one reading held this long (from its first sample to past its last)
 };
+
+// A reading at or below below_C is frozen ground (or freezing): latent
+// heat, not conduction, sets it. The one place the rule is written.
+constexpr bool is_frozen(double value_C, double below_C) {
+  return value_C <= below_C;
+}
 
 // Why a value is listed.
 enum class QualityReason { out_of_range, spike, stuck, frozen };

@@ -78,19 +78,37 @@ std::string clock_name(const FileData& part) {
   return part.clock.empty() ? offset : part.clock + " (" + offset + ")";
 }
 
-// Every file's times onto the first file's clock, when they state theirs.
-std::string align_clocks(std::vector<FileData>& parts, const ReadOptions& options) {
-  for (FileData& part : parts) {
-    if (part.utc_offset_min && options.utc_offset_min &&
-        *part.utc_offset_min != *options.utc_offset_min) {
-      throw InputError(place_message(part.file, 0, 0,
-                                     "its times are on " + clock_name(part) +
-                                         " where --utc-offset says " +
-                                         utc_offset_name(*options.utc_offset_min)));
-    }
-    if (!part.utc_offset_min) part.utc_offset_min = options.utc_offset_min;
+// The clock --utc-offset FILE=OFFSET gives file (as given or its name).
+std::optional<int> given_clock(const std::string& file, const ReadOptions& options) {
+  for (const auto& [name, offset] : options.file_utc_offsets_min) {
+    if (name == file || name == std::filesystem::path(file).filename().string()) return offset;
   }
+  return std::nullopt;
+}
+
+// Each file's clock: its own, else the one --utc-offset FILE=OFFSET gives
+// it, else the global --utc-offset's. A stated clock the options contradict
+// is refused.
+void settle_clocks(std::vector<FileData>& parts, const ReadOptions& options) {
+  for (FileData& part : parts) {
+    const std::optional<int> given = given_clock(part.file, options);
+    const std::optional<int> said = given ? given : options.utc_offset_min;
+    if (part.utc_offset_min && said && *part.utc_offset_min != *said) {
+      throw InputError(place_message(
+          part.file, 0, 0,
+          "its times are on " + clock_name(part) + " where --utc-offset " +
+              (given ? "for it " : "") + "says " + utc_offset_name(*said)));
+    }
+    if (!part.utc_offset_min) part.utc_offset_min = said;
+  }
+}
+
+// Every file's times onto one clock: the files' own where they share it,
+// else UTC. A file whose clock is not known beside one whose is, is refused.
+std::string align_clocks(std::vector<FileData>& parts, const ReadOptions& options) {
+  settle_clocks(parts, options);
   const FileData& first = parts.front();
+  bool shared = true;
   for (FileData& part : parts) {
     if (part.utc_offset_min.has_value() != first.utc_offset_min.has_value()) {
       const FileData& stated = part.utc_offset_min ? part : first;
@@ -99,11 +117,16 @@ std::string align_clocks(std::vector<FileData>& parts, const ReadOptions& option
                                      "the clock of its times is not stated where " + stated.file +
                                          "'s is " + clock_name(stated) + "; give --utc-offset"));
     }
-    if (!part.utc_offset_min || !part.dated) continue;
-    const double shift_h = (*first.utc_offset_min - *part.utc_offset_min) / 60.0;
-    for (double& time : part.times_h) time += shift_h;
+    shared = shared && part.utc_offset_min == first.utc_offset_min;
   }
-  return clock_name(first);
+  if (shared) return clock_name(first);
+  for (FileData& part : parts) {
+    if (part.dated) {
+      for (double& time : part.times_h) time -= *part.utc_offset_min / 60.0;
+    }
+    part.utc_offset_min = 0;
+  }
+  return "UTC";
 }
 
 void check_kinds(const std::vector<FileData>& parts) {

@@ -26,6 +26,9 @@ struct ReadOptions {
   char decimal = 0;                   // --decimal: '.' or ','; 0 to tell from each file
   std::string date_format;            // --date-format (strftime-like), "" for the rules
   std::optional<int> utc_offset_min;  // --utc-offset, for files that state none
+  // --utc-offset FILE=OFFSET: the clock of the file FILE (as given or its
+  // file name), in minutes.
+  std::vector<std::pair<std::string, int>> file_utc_offsets_min;
 };
 
 // The layout of a file's text: "uscrn" for lines of 38 fields without a
@@ -37,7 +40,7 @@ std::string detect_format(const std::string& text);
 // Reads every file and merges them into one record by time: the union of
 // their times, a sensor missing where its file has no reading (files may be
 // given in any order, hold different sensors or different periods). Files
-// whose stated clocks differ are brought onto the first file's clock. Throws
+// on different clocks (their own or the options') are brought onto UTC. Throws
 // InputError with one line naming the file, line and column for anything it
 // refuses: two files giving one depth different readings at one time, a
 // file whose clock is not stated beside one whose clock is.

@@ -300,6 +300,13 @@ std::string record_time(double hours, bool dated) {
   return dated ? iso_time(hours) : exact_number(hours);
 }
 
+std::string record_time(double hours, bool dated, std::optional<int> utc_offset_min) {
+  if (!dated || !utc_offset_min) return record_time(hours, dated);
+  // utc_offset_name's "UTC±hh:mm" without its "UTC"; UTC itself as +00:00.
+  const std::string name = utc_offset_name(*utc_offset_min);
+  return iso_time(hours) + (*utc_offset_min == 0 ? "+00:00" : name.substr(3));
+}
+
 namespace {
 
 date::sys_days day_of(double hours) {

@@ -57,6 +57,11 @@ std::string iso_time(double hours);
 // had dates, the shortest exact number of hours otherwise.
 std::string record_time(double hours, bool dated);
 
+// The same in a CSV file: with the clock's offset ("2016-06-01T13:00-05:00")
+// when the record had dates on a known clock, so that the file says itself
+// which instant it means.
+std::string record_time(double hours, bool dated, std::optional<int> utc_offset_min);
+
 // Hours since 1970-01-01 00:00 at midnight of the civil date; the weekday
 // (0 Monday … 6 Sunday) and the first of the month of the day holding hours.
 double midnight_hours(int year, unsigned month, unsigned day);

@@ -101,6 +101,36 @@ std::size_t ColumnScores::samples() const {
 
 namespace {
 
+// A boundary series at time t between samples s and s + 1: the cubic
+// through s − 1 … s + 2 (Lagrange's form), fewer points at a segment's
+// ends. A straight line between hourly samples cuts the daily wave's
+// crests by about 1 % of its amplitude and biases κ and v; the cubic's
+// error is a hundred times smaller. A neighbour counts only where it is
+// known and not across a gap.
+double between_samples(const std::vector<double>& times, const std::vector<double>& series,
+                       std::size_t s, double t) {
+  const double span = times[s + 1] - times[s];
+  std::size_t nodes[4];
+  std::size_t count = 0;
+  if (s > 0 && !std::isnan(series[s - 1]) && times[s] - times[s - 1] <= 2 * span) {
+    nodes[count++] = s - 1;
+  }
+  nodes[count++] = s;
+  nodes[count++] = s + 1;
+  if (s + 2 < times.size() && !std::isnan(series[s + 2]) && times[s + 2] - times[s + 1] <= 2 * span) {
+    nodes[count++] = s + 2;
+  }
+  double value = 0;
+  for (std::size_t a = 0; a < count; ++a) {
+    double weight = 1;
+    for (std::size_t b = 0; b < count; ++b) {
+      if (b != a) weight *= (t - times[nodes[b]]) / (times[nodes[a]] - times[nodes[b]]);
+    }
+    value += weight * series[nodes[a]];
+  }
+  return value;
+}
+
 // The run's column and its state, stepped from sample to sample.
 struct ColumnState {
   const ColumnData& data;
@@ -163,9 +193,9 @@ struct ColumnState {
     const int count = std::max(1, static_cast<int>(std::ceil(span / grid.dt_h - 1e-9)));
     FactoredStep& step = factored(span / count);
     for (int j = 1; j <= count; ++j) {
-      const double f = static_cast<double>(j) / count;
-      const double top = data.top[s] + (data.top[s + 1] - data.top[s]) * f;
-      const double bottom = data.bottom[s] + (data.bottom[s + 1] - data.bottom[s]) * f;
+      const double t = data.times_h[s] + span * static_cast<double>(j) / count;
+      const double top = between_samples(data.times_h, data.top, s, t);
+      const double bottom = between_samples(data.times_h, data.bottom, s, t);
       step.advance(T.data(), top, bottom);
     }
   }

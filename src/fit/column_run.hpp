@@ -1,6 +1,6 @@
 // The lab's column model driven by measurements: node 0 at the top sensor,
-// node N + 1 at the bottom sensor, their measured series (linear in time
-// between samples) as the boundary values, capacity 1 and conductance κ/dz²
+// node N + 1 at the bottom sensor, their measured series (a cubic in time
+// through the four nearest samples) as the boundary values, capacity 1 and conductance κ/dz²
 // so that only κ (and v) matter, and the sensors in between scored.
 #pragma once
 

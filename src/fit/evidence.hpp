@@ -27,6 +27,8 @@ enum class Flag : unsigned {
   frozen = 1u << 4,         // readings at or below --frozen-below in the window
   implausible = 1u << 5,    // outside the apparent diffusivities soils have
   suspect_data = 1u << 6,   // values the data checks flagged (--qc flag) in the window
+  not_downward = 1u << 7,   // the wave does not fade with depth or does not arrive later below
+  no_interval = 1u << 8,    // too few neighbouring windows to measure a short window's scatter
 };
 
 // In the order they are written.
@@ -38,6 +40,8 @@ inline constexpr ChoiceName<Flag> flag_names[] = {
     {Flag::frozen, "frozen"},
     {Flag::implausible, "implausible"},
     {Flag::suspect_data, "suspect-data"},
+    {Flag::not_downward, "not-downward"},
+    {Flag::no_interval, "no-interval"},
 };
 
 using Flags = unsigned;
@@ -67,6 +71,20 @@ inline std::string flags_text(Flags flags) {
 // that moving water carries.
 inline constexpr double plausible_kappa_low = 0.3;
 inline constexpr double plausible_kappa_high = 100;
+
+// The smallest daily amplitude (°C) a pair's formulas or a window's model
+// rest on. Soil sensors read to 0.01–0.03 °C, but a logger's own daily
+// artefact (its reference and cables warming with the day) is about 0.1 °C,
+// seen at sensors no daily wave reaches: under twice that, the artefact may
+// be the wave.
+inline constexpr double amplitude_floor_C = 0.2;
+
+// The largest whole-period thermal velocity (cm/h) water moving through a
+// soil sustains: v = q·C_water/C, with C_water/C from 1.4 to 3, and the
+// sustained vertical water flux q of a soil at most about 0.1 cm/h (2.4 cm
+// of water a day: heavy irrigation or ponded percolation downward; upward,
+// evaporation fed by capillary rise, at most about 1 cm a day).
+inline constexpr double plausible_velocity = 0.3;
 
 // --qc: what the data checks do with a value that fails.
 enum class QcMode { drop, flag, off };

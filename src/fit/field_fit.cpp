@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
 #include <span>
 
+#include "field/quality.hpp"
 #include "fit/formulas.hpp"
 #include "fit/parallel.hpp"
 #include "fit/wave_evidence.hpp"
+#include "fit/window_scatter.hpp"
 #include "model/waves.hpp"
 
 namespace {
@@ -23,6 +26,9 @@ constexpr double widest_interval = 10;
 // Frozen readings are left out with this much on either side (at most half
 // a period), so that no stretch leaves out part of a wave's cycle alone.
 constexpr double frozen_margin_h = 12;
+// A sensor more than this many damping depths below the top sensor is far
+// below the daily wave.
+constexpr double deep_damping_depths = 3;
 
 using Waves = std::vector<WaveEvidence>;
 
@@ -38,17 +44,27 @@ Waves window_waves(const Record& record, const Window& window, double period_h) 
   return waves;
 }
 
+// Whether the wave fades from sensor upper to lower and arrives later there.
+bool travels_down(const Waves& waves, std::size_t upper, std::size_t lower) {
+  const Harmonic& up = *waves[upper].harmonic;
+  const Harmonic& down = *waves[lower].harmonic;
+  return up.amplitude > down.amplitude && phase_delay(up.phase, down.phase) > 0;
+}
+
 // Phase of each sensor behind the top sensor's (radians), each neighbour's
-// delay taken in (0, 2π]; NaN where a sensor or one between has no harmonic.
+// delay taken in (−π, π]; NaN where a sensor or one between has no
+// harmonic, or the wave does not travel down between two of them.
 std::vector<double> lags_behind_top(const Waves& waves, std::size_t top) {
   std::vector<double> lag(waves.size(), no_value);
   if (!waves[top].harmonic) return lag;
   lag[top] = 0;
-  for (std::size_t k = top + 1; k < waves.size() && waves[k].harmonic && !std::isnan(lag[k - 1]);
+  for (std::size_t k = top + 1; k < waves.size() && waves[k].harmonic && !std::isnan(lag[k - 1]) &&
+                                travels_down(waves, k - 1, k);
        ++k) {
     lag[k] = lag[k - 1] + phase_delay(waves[k - 1].harmonic->phase, waves[k].harmonic->phase);
   }
-  for (std::size_t k = top; k-- > 0 && waves[k].harmonic && !std::isnan(lag[k + 1]);) {
+  for (std::size_t k = top; k-- > 0 && waves[k].harmonic && !std::isnan(lag[k + 1]) &&
+                            travels_down(waves, k, k + 1);) {
     lag[k] = lag[k + 1] - phase_delay(waves[k].harmonic->phase, waves[k + 1].harmonic->phase);
   }
   return lag;
@@ -86,7 +102,7 @@ Flags window_flags(const Record& record, const Window& window, std::size_t first
     for (std::size_t i = window.first; i < window.last; ++i) {
       if (is_suspect(request, k, i)) {
         flags |= flag_bit(Flag::suspect_data);
-      } else if (record.sensors[k].values[i] <= request.frozen_below_C) {
+      } else if (is_frozen(record.sensors[k].values[i], request.frozen_below_C)) {
         flags |= flag_bit(Flag::frozen);
       }
     }
@@ -94,10 +110,13 @@ Flags window_flags(const Record& record, const Window& window, std::size_t first
   return flags;
 }
 
-Flags value_flags(double kappa) {
+// implausible: κ outside what soils have; over the whole period, v faster
+// than water moving through a soil sustains.
+Flags value_flags(const Window& window, double kappa, double velocity) {
   const bool outside =
       std::isfinite(kappa) && (kappa < plausible_kappa_low || kappa > plausible_kappa_high);
-  return outside ? flag_bit(Flag::implausible) : 0;
+  const bool fast = window.name == "all" && std::fabs(velocity) > plausible_velocity;
+  return outside || fast ? flag_bit(Flag::implausible) : 0;
 }
 
 void add_formula_rows(FieldFit& out, const Record& record, const Window& window, const Waves& waves,
@@ -111,7 +130,7 @@ void add_formula_rows(FieldFit& out, const Record& record, const Window& window,
       out.estimates.push_back({window.name, window.start_h, window.end_h, method, upper, lower,
                                e.kappa, e.velocity, conductivity(request, e.kappa), no_value,
                                e.kappa_range, e.velocity_range,
-                               e.flags | shared | value_flags(e.kappa)});
+                               e.flags | shared | value_flags(window, e.kappa, e.velocity)});
     };
     row("amplitude", pair.amplitude);
     row("phase", pair.phase);
@@ -138,18 +157,16 @@ void add_numerical_row(FieldFit& out, const Window& window, const ColumnData& da
                              flags | flag_bit(Flag::short_window)});
     return;
   }
-  const Interval& range = fit->kappa_range;
-  if (!range.known() || range.high > widest_interval * range.low) {
-    flags |= flag_bit(Flag::low_signal);
-  }
   if (fit->at_bound) flags |= flag_bit(Flag::at_bound);
   if (!fit->converged) flags |= flag_bit(Flag::not_converged);
   const bool advection = request.settings.advection;
   out.estimates.push_back(
       {window.name, window.start_h, window.end_h, "numerical", data.top_cm, data.bottom_cm,
        fit->transport.kappa, advection ? fit->transport.velocity : no_value,
-       conductivity(request, fit->transport.kappa), fit->rmse, range,
-       advection ? fit->velocity_range : Interval{}, flags | value_flags(fit->transport.kappa)});
+       conductivity(request, fit->transport.kappa), fit->rmse, fit->kappa_range,
+       advection ? fit->velocity_range : Interval{},
+       flags | value_flags(window, fit->transport.kappa,
+                           advection ? fit->transport.velocity : no_value)});
 }
 
 }  // namespace
@@ -171,10 +188,18 @@ double whole_period_median(const std::vector<EstimateRow>& rows, const std::stri
 namespace {
 
 // Where the model's search starts: the formulas' κ, else a middling soil's.
+// The sound estimates first: a deep pair's lag, far below the noise, may
+// be anything.
 double kappa_guess(const std::vector<EstimateRow>& rows) {
-  for (const char* method : {"phase", "amplitude"}) {
-    const double kappa = whole_period_median(rows, method, &EstimateRow::kappa);
-    if (std::isfinite(kappa) && kappa > 0) return kappa;
+  std::vector<EstimateRow> sound;
+  std::copy_if(rows.begin(), rows.end(), std::back_inserter(sound),
+               [](const EstimateRow& row) { return row.flags == 0; });
+  const std::vector<EstimateRow>* const lists[] = {&sound, &rows};
+  for (const auto* from : lists) {
+    for (const char* method : {"phase", "amplitude"}) {
+      const double kappa = whole_period_median(*from, method, &EstimateRow::kappa);
+      if (std::isfinite(kappa) && kappa > 0) return kappa;
+    }
   }
   return 5.0;
 }
@@ -184,9 +209,8 @@ void find_mismatches(FieldFit& out) {
     if (a.window != "all" || a.method != "amplitude") continue;
     for (const auto& p : out.estimates) {
       if (p.window != "all" || p.method != "phase" || p.upper_cm != a.upper_cm) continue;
-      if (!std::isfinite(p.kappa)) continue;
-      if (!std::isfinite(a.kappa) ||
-          std::max(a.kappa, p.kappa) > conduction_ratio * std::min(a.kappa, p.kappa)) {
+      if (!std::isfinite(p.kappa) || !std::isfinite(a.kappa)) continue;
+      if (std::max(a.kappa, p.kappa) > conduction_ratio * std::min(a.kappa, p.kappa)) {
         out.mismatches.push_back({a.upper_cm, a.lower_cm, a.kappa, p.kappa});
       }
     }
@@ -257,7 +281,7 @@ std::vector<bool> frozen_times(const Record& record, const FitRequest& request,
     const Sensor& sensor = record.sensors[k];
     bool read = false;
     for (std::size_t i = 0; i < record.size(); ++i) {
-      if (sensor.values[i] <= request.frozen_below_C && !is_suspect(request, k, i)) {
+      if (is_frozen(sensor.values[i], request.frozen_below_C) && !is_suspect(request, k, i)) {
         cold[i] = true;
         read = true;
         ++frozen.readings;
@@ -353,6 +377,52 @@ void add_model_fits(FieldFit& out, const FieldPeriod& period, const Record& whol
   }
 }
 
+// The numerical windows whose top sensor's wave is under the amplitude
+// floor, or whose interval (once widened by the windows' scatter) spans
+// more than a factor of ten: low-signal.
+void flag_faint_fits(FieldFit& out, double top_cm) {
+  for (EstimateRow& row : out.estimates) {
+    if (row.method != "numerical" || !std::isfinite(row.kappa)) continue;
+    const auto top = std::find_if(out.harmonics.begin(), out.harmonics.end(), [&](const auto& h) {
+      return h.window == row.window && h.start_h == row.start_h && h.depth_cm == top_cm;
+    });
+    const bool faint = top == out.harmonics.end() || top->amplitude_C < amplitude_floor_C;
+    const Interval& range = row.kappa_range;
+    const bool wide = has_flag(row.flags, Flag::no_interval)
+                          ? false
+                          : !range.known() || range.high > widest_interval * range.low;
+    if (faint || wide) row.flags |= flag_bit(Flag::low_signal);
+  }
+}
+
+// The damping depth of the whole period's soil (the numerical fit's, else
+// the phase formula's), and the sensors more than three of it below the
+// top sensor, where the daily wave is under 5 % of the top's.
+void find_deep_sensors(FieldFit& out, const FieldPeriod& period, double omega) {
+  double kappa = whole_period_median(out.estimates, "phase", &EstimateRow::kappa);
+  double velocity = 0;
+  if (out.whole.fit.found) {
+    kappa = out.whole.fit.transport.kappa;
+    velocity = out.whole.fit.transport.velocity;
+  }
+  if (!(kappa > 0)) return;
+  out.damping_depth_cm = 1 / wave_numbers(kappa, velocity, omega).damping;
+  const double top_cm = period.record.sensors[period.top].depth_cm;
+  for (const Sensor& sensor : period.record.sensors) {
+    if (sensor.depth_cm - top_cm > deep_damping_depths * out.damping_depth_cm) {
+      out.deep_sensors_cm.push_back(sensor.depth_cm);
+    }
+  }
+}
+
+// What the physics and the windows' scatter add to every row's evidence.
+void judge_rows(FieldFit& out, const FieldPeriod& period, const FitRequest& request,
+                double omega) {
+  widen_by_scatter(out.estimates, request.settings.period_h);
+  flag_faint_fits(out, period.record.sensors[period.top].depth_cm);
+  find_deep_sensors(out, period, omega);
+}
+
 }  // namespace
 
 FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& test,
@@ -361,6 +431,7 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   const double omega = angular_frequency(request.settings.period_h);
   FieldFit out;
   out.dated = record.dated;
+  out.utc_offset_min = record.utc_offset_min;
   out.interval_h = sample_interval(record.times_h);
   const std::vector<Window> windows = make_windows(record.times_h, record.dated, request.window);
   out.windows = windows.size();
@@ -391,9 +462,11 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   find_mismatches(out);
   if (!modelled) {
     out.fit.data = whole_data;
+    judge_rows(out, period, request, omega);
     return out;  // nothing in between to predict: the formulas alone
   }
   add_model_fits(out, period, whole_period.record, data, whole_data, windows, all, request);
+  judge_rows(out, period, request, omega);
   if (test && out.whole.fit.found) {
     out.test = run_period(column_data(*test, request.max_gap_h), out.whole.fit.grid,
                           out.whole.fit.transport, request, {});

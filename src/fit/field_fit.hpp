@@ -4,6 +4,7 @@
 // whole-period model run over a test period.
 #pragma once
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,7 +30,8 @@ struct FitRequest {
   std::vector<std::vector<bool>> suspect;
 };
 
-// A row of harmonics.csv; lag_h is NaN where the top sensor has no harmonic.
+// A row of harmonics.csv; lag_h is NaN where the top sensor has no harmonic
+// or the wave does not travel down between the top and this sensor.
 struct HarmonicRow {
   std::string window;
   double start_h = 0;
@@ -59,11 +61,12 @@ struct EstimateRow {
 };
 
 // A pair of sensors whose whole-period amplitude and phase estimates differ
-// by more than 30 % of the smaller, or that has only one of them.
+// by more than 30 % of the smaller. (A pair whose wave does not fade has
+// neither: it is not-downward.)
 struct ConductionMismatch {
   double upper_cm = 0;
   double lower_cm = 0;
-  double amplitude_kappa = 0;  // NaN: the amplitude does not fall between them
+  double amplitude_kappa = 0;
   double phase_kappa = 0;
 };
 
@@ -86,6 +89,7 @@ struct PeriodRun {
 
 struct FieldFit {
   bool dated = false;
+  std::optional<int> utc_offset_min;  // the record's clock, when known
   double interval_h = 0;
   std::vector<HarmonicRow> harmonics;
   std::vector<EstimateRow> estimates;
@@ -96,6 +100,10 @@ struct FieldFit {
   std::size_t windows = 0;         // windows of the chosen kind
   std::size_t windows_fitted = 0;  // of them, with a numerical estimate
   FrozenGround frozen;
+  // The whole period's damping depth of the daily wave (NaN without an
+  // estimate), and the sensors more than three of it below the top sensor.
+  double damping_depth_cm = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> deep_sensors_cm;
 };
 
 // The median over the whole period's pairs of one field (kappa, velocity)

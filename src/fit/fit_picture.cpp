@@ -282,9 +282,12 @@ MeasuredRange measured_range(const FieldFit& fit, bool amplitude) {
   MeasuredRange r;
   for (const auto& row : fit.harmonics) {
     if (row.window != "all") continue;
-    const double value = amplitude ? row.amplitude_C : row.lag_h;
     r.shallowest = std::min(r.shallowest, row.depth_cm);
     r.deepest = std::max(r.deepest, row.depth_cm);
+    // A sensor whose lag is not known lies below a pair the wave does not
+    // travel down: its amplitude is left out too.
+    if (!std::isfinite(row.lag_h)) continue;
+    const double value = amplitude ? row.amplitude_C : row.lag_h;
     if (!std::isfinite(value) || (amplitude && value <= 0)) continue;
     r.low = std::min(r.low, value);
     r.high = std::max(r.high, value);
@@ -323,7 +326,7 @@ std::string depth_panel(const FieldFit& fit, bool amplitude) {
   s += depth_ranges(range, amplitude);
   const int column = amplitude ? 7 : 8;
   std::string plot = "plot " + gnuplot_string("harmonics.csv") +
-                     " skip 1 using (strcol(1) eq 'all' ? $" + std::to_string(column) +
+                     " skip 1 using (strcol(1) eq 'all' && strcol(8) ne '' ? $" + std::to_string(column) +
                      " : 1/0):4 with points pt 7 ps 1.2 lc rgb 'black' title " +
                      gnuplot_string("measured");
   for (const MethodLine& m : methods) {

@@ -253,21 +253,34 @@ std::string conduction_note(const FieldFit& fit) {
                     : k + 1 == fit.mismatches.size() ? " and "
                                                      : ", ") +
         short_number(m.upper_cm) + " and " + depth_text(m.lower_cm) + " (" +
-        (std::isfinite(m.amplitude_kappa)
-             ? estimate_number(m.amplitude_kappa) + " against " + estimate_number(m.phase_kappa)
-             : std::string("no amplitude estimate: the wave does not fade")) +
-        ")";
+        estimate_number(m.amplitude_kappa) + " against " + estimate_number(m.phase_kappa) + ")";
   }
   return "note: the amplitude and phase estimates differ by more than 30 % between " + pairs +
          ": pure conduction does not describe these sensors. The usual causes: sensor depths off "
          "by a centimetre or two, layers of different soil, water moving.\n";
 }
 
+// The note once where sensors lie far below the daily wave.
+std::string depth_note(const FieldFit& fit) {
+  if (fit.deep_sensors_cm.empty()) return {};
+  std::string depths;
+  for (const double d : fit.deep_sensors_cm) {
+    depths += (depths.empty() ? "" : ", ") + short_number(d);
+  }
+  return "note: the column reaches far below the daily wave: " + depths +
+         " cm lie more than three damping depths\n  (d = " +
+         short_number(fit.damping_depth_cm, 3) +
+         " cm) below the top sensor, where the wave is under 5 % of the top's: a logger's own\n"
+         "  daily artefact may be all there is.\n";
+}
+
 std::string legend() {
   return "legend: - no estimate, its flags say why; flags: low-signal, at-bound, short-window, "
          "not-converged,\n  frozen, implausible (outside " +
          short_number(plausible_kappa_low) + "–" + short_number(plausible_kappa_high) +
-         " cm²/h), suspect-data (man soillab says each); every window's in estimates.csv\n";
+         " cm²/h, or v past ±" + short_number(plausible_velocity) +
+         " cm/h over the whole period), suspect-data,\n  not-downward, no-interval (man soillab "
+         "says each); every window's in estimates.csv\n";
 }
 
 }  // namespace
@@ -315,5 +328,6 @@ std::string fit_summary(const FieldFit& fit, const FitRequest& request) {
                      " h (ω = " + short_number(angular_frequency(request.settings.period_h), 4) +
                      " /h)\n";
   return text + formula_table(fit, request) + numerical_text(fit, request) +
-         window_flags_text(fit, request) + error_table(fit) + conduction_note(fit) + legend();
+         window_flags_text(fit, request) + error_table(fit) + conduction_note(fit) +
+         depth_note(fit) + legend();
 }

@@ -16,7 +16,8 @@ std::string cell(double value) {
 }
 
 std::string window_cells(const FieldFit& fit, const std::string& name, double start, double end) {
-  return name + "," + record_time(start, fit.dated) + "," + record_time(end, fit.dated) + ",";
+  return name + "," + record_time(start, fit.dated, fit.utc_offset_min) + "," +
+         record_time(end, fit.dated, fit.utc_offset_min) + ",";
 }
 
 // The windows in time order, the whole period last, each window's rows kept together.
@@ -70,10 +71,10 @@ void add_rmse_rows(std::string& out, const char* period, const PeriodRun& run) {
   }
 }
 
-void add_series_rows(std::string& out, const PeriodRun& run, bool dated) {
+void add_series_rows(std::string& out, const PeriodRun& run, const FieldFit& fit) {
   if (run.capture.model.empty()) return;
   for (std::size_t i = 0; i < run.data.times_h.size(); ++i) {
-    const std::string time = record_time(run.data.times_h[i], dated) + ",";
+    const std::string time = record_time(run.data.times_h[i], fit.dated, fit.utc_offset_min) + ",";
     for (std::size_t k = 0; k < run.data.depths_cm.size(); ++k) {
       const double measured = run.data.measured[k][i];
       const double model = run.capture.model[k][i];
@@ -95,7 +96,7 @@ std::string rmse_csv(const FieldFit& fit) {
 
 std::string series_csv(const FieldFit& fit) {
   std::string out = "time,depth_cm,measured_C,model_C\n";
-  if (fit.whole.fit.found) add_series_rows(out, fit.fit, fit.dated);
-  if (fit.test) add_series_rows(out, *fit.test, fit.dated);
+  if (fit.whole.fit.found) add_series_rows(out, fit.fit, fit);
+  if (fit.test) add_series_rows(out, *fit.test, fit);
   return out;
 }

@@ -7,7 +7,8 @@
 double phase_delay(double upper_phase, double lower_phase) {
   const double two_pi = 2 * std::numbers::pi;
   double delay = std::fmod(lower_phase - upper_phase, two_pi);
-  if (delay <= 0) delay += two_pi;
+  if (delay <= -std::numbers::pi) delay += two_pi;
+  if (delay > std::numbers::pi) delay -= two_pi;
   return delay;
 }
 

@@ -7,15 +7,15 @@
 
 #include <optional>
 
-// The phase difference lower − upper taken into (0, 2π]: the lower sensor's
-// wave comes later.
+// The phase difference lower − upper taken into (−π, π]: positive when the
+// lower sensor's wave comes later, as a wave travelling down does.
 double phase_delay(double upper_phase, double lower_phase);
 
 // κ = ω·Δz² / (2·ln²(A₁/A₂)); nothing unless A₁ > A₂ > 0.
 std::optional<double> amplitude_diffusivity(double omega, double dz, double upper_amplitude,
                                             double lower_amplitude);
 
-// κ = ω·Δz² / (2·Δφ²), Δφ in (0, 2π].
+// κ = ω·Δz² / (2·Δφ²), Δφ in (0, π].
 double phase_diffusivity(double omega, double dz, double delay);
 
 struct Transport {

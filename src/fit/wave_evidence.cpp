@@ -123,7 +123,8 @@ Interval linear_interval(double value, double se, double q) {
   return {value - q * se, value + q * se};
 }
 
-// low-signal where each sensor's wave, the damping or the lag between
+// low-signal where either sensor's wave is under three of its standard
+// errors or under the amplitude floor, or the damping or the lag between
 // them is under three of its standard errors.
 struct Resolution {
   Flags waves = 0;
@@ -135,10 +136,11 @@ Resolution resolution(const WaveEvidence& upper, const WaveEvidence& lower, cons
                       const Eigen::Matrix4d& covariance) {
   const Flags weak = flag_bit(Flag::low_signal);
   Resolution r;
-  if (upper.harmonic->amplitude < resolved_errors * upper.amplitude_se ||
-      lower.harmonic->amplitude < resolved_errors * lower.amplitude_se) {
-    r.waves = weak;
-  }
+  const auto faint = [](const WaveEvidence& w) {
+    return w.harmonic->amplitude < resolved_errors * w.amplitude_se ||
+           w.harmonic->amplitude < amplitude_floor_C;
+  };
+  if (faint(upper) || faint(lower)) r.waves = weak;
   const Quantity damping = [](const Coefficients& p) {
     return std::log(amplitude_at(p, 0) / amplitude_at(p, 1));
   };
@@ -187,6 +189,13 @@ PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lowe
   const Eigen::Matrix4d covariance = wave_covariance({&upper, &lower});
   const double q = interval_quantile(static_cast<double>(std::min(up.samples, down.samples)) - 4.0);
   const Resolution resolved = resolution(upper, lower, c, covariance);
+  if (!(up.amplitude > down.amplitude && phase_delay(up.phase, down.phase) > 0)) {
+    // Not the wave travelling down from the surface: no formula applies.
+    for (FormulaEstimate* e : {&out.amplitude, &out.phase, &out.amplitude_phase}) {
+      e->flags = flag_bit(Flag::not_downward) | resolved.waves;
+    }
+    return out;
+  }
   const auto amplitude_kappa = [&](const Coefficients& p) {
     return amplitude_diffusivity(omega, dz, amplitude_at(p, 0), amplitude_at(p, 1))
         .value_or(no_value);

@@ -48,6 +48,8 @@ struct PairEstimates {
   FormulaEstimate amplitude_phase;
 };
 
-// The three formulas between upper and lower (dz cm apart) at ω (1/h).
+// The three formulas between upper and lower (dz cm apart) at ω (1/h);
+// none, flagged not-downward, where the wave does not fade from upper to
+// lower or does not arrive later there.
 PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lower, double omega,
                              double dz);

@@ -31,7 +31,7 @@ struct FitOptions {
   std::vector<std::string> sensors;  // NAME=DEPTH_CM or FILE=DEPTH_CM
   std::string delimiter;             // ",", ";" or "tab"
   std::string decimal;               // "." or ","
-  std::string utc_offset;            // "+02:00"
+  std::vector<std::string> utc_offsets;  // "+02:00", "logger.csv=-05:00"
   PeriodRequest period;
   std::string depths;  // "5,10,20"
   double top = 0;
@@ -75,19 +75,31 @@ std::vector<double> depths_option(const std::string& text) {
   return depths;
 }
 
+// "OFFSET" (the clock of every file that states none, once) or
+// "FILE=OFFSET" (one file's clock) into the reading options.
+void utc_offset_option(ReadOptions& read, const std::string& text) {
+  const std::size_t equals = text.rfind('=');
+  const std::string file = equals == std::string::npos ? "" : text.substr(0, equals);
+  const auto offset = parse_utc_offset(equals == std::string::npos ? text : text.substr(equals + 1));
+  if (!offset || equals == 0) {
+    throw InputError("--utc-offset " + text +
+                     ": give the offset from UTC as +02:00, -06:00 or UTC, or FILE=OFFSET");
+  }
+  if (file.empty()) {
+    if (read.utc_offset_min) throw InputError("--utc-offset " + text + ": given more than once");
+    read.utc_offset_min = offset;
+  } else {
+    read.file_utc_offsets_min.emplace_back(file, *offset);
+  }
+}
+
 // --delimiter, --decimal and --utc-offset into the reading options.
 void read_form_options(FitOptions& options) {
   if (!options.delimiter.empty()) {
     options.read.delimiter = options.delimiter == "tab" ? '\t' : options.delimiter.front();
   }
   if (!options.decimal.empty()) options.read.decimal = options.decimal.front();
-  if (!options.utc_offset.empty()) {
-    options.read.utc_offset_min = parse_utc_offset(options.utc_offset);
-    if (!options.read.utc_offset_min) {
-      throw InputError("--utc-offset " + options.utc_offset +
-                       ": give the offset from UTC as +02:00, -06:00 or UTC");
-    }
-  }
+  for (const std::string& text : options.utc_offsets) utc_offset_option(options.read, text);
 }
 
 // The test period: the same sensors as the fitted one, outside it.
@@ -278,8 +290,10 @@ void add_record_options(CLI::App& command, FitOptions& o) {
       ->type_name("FORMAT")
       ->check(not_empty("a date format"));
   command
-      .add_option("--utc-offset", o.utc_offset,
-                  "the clock of files that do not state theirs: +02:00, -06:00 or UTC")
+      .add_option("--utc-offset", o.utc_offsets,
+                  "the clock of files that do not state theirs: +02:00, -06:00 or UTC; "
+                  "FILE=OFFSET for one file (repeatable)")
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
       ->type_name("OFFSET");
   command
       .add_option("--column", o.read.column,
@@ -350,8 +364,10 @@ void add_method_options(CLI::App& command, FitOptions& o) {
 void add_evidence_options(CLI::App& command, FitOptions& o) {
   command
       .add_option("--qc", o.qc,
-                  "values out of -60…70 °C, spikes and stuck readings: drop (as missing), flag "
-                  "(kept, their windows flagged) or off; qc.csv lists them")
+                  "values out of " + short_number(QualityLimits{}.lowest_C) + "…" +
+                      short_number(QualityLimits{}.highest_C) +
+                      " °C, spikes and stuck readings: drop (as missing), flag (kept, their "
+                      "windows flagged) or off; qc.csv lists them")
       ->type_name("MODE")
       ->capture_default_str()
       ->check(one_of(names_of(qc_names), "a data-check mode"));
@@ -360,7 +376,7 @@ void add_evidence_options(CLI::App& command, FitOptions& o) {
                   "a reading at or below this (°C) is frozen ground: latent heat, not conduction")
       ->type_name("C")
       ->capture_default_str()
-      ->check(number_from_to(-60, 70));
+      ->check(number_from_to(QualityLimits{}.lowest_C, QualityLimits{}.highest_C));
   command
       .add_option("--frozen", o.frozen,
                   "exclude: the whole-period estimates leave frozen stretches out; keep: they "

@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
 
+#include "field/period.hpp"
 #include "field/read_record.hpp"
+#include "model/waves.hpp"
+#include "synthetic/synthetic_record.hpp"
 #include "support/files.hpp"
 
 namespace {
@@ -87,6 +91,46 @@ TEST(Quality, EachCheckFindsItsFaultAndNothingElse) {
     }
     EXPECT_EQ(samples, c.found);
   }
+}
+
+// A year at 5 cm: calm winter days (a swing of a few tenths), summer days
+// whose swing changes from day to day, and hot afternoons whose peaks are
+// sharper than a sine (clear skies); one bad reading in June.
+Record year_with_hot_afternoons() {
+  RecordRecipe recipe;
+  recipe.depths_cm = {5};
+  recipe.days = 365;
+  recipe.amplitude_C = 10;
+  recipe.swing_change = 0.4;
+  recipe.mean_change_C = 2;
+  recipe.white_C = 0.02;
+  recipe.seed = 7;
+  Record record = synthetic_record(recipe).record;
+  const double omega = angular_frequency(24);
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    const double t = record.times_h[i];
+    const double summer = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * t / 8760);
+    double& v = record.sensors[0].values[i];
+    const double peak = std::pow(std::max(0.0, std::cos(omega * (t - 14))), 4);
+    v = 15 + (0.05 + summer) * (v - 15 + 6 * peak);
+  }
+  record.sensors[0].values[24 * 160 + 3] += 6;  // the bad reading
+  return record;
+}
+
+// Judged against the roughness around it, a reading is kept or taken the
+// same in a year run and a June run, and no hot afternoon is taken.
+TEST(Quality, HotAfternoonsStayWhateverThePeriod) {
+  const Record year = year_with_hot_afternoons();
+  const auto in_year = check_values(year, QualityLimits{}, 0.5);
+  ASSERT_EQ(in_year.size(), 1u);
+  EXPECT_EQ(in_year[0].sample, std::size_t{24 * 160 + 3});
+  EXPECT_EQ(in_year[0].reason, QualityReason::spike);
+  const std::size_t june = 24 * 151;
+  const Record month = cut_record(year, year.times_h[june], year.times_h[june + 24 * 30]);
+  const auto in_june = check_values(month, QualityLimits{}, 0.5);
+  ASSERT_EQ(in_june.size(), 1u);
+  EXPECT_EQ(in_june[0].sample + june, in_year[0].sample);
 }
 
 TEST(Quality, DropMakesMissingAndQcRowsNameFileAndLine) {

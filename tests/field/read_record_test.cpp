@@ -245,18 +245,20 @@ TEST(ReadRecord, EveryLayoutGivesTheSameRecord) {
   }
 }
 
-TEST(ReadRecord, StatedClocksAreBroughtOntoTheFirstFilesClock) {
+// Files on different clocks merge on UTC; within a file, summer time written
+// with its offset is brought onto the file's first offset (02:00+01:00 is
+// 03:00+02:00), so that no hour repeats.
+TEST(ReadRecord, StatedClocksAreBroughtOntoUtc) {
   const TempDir tmp;
-  // Summer time written with its offset: 02:00+01:00 is 03:00 of the first clock.
   write_file(tmp / "a.csv",
              "time,T5cm\n2016-10-30T01:00+02:00,1\n2016-10-30T02:00+02:00,2\n"
              "2016-10-30T02:00+01:00,3\n");
   write_file(tmp / "b.csv", "TIME UTC,T10cm\n2016-10-29 23:00,5\n2016-10-30 01:00,6\n");
   const Record r = read_record({(tmp / "a.csv").string(), (tmp / "b.csv").string()}, {});
-  EXPECT_EQ(r.clock, "UTC+02:00");
+  EXPECT_EQ(r.clock, "UTC");
   ASSERT_EQ(r.size(), 3u);
-  EXPECT_EQ(iso_time(r.times_h[0]), "2016-10-30T01:00");
-  EXPECT_EQ(iso_time(r.times_h[2]), "2016-10-30T03:00");
+  EXPECT_EQ(iso_time(r.times_h[0]), "2016-10-29T23:00");
+  EXPECT_EQ(iso_time(r.times_h[2]), "2016-10-30T01:00");
   EXPECT_EQ(r.sensors[0].values, (std::vector<double>{1, 2, 3}));
   EXPECT_EQ(r.sensors[1].values[0], 5);
   EXPECT_TRUE(std::isnan(r.sensors[1].values[1]));

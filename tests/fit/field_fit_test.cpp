@@ -12,6 +12,7 @@
 
 #include "fit/field_fit.hpp"
 #include "model/theta_step.hpp"
+#include "synthetic/synthetic_record.hpp"
 #include "model/waves.hpp"
 
 namespace {
@@ -21,22 +22,13 @@ using FieldFitTest = ::testing::Test;
 // The exact periodic record of κ and v at depths, hourly for days.
 FieldPeriod periodic_record(double kappa, double velocity, double period_h, double days,
                             const std::vector<double>& depths) {
-  const double omega = angular_frequency(period_h);
-  const std::complex<double> k =
-      (std::sqrt(std::complex<double>(velocity * velocity, 4 * omega * kappa)) - velocity) /
-      (2 * kappa);
-  FieldPeriod period;
-  for (int h = 0; h < static_cast<int>(days * 24); ++h) period.record.times_h.push_back(h);
-  for (const double z : depths) {
-    Sensor sensor{"T", z, {}};
-    for (const double t : period.record.times_h) {
-      sensor.values.push_back(15 +
-                              8 * std::exp(-k.real() * z) * std::cos(omega * t - k.imag() * z));
-    }
-    period.record.sensors.push_back(sensor);
-  }
-  period.bottom = depths.size() - 1;
-  return period;
+  RecordRecipe recipe;
+  recipe.kappa = kappa;
+  recipe.velocity = velocity;
+  recipe.period_h = period_h;
+  recipe.days = days;
+  recipe.depths_cm = depths;
+  return synthetic_record(recipe);
 }
 
 // The whole period's estimate of method between upper and lower.
@@ -81,6 +73,9 @@ TEST_F(FieldFitTest, EveryMethodGivesBackTheRecordsDiffusivity) {
       ASSERT_NE(both, nullptr);
       EXPECT_NEAR(both->kappa, c.kappa, 0.005 * c.kappa);
       EXPECT_NEAR(both->velocity, c.velocity, 0.005 * std::fabs(c.velocity) + 1e-6);
+      // Water moving faster than a soil sustains for a whole period.
+      EXPECT_EQ(has_flag(both->flags, Flag::implausible),
+                std::fabs(c.velocity) > plausible_velocity);
       if (!moving) {
         EXPECT_NEAR(whole_estimate(fit, "amplitude", depths[k])->kappa, c.kappa, 0.005 * c.kappa);
         EXPECT_NEAR(whole_estimate(fit, "phase", depths[k])->kappa, c.kappa, 0.005 * c.kappa);
@@ -98,6 +93,17 @@ TEST_F(FieldFitTest, EveryMethodGivesBackTheRecordsDiffusivity) {
       EXPECT_LT(fit.whole.grid_change, 0.005);
     }
   }
+}
+
+// Hourly samples of the exact record: the model driven between them gives
+// back v without the bias a straight line between samples gives (+0.017
+// cm/h at κ 6, v 0.1).
+TEST_F(FieldFitTest, HourlySamplingDoesNotBiasTheVelocity) {
+  const FieldPeriod period = periodic_record(6.0, 0.1, 24, 10, {2, 5, 10, 20});
+  const FieldFit fit = fit_field(period, std::nullopt, request_for(24, true));
+  ASSERT_TRUE(fit.whole.fit.found);
+  EXPECT_NEAR(fit.whole.fit.transport.velocity, 0.1, 0.005);
+  EXPECT_NEAR(fit.whole.fit.transport.kappa, 6.0, 0.01 * 6.0);
 }
 
 // The record of a finer column (dz = 0.5 cm, one-minute steps) under a
@@ -180,6 +186,15 @@ TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
   for (auto& sensor : deep.record.sensors) {
     for (double& v : sensor.values) v += noise(random);
   }
+  // The 20 cm sensor reading what the 10 cm one does: no fading, no lag.
+  FieldPeriod echo = periodic_record(5.0, 0.0, 24, 8, {5, 10, 20, 30});
+  echo.record.sensors[2].values = echo.record.sensors[1].values;
+  // Under snow: a 5 cm daily swing of a few tenths, noise-free, so that only
+  // the amplitude floor can flag it.
+  RecordRecipe snow;
+  snow.kappa = 3;
+  snow.amplitude_C = 0.3;
+  snow.days = 8;
   FitRequest yearly = request_for(8766, false);
   yearly.window = WindowKind::month;
   const Case cases[] = {
@@ -191,6 +206,10 @@ TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
        "all", 0, 5, Flag::implausible, true},
       {"a deep pair below the noise", deep, request_for(24, false), "all", 0, 60, Flag::low_signal,
        std::nullopt},
+      {"a swing under the sensors' floor", synthetic_record(snow), request_for(24, false), "all",
+       0, 5, Flag::low_signal, true},
+      {"a wave that neither fades nor lags", echo, request_for(24, false), "all", 0, 10,
+       Flag::not_downward, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -200,12 +200,45 @@ TEST(SoillabFit, EveryLoggerLayoutGivesTheEstimatesOfThePlainCsv) {
     SCOPED_TRACE(name);
     const FitRun run = fit_files(files, {});
     ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
-    EXPECT_EQ(run.estimates, plain.estimates);
+    // The logger states its clock (GMT-06:00): its times say so in the CSVs.
+    const bool clocked = std::string(name) == "one file per sensor";
+    EXPECT_EQ(run.estimates.find("T00:00-06:00,") != std::string::npos, clocked);
+    EXPECT_EQ(std::regex_replace(run.estimates, std::regex("-06:00"), ""), plain.estimates);
     EXPECT_EQ(run.rmse, plain.rmse);
   }
   EXPECT_NE(fit_files(toa5(month), {}).result.out.find("station: Lund\n"), std::string::npos);
   EXPECT_NE(fit_files(per_sensor(month), {}).result.out.find("clock: UTC-06:00"),
             std::string::npos);
+}
+
+// The upper sensor in a logger's file on UTC−05:00 (stated in its header,
+// so an hour later than local standard time), the lower two in a CSV on
+// local standard time (UTC−06:00, stated for that file alone): merged on
+// UTC, the same estimates as the plain file's.
+TEST(SoillabFit, FilesOnTheirOwnClocksMergeOnUtc) {
+  const Month m;
+  std::string upper = "time GMT-05:00,T5cm\n";
+  std::string lower = "time,T10cm,T20cm\n";
+  for (int h = 0; h < Month::hours; ++h) {
+    const int later = h + 1;
+    upper += (later < Month::hours ? "2016-06-" + Month::two(Month::day(later)) : "2016-07-01") +
+             " " + Month::two(later % 24) + ":00," + m.value[h][0] + "\n";
+    lower += "2016-06-" + Month::two(Month::day(h)) + " " + Month::two(h % 24) + ":00," +
+             (m.value[h][1].empty() ? "NA" : m.value[h][1]) + "," + m.value[h][2] + "\n";
+  }
+  const FitRun plain = fit_files(wide_csv(m), {});
+  const FitRun run =
+      fit_files({{"upper.csv", upper}, {"lower.csv", lower}}, {"--utc-offset", "lower.csv=-06:00"});
+  ASSERT_EQ(run.result.exit_code, 0) << run.result.err;
+  EXPECT_NE(run.result.out.find("clock: UTC ("), std::string::npos) << run.result.out;
+  for (const char* method : {"amplitude", "phase", "numerical"}) {
+    EXPECT_NEAR(estimate(run.estimates, "all", method), estimate(plain.estimates, "all", method),
+                1e-3)
+        << method;
+  }
+  // Without the lower file's clock the two cannot be merged.
+  const FitRun unstated = fit_files({{"upper.csv", upper}, {"lower.csv", lower}}, {});
+  EXPECT_EQ(unstated.result.exit_code, 2);
 }
 
 // The value of column (by name) in every row of a CSV text whose first
@@ -316,7 +349,7 @@ TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
   EXPECT_TRUE(std::regex_search(
       run.result.out,
       std::regex(
-          "numerical \\(5–20 cm\\): κ = 5\\.[0-9]{3} \\(5\\.[0-9]{3}–5\\.[0-9]{3}\\) cm²/h")))
+          "numerical \\(5–20 cm\\): κ = [45]\\.[0-9]{3} \\([45]\\.[0-9]{3}–[45]\\.[0-9]{3}\\) cm²/h")))
       << run.result.out;
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"--depths", "5,10"}, {"--pair", "10,20"}}) {

@@ -9,6 +9,7 @@
 
 #include "fit/field_fit.hpp"
 #include "model/case_run.hpp"
+#include "synthetic/synthetic_record.hpp"
 
 namespace {
 
@@ -76,19 +77,10 @@ void add_run(GoldenSections& sections, const std::string& name, const SoilCase& 
 
 // The exact periodic record of κ at 5, 10, 20 and 30 cm, hourly for 8 days.
 FieldPeriod periodic_record(double kappa) {
-  const double omega = 2 * std::numbers::pi / 24;
-  const double k = std::sqrt(omega / (2 * kappa));
-  FieldPeriod period;
-  for (int h = 0; h < 8 * 24; ++h) period.record.times_h.push_back(h);
-  for (const double z : {5.0, 10.0, 20.0, 30.0}) {
-    Sensor sensor{"T", z, {}};
-    for (const double t : period.record.times_h) {
-      sensor.values.push_back(15 + 8 * std::exp(-k * z) * std::cos(omega * t - k * z));
-    }
-    period.record.sensors.push_back(sensor);
-  }
-  period.bottom = period.record.sensors.size() - 1;
-  return period;
+  RecordRecipe recipe;
+  recipe.kappa = kappa;
+  recipe.days = 8;
+  return synthetic_record(recipe);
 }
 
 void add_fit(GoldenSections& sections) {
