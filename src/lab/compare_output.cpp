@@ -4,7 +4,7 @@
 #include <numbers>
 #include <sstream>
 
-#include "lab/case_file.hpp"
+#include "run_case/case_file.hpp"
 #include "plotting/gnuplot_script.hpp"
 #include "plotting/history_file.hpp"
 #include "text/numbers.hpp"

@@ -1,4 +1,4 @@
-#include "lab/run_report.hpp"
+#include "run_case/run_report.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "page/page_case.hpp"
+#include "run_case/case_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,13 +8,13 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
+using Pairs = OptionWords;
 
 // A link's options read as soillab run reads its command line: each refusal
-// in the command line's words (the browser tests hold them against soillab
-// itself), the whole case's problem by its options, and the command line
-// that runs the same case.
-TEST(PageCase, ReadAsTheCommandLineReadsIt) {
+// in the command line's words (tests/lab/refusals_test.cpp holds them against
+// soillab itself), the whole case's problem by its options, and the command
+// line that runs the same case.
+TEST(CaseReader, ReadsAsTheCommandLineReadsIt) {
   struct Case {
     Pairs pairs;
     std::vector<std::string> refused;  // "option: message"
@@ -49,13 +49,13 @@ TEST(PageCase, ReadAsTheCommandLineReadsIt) {
       {{{"initial", "-3.5"}, {"mean", "+4"}}, {}, "", "soillab run --initial -3.5 --mean +4"},
   };
   for (const Case& c : cases) {
-    const PageCase page = read_page_case(c.pairs);
+    const CaseReader reader = read_case_words(c.pairs);
     std::vector<std::string> refused;
-    for (const Refusal& r : page.refusals) refused.push_back(r.option + ": " + r.message);
+    for (const Refusal& r : reader.refusals()) refused.push_back(r.option + ": " + r.message);
     EXPECT_EQ(refused, c.refused) << c.command;
-    EXPECT_EQ(page.problem, c.problem) << c.command;
-    EXPECT_EQ(page.command, c.command);
-    EXPECT_EQ(page.runnable(), c.refused.empty() && c.problem.empty()) << c.command;
+    const ResolvedCase resolved = resolve_run_case(reader.options());
+    EXPECT_EQ(c.refused.empty() ? resolved.problem : "", c.problem) << c.command;
+    EXPECT_EQ(reader.command(), c.command);
   }
 }
 
