@@ -1,5 +1,5 @@
-# The page: the model core, the studies and soillab run's option table, its
-# summary, case.json and profiles.csv, compiled to WebAssembly by Debian's
+# The page: the model core, the studies and a soillab run case (its option
+# table and reader, its summary, case.json and profiles.csv: src/run_case), compiled to WebAssembly by Debian's
 # emscripten (the `page` preset points CMake at its toolchain file), and
 # bundled with the chart library from npm into one self-contained
 # build/page/index.html that opens from a file path with no server.
@@ -17,11 +17,12 @@ set(page_sources
   src/model/periodic_wave.cpp src/model/profile.cpp src/model/profile_flux.cpp
   src/model/settling.cpp src/model/soil.cpp src/model/soil_case.cpp src/model/stability.cpp
   src/model/theta_step.cpp src/model/waves.cpp
-  src/studies/compare.cpp
+  src/studies/compare.cpp src/studies/stability.cpp
   src/text/nearest.cpp src/text/numbers.cpp src/text/shortest_form.cpp src/text/width.cpp
   src/command_line/checks.cpp src/command_line/command_line.cpp
-  src/lab/run_options.cpp src/lab/run_record.cpp src/lab/run_report.cpp src/lab/case_file.cpp
-  src/page/page_case.cpp src/page/page_run.cpp src/page/bindings.cpp)
+  src/run_case/case_file.cpp src/run_case/case_reader.cpp src/run_case/run_options.cpp
+  src/run_case/run_record.cpp src/run_case/run_report.cpp
+  src/page/page_run.cpp src/page/bindings.cpp)
 
 # Debian's header-only libraries, each by its own folder: /usr/include itself
 # would bring glibc's headers in place of emscripten's.

@@ -15,6 +15,7 @@
 #include "lab/run_arguments.hpp"
 #include "lab/study_output.hpp"
 #include "model/accuracy.hpp"
+#include "model/grid.hpp"
 #include "plotting/report.hpp"
 #include "plotting/report_files.hpp"
 #include "run_case/case_file.hpp"
@@ -41,7 +42,7 @@ ReportOptions report_options(const ResolvedCase& resolved, const CaseSetup& setu
   report.period_h = report_period_h(c, setup);
   report.depths_cm = resolved.depths_cm;
   for (const SoilLayer& layer : c.layers) {
-    report.interfaces_cm.push_back(modelled_layer_top(layer.top_cm, c.dz));
+    report.interfaces_cm.push_back(layer_face(layer.top_cm, c.dz));
   }
   report.range_start_h = run.range.start_h;
   report.range = run.range.extremes;

@@ -117,15 +117,28 @@
     }
   }
 
-  function fillSoilSelects() {
-    const soil = $("in-soil");
-    soil.innerHTML = "";
-    const custom = new Option("(the numbers below)", "");
-    soil.add(custom);
-    for (const s of page.table.soils) soil.add(new Option(s.name, s.name));
-    const layerSoil = $("in-layer-soil");
-    for (const s of page.table.soils) layerSoil.add(new Option(s.name, s.name));
-    layerSoil.value = "clay-saturated";
+  // Every choice from the option table: the soils, the ways to set the time
+  // step (its group), the boundary treatments, and the bottoms and starts by
+  // name, beside a temperature.
+  function fillChoices() {
+    const fill = (id, entries) => {
+      const select = $(id);
+      select.innerHTML = "";
+      for (const [value, text] of entries) select.add(new Option(text, value));
+    };
+    const named = (name) => optionRow(name).choices.map((c) => [c, c]);
+    fill("in-soil", [["", "(the numbers below)"], ...named("soil")]);
+    fill("in-layer-soil", named("soil"));
+    $("in-layer-soil").value = named("soil").some(([n]) => n === "clay-saturated")
+      ? "clay-saturated"
+      : named("soil")[0][0];
+    fill("in-step-kind", stepKinds().map((k) => [k, optionRow(k).label]));
+    fill("in-boundary", named("boundary"));
+    fill("in-bottom-kind", [...named("bottom"), ["held", "held at a temperature (°C)"]]);
+    fill("in-initial-kind", [...named("initial"), ["uniform", "a uniform temperature (°C)"]]);
+    for (const name of ["boundary", "bottom", "initial"]) {
+      $(name === "boundary" ? "in-boundary" : "in-" + name + "-kind").title = optionRow(name).help;
+    }
   }
 
   function soilNamed(name) {
@@ -148,15 +161,19 @@
       if (value !== "" && !isNaN(Number(value))) range.value = value;
     }
     $("in-soil").value = valueOf("soil") || "";
-    $("in-boundary").value = valueOf("boundary") || "soiltemp";
+    $("in-boundary").value = valueOr("boundary");
     showStepKind();
     showLayer();
     showChoice("bottom", "held", "in-bottom-C");
     showChoice("initial", "uniform", "in-initial-C");
   }
 
+  // The options of the time-step group, the first of them the default way.
+  const stepKinds = () => page.table.options.filter((o) => o.group === "time step").map((o) => o.name);
+
   function showStepKind() {
-    const kind = ["dt", "mesh-ratio"].find((k) => valueOf(k) !== undefined) || "dt-factor";
+    const kinds = stepKinds();
+    const kind = kinds.find((k) => valueOf(k) !== undefined) || kinds[0];
     $("in-step-kind").value = kind;
     for (const row of document.querySelectorAll(".step-row")) {
       row.hidden = row.dataset.number !== kind;
@@ -168,7 +185,7 @@
     const value = valueOf(name);
     const kind = $("in-" + name + "-kind");
     const named = value === undefined || [...kind.options].some((o) => o.value === value);
-    kind.value = named ? value || "closed-form" : numberKind;
+    kind.value = named ? value || defaultOf(name) : numberKind;
     $(numberId).hidden = named;
     if (!named && document.activeElement !== $(numberId)) $(numberId).value = value;
   }
@@ -221,15 +238,19 @@
     });
     $("in-boundary").addEventListener("change", () => {
       const v = $("in-boundary").value;
-      setOption("boundary", v === "soiltemp" ? undefined : v);
+      setOption("boundary", v === defaultOf("boundary") ? undefined : v);
       changed();
     });
     $("in-step-kind").addEventListener("change", () => {
       const kind = $("in-step-kind").value;
-      for (const k of ["dt-factor", "dt", "mesh-ratio"]) {
+      const kinds = stepKinds();
+      for (const k of kinds) {
         if (k !== kind) setOption(k, undefined);
       }
-      if (kind !== "dt-factor") setOption(kind, kind === "dt" ? "0.1" : "0.5");
+      // The other ways start from the step the case has now.
+      const setup = page.verdict && page.verdict.setup;
+      const now = { dt: setup && setup.dt, "mesh-ratio": setup && setup.largest_mesh_ratio };
+      if (kind !== kinds[0] && now[kind]) setOption(kind, String(Number(now[kind].toPrecision(3))));
       changed();
     });
     wireChoice("bottom", "held", "in-bottom-C");
@@ -241,7 +262,7 @@
     const update = () => {
       const kind = $("in-" + name + "-kind").value;
       const value = kind === numberKind ? $(numberId).value.trim() : kind;
-      setOption(name, value === "closed-form" ? undefined : value);
+      setOption(name, value === defaultOf(name) ? undefined : value);
       changed();
     };
     $("in-" + name + "-kind").addEventListener("change", update);
@@ -299,7 +320,8 @@
   // last good case and says why beside each control at fault.
   function evaluate() {
     const text = caseText(page.pairs);
-    const verdict = JSON.parse(page.model.readCase(text));
+    const theCase = new page.model.Case(text);
+    const verdict = JSON.parse(theCase.verdict());
     clearMessages();
     showValues();
     for (const r of verdict.refusals) showMessage(r.option, r.message);
@@ -310,12 +332,14 @@
     const good = verdict.refusals.length === 0 && !verdict.problem;
     document.body.dataset.caseState = good ? "good" : "refused";
     if (!good) {
+      theCase.delete();
       setStatus(page.lastGood === null ? "this case cannot run" : "showing the last good case");
       return;
     }
     $("command").textContent = verdict.command;
     page.verdict = verdict;
-    if (text !== page.runText) startRun(text);
+    if (text !== page.runText) startRun(theCase, text);
+    theCase.delete();
   }
 
   function setStatus(text) {
@@ -323,9 +347,9 @@
   }
 
   // Steps the run in slices of about 15 ms, so that the page answers between them.
-  function startRun(text) {
+  function startRun(theCase, text) {
     if (page.run) page.run.delete();
-    page.run = new page.model.Run(text);
+    page.run = new page.model.Run(theCase);
     page.runText = text;
     page.lastGood = text;
     page.frame = 0;
@@ -472,14 +496,22 @@
     if (!page.playing) return;
     const run = page.run;
     if (run && run.stepCount() > 0) {
-      let next = page.frame + speeds[Number($("speed").value)];
-      if (next >= run.stepCount()) next = run.done() ? 0 : run.stepCount() - 1;
-      showFrame(next);
+      const last = run.stepCount() - 1;
+      const next = page.frame + speeds[Number($("speed").value)];
+      // A run still being computed is followed; a finished one stops on its last frame.
+      showFrame(Math.min(next, last));
+      if (next >= last && run.done()) {
+        setPlaying(false);
+        return;
+      }
     }
     requestAnimationFrame(tick);
   }
 
   function setPlaying(on) {
+    const run = page.run;
+    // ▶ on a finished run's last frame plays it again from the start.
+    if (on && run && run.done() && page.frame >= run.stepCount() - 1) showFrame(0);
     page.playing = on;
     $("play").textContent = on ? "❚❚ pause" : "▶ play";
     $("play").setAttribute("aria-pressed", String(on));
@@ -520,15 +552,15 @@
     if (!d.finite) {
       box.textContent = "The scheme blew up: the numbers overflowed (first at " + d.depth_cm +
         " cm, t = " + fmt(d.time_h) + " h).";
-    } else if (!s.stable && d.max_abs_C > 1) {
+    } else if (d.blown_up) {
       box.textContent = "The scheme is blowing up: " + fmt(d.max_abs_C) + " °C from the exact state at " +
         fmt(d.depth_cm) + " cm, t = " + fmt(d.time_h) + " h.";
     } else {
       box.hidden = true;
       return;
     }
-    box.textContent += " θ = " + valueOr("theta") + " needs r ≤ " + fmt(s.limit) + "; this grid has r = " +
-      fmt(s.largest_mesh_ratio) + ", an error mode grows " + fmt(s.amplification, 4) + " times a step.";
+    box.textContent += " Stable in theory: " + s.verdict + "; an error mode grows " +
+      fmt(s.amplification, 4) + " times a step.";
     box.hidden = false;
   }
 
@@ -550,7 +582,7 @@
       ctx.strokeStyle = "#8c6d31";
       ctx.setLineDash([2, 3]);
       for (const soil of page.verdict.column.soils.slice(1)) {
-        const x = u.valToPos(soil.top_cm, "x", true);
+        const x = u.valToPos(soil.face_cm, "x", true);
         ctx.beginPath();
         ctx.moveTo(x, u.bbox.top);
         ctx.lineTo(x, u.bbox.top + u.bbox.height);
@@ -755,10 +787,7 @@
       ]);
     }
     facts.push(["grid", "N = " + s.N + " interior nodes, dt = " + fmt(s.dt) + " h, " + s.steps + " steps"]);
-    const verdictText = s.stable
-      ? "stable: " + (s.limit === null ? "θ ≥ 0.5 is stable for every r" : "r = " + fmt(s.largest_mesh_ratio) + " ≤ " + fmt(s.limit))
-      : "unstable: r = " + fmt(s.largest_mesh_ratio) + " > " + fmt(s.limit) + ", the limit for θ = " + valueOr("theta");
-    facts.push(["stability", verdictText + "; largest amplification per step " + fmt(s.amplification, 6)]);
+    facts.push(["stable in theory", s.verdict + "; largest amplification per step " + fmt(s.amplification, 6)]);
     const d = result.difference;
     facts.push([
       "largest |numerical − exact|",
@@ -832,7 +861,7 @@
     page.timings.model_start_ms = performance.now() - t0;
     page.table = JSON.parse(page.model.optionTable());
     buildNumberRows();
-    fillSoilSelects();
+    fillChoices();
     wireControls();
     wirePlayer();
     makeProfilePlot();

@@ -296,10 +296,20 @@ void add_run_rows(std::vector<RunOption>& rows) {
                   {}});
 }
 
+// The names each choice takes, from the model's name tables.
+void add_choices(std::vector<RunOption>& rows) {
+  for (RunOption& row : rows) {
+    if (row.name == "soil") row.choices = soil_name_list();
+    if (row.name == "boundary") row.choices = names_of(boundary_names);
+    if (row.name == "bottom") row.choices = names_of(bottom_names);
+    if (row.name == "initial") row.choices = names_of(start_names);
+  }
+}
+
 std::vector<RunOption> make_table() {
   std::vector<RunOption> rows;
   for (const auto add : {add_soil_rows, add_scheme_rows, add_grid_rows, add_surface_rows,
-                         add_column_rows, add_report_rows, add_run_rows}) {
+                         add_column_rows, add_report_rows, add_run_rows, add_choices}) {
     add(rows);
   }
   return rows;

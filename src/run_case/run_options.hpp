@@ -71,6 +71,9 @@ struct RunOption {
   // The options it brings its own values for, which a case file beneath it
   // does not set (a soil's capacity and conductivity).
   std::vector<std::string> replaces;
+  // The names it takes, for a front end's choice: the soils, the boundary
+  // treatments, the bottoms and starts by name (which also take a number).
+  std::vector<std::string> choices{};
 };
 
 // Every option of soillab run, in the order --help and case.json list them.
