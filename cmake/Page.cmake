@@ -57,11 +57,23 @@ add_custom_command(OUTPUT ${npm_stamp}
   DEPENDS ${PROJECT_SOURCE_DIR}/package.json ${PROJECT_SOURCE_DIR}/package-lock.json
   COMMENT "npm ci: the chart library as package-lock.json pins it")
 
-set(page_parts src/page/index.html src/page/page.css src/page/page.js src/page/bundle.mjs)
+# The page's script: its ES modules (src/page/*.mjs, main.mjs first) bundled
+# into one classic script by Debian's esbuild, so that it runs from a file
+# path, where a browser loads no module files.
+find_program(ESBUILD esbuild REQUIRED)
+file(GLOB page_modules CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/page/*.mjs)
+list(REMOVE_ITEM page_modules ${PROJECT_SOURCE_DIR}/src/page/bundle.mjs)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/page.js
+  COMMAND ${ESBUILD} ${PROJECT_SOURCE_DIR}/src/page/main.mjs --bundle --format=iife
+          --log-level=warning --outfile=${PROJECT_BINARY_DIR}/page.js
+  DEPENDS ${page_modules}
+  COMMENT "Bundling the page's modules (esbuild)")
+
+set(page_parts src/page/index.html src/page/page.css src/page/bundle.mjs)
 list(TRANSFORM page_parts PREPEND ${PROJECT_SOURCE_DIR}/)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/index.html
   COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/src/page/bundle.mjs ${PROJECT_SOURCE_DIR}
-          $<TARGET_FILE:soil_page> ${PROJECT_BINARY_DIR}/index.html
-  DEPENDS soil_page ${page_parts} ${npm_stamp}
+          $<TARGET_FILE:soil_page> ${PROJECT_BINARY_DIR}/page.js ${PROJECT_BINARY_DIR}/index.html
+  DEPENDS soil_page ${PROJECT_BINARY_DIR}/page.js ${page_parts} ${npm_stamp}
   COMMENT "Bundling build/page/index.html")
 add_custom_target(page ALL DEPENDS ${PROJECT_BINARY_DIR}/index.html)

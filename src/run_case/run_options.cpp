@@ -97,6 +97,7 @@ void add_soil_rows(std::vector<RunOption>& rows) {
                   [](const RunOptions& o) { return !o.soil.empty(); },
                   "",
                   {"capacity", "conductivity"}});
+  rows.back().choices = soil_name_list();
   rows.push_back(number("capacity", "NUMBER", "volumetric heat capacity (J/(cm³·K))",
                         "heat capacity (J/(cm³·K))", &SoilCase::capacity, number_above_zero,
                         CaseField::capacity));
@@ -163,6 +164,7 @@ void add_grid_rows(std::vector<RunOption>& rows) {
                   always,
                   "",
                   {}});
+  rows.back().choices = names_of(boundary_names);
 }
 
 // The surface: its mean, its daily wave and a yearly wave.
@@ -216,6 +218,7 @@ void add_column_rows(std::vector<RunOption>& rows) {
                   always,
                   "",
                   {}});
+  rows.back().choices = names_of(bottom_names);
   rows.push_back({"initial",
                   "WHAT",
                   "the start: closed-form (the periodic state at t = 0) or a uniform temperature "
@@ -228,6 +231,7 @@ void add_column_rows(std::vector<RunOption>& rows) {
                   always,
                   "",
                   {}});
+  rows.back().choices = names_of(start_names);
 }
 
 // What the run measures and draws beyond the case itself.
@@ -296,20 +300,10 @@ void add_run_rows(std::vector<RunOption>& rows) {
                   {}});
 }
 
-// The names each choice takes, from the model's name tables.
-void add_choices(std::vector<RunOption>& rows) {
-  for (RunOption& row : rows) {
-    if (row.name == "soil") row.choices = soil_name_list();
-    if (row.name == "boundary") row.choices = names_of(boundary_names);
-    if (row.name == "bottom") row.choices = names_of(bottom_names);
-    if (row.name == "initial") row.choices = names_of(start_names);
-  }
-}
-
 std::vector<RunOption> make_table() {
   std::vector<RunOption> rows;
   for (const auto add : {add_soil_rows, add_scheme_rows, add_grid_rows, add_surface_rows,
-                         add_column_rows, add_report_rows, add_run_rows, add_choices}) {
+                         add_column_rows, add_report_rows, add_run_rows}) {
     add(rows);
   }
   return rows;
