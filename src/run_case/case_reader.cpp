@@ -105,6 +105,8 @@ void CaseReader::store(const RunOption& row, const std::string& word) {
 void CaseReader::lay_beneath() {
   overriding_.insert(overriding_.end(), given_.begin(), given_.end());
   given_.clear();
+  // What lies beneath is a case file, which holds the case's options alone.
+  scope_ = Scope::case_only;
 }
 
 CaseReader read_case_words(const OptionWords& pairs) {

@@ -36,7 +36,8 @@ class CaseReader {
   std::string read(const std::string& name, const std::string& word);
   // Everything read so far overrides what is read from now on: a later
   // option it gave, or one of its group or that it brings the value of, is
-  // passed over in silence (a case file beneath the command line's options).
+  // passed over in silence (a case file beneath the command line's options,
+  // which holds the case's own options only).
   void lay_beneath();
 
   const RunOptions& options() const { return options_; }

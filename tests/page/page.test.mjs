@@ -124,6 +124,15 @@ describe("the page", () => {
     await tab.close();
   });
 
+  test("a layer's face is drawn where the grid puts it, as the summary says", async () => {
+    const tab = await open(browser, "dz=0.3&layer=0.45:sand-dry&days=1");
+    await runDone(tab);
+    assert.equal(await tab.evaluate(() => window.soilPage.verdict.column.soils[1].face_cm), 0.6);
+    assert.match(await tab.textContent("#summary"), /layer face at 0\.6 cm/);
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
   test("▶ plays the default case from its first frame to its last", async () => {
     const tab = await open(browser);
     await runDone(tab);

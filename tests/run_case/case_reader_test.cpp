@@ -59,4 +59,30 @@ TEST(CaseReader, ReadsAsTheCommandLineReadsIt) {
   }
 }
 
+// A case file read beneath the command line: what the command line gave,
+// one of its time-step group and the numbers of the soil it named are passed
+// over; the file's own repeats and options that are not the case's are
+// refused.
+TEST(CaseReader, ACaseFileLiesBeneathTheCommandLine) {
+  CaseReader reader(CaseReader::Scope::command_line);
+  EXPECT_EQ(reader.read("dt", "0.1"), "");
+  EXPECT_EQ(reader.read("soil", "Sand-Dry"), "");
+  EXPECT_EQ(reader.read("gif", "true"), "");
+  reader.lay_beneath();
+  EXPECT_EQ(reader.read("dt-factor", "2"), "");
+  EXPECT_EQ(reader.read("capacity", "3"), "");
+  EXPECT_EQ(reader.read("soil", "peat-saturated"), "");
+  EXPECT_EQ(reader.read("theta", "0.3"), "");
+  EXPECT_EQ(reader.read("theta", "0.4"), "--theta: given more than once");
+  EXPECT_EQ(reader.read("gif", "true"),
+            "unknown option --gif; soillab run --help lists the options");
+  const RunOptions& o = reader.options();
+  EXPECT_EQ(o.time_step_option, "--dt");
+  EXPECT_EQ(o.lab_case.dt_h, 0.1);
+  EXPECT_EQ(o.soil, "sand-dry");
+  EXPECT_FALSE(o.capacity_given);
+  EXPECT_EQ(o.lab_case.theta, 0.3);
+  EXPECT_TRUE(o.gif);
+}
+
 }  // namespace
