@@ -1,5 +1,5 @@
-# The page: the model core, the studies and soillab run's option table, its
-# summary, case.json and profiles.csv, compiled to WebAssembly by Debian's
+# The page: the model core, the studies and a soillab run case (its option
+# table and reader, its summary, case.json and profiles.csv: src/run_case), compiled to WebAssembly by Debian's
 # emscripten (the `page` preset points CMake at its toolchain file), and
 # bundled with the chart library from npm into one self-contained
 # build/page/index.html that opens from a file path with no server.
@@ -17,11 +17,13 @@ set(page_sources
   src/model/periodic_wave.cpp src/model/profile.cpp src/model/profile_flux.cpp
   src/model/settling.cpp src/model/soil.cpp src/model/soil_case.cpp src/model/stability.cpp
   src/model/theta_step.cpp src/model/waves.cpp
-  src/studies/compare.cpp
-  src/text/nearest.cpp src/text/numbers.cpp src/text/shortest_form.cpp src/text/width.cpp
+  src/studies/compare.cpp src/studies/stability_map.cpp
+  src/text/csv_cell.cpp src/text/nearest.cpp src/text/numbers.cpp src/text/shortest_form.cpp
+  src/text/width.cpp
   src/command_line/checks.cpp src/command_line/command_line.cpp
-  src/lab/run_options.cpp src/lab/run_record.cpp src/lab/run_report.cpp src/lab/case_file.cpp
-  src/page/page_case.cpp src/page/page_run.cpp src/page/bindings.cpp)
+  src/run_case/case_file.cpp src/run_case/case_reader.cpp src/run_case/run_options.cpp
+  src/run_case/run_record.cpp src/run_case/run_report.cpp
+  src/page/page_run.cpp src/page/bindings.cpp)
 
 # Debian's header-only libraries, each by its own folder: /usr/include itself
 # would bring glibc's headers in place of emscripten's.
@@ -56,11 +58,23 @@ add_custom_command(OUTPUT ${npm_stamp}
   DEPENDS ${PROJECT_SOURCE_DIR}/package.json ${PROJECT_SOURCE_DIR}/package-lock.json
   COMMENT "npm ci: the chart library as package-lock.json pins it")
 
-set(page_parts src/page/index.html src/page/page.css src/page/page.js src/page/bundle.mjs)
+# The page's script: its ES modules (src/page/*.mjs, main.mjs first) bundled
+# into one classic script by Debian's esbuild, so that it runs from a file
+# path, where a browser loads no module files.
+find_program(ESBUILD esbuild REQUIRED)
+file(GLOB page_modules CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/page/*.mjs)
+list(REMOVE_ITEM page_modules ${PROJECT_SOURCE_DIR}/src/page/bundle.mjs)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/page.js
+  COMMAND ${ESBUILD} ${PROJECT_SOURCE_DIR}/src/page/main.mjs --bundle --format=iife
+          --log-level=warning --outfile=${PROJECT_BINARY_DIR}/page.js
+  DEPENDS ${page_modules}
+  COMMENT "Bundling the page's modules (esbuild)")
+
+set(page_parts src/page/index.html src/page/page.css src/page/bundle.mjs)
 list(TRANSFORM page_parts PREPEND ${PROJECT_SOURCE_DIR}/)
 add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/index.html
   COMMAND ${NODE} ${PROJECT_SOURCE_DIR}/src/page/bundle.mjs ${PROJECT_SOURCE_DIR}
-          $<TARGET_FILE:soil_page> ${PROJECT_BINARY_DIR}/index.html
-  DEPENDS soil_page ${page_parts} ${npm_stamp}
+          $<TARGET_FILE:soil_page> ${PROJECT_BINARY_DIR}/page.js ${PROJECT_BINARY_DIR}/index.html
+  DEPENDS soil_page ${PROJECT_BINARY_DIR}/page.js ${page_parts} ${npm_stamp}
   COMMENT "Bundling build/page/index.html")
 add_custom_target(page ALL DEPENDS ${PROJECT_BINARY_DIR}/index.html)

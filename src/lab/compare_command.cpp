@@ -7,7 +7,7 @@
 #include "command_line/checks.hpp"
 #include "lab/commands.hpp"
 #include "lab/compare_output.hpp"
-#include "lab/run_options.hpp"
+#include "lab/run_arguments.hpp"
 #include "lab/study_output.hpp"
 #include "model/waves.hpp"
 #include "plotting/report_files.hpp"

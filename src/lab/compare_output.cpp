@@ -3,10 +3,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "lab/case_file.hpp"
 #include "model/waves.hpp"
 #include "plotting/gnuplot_script.hpp"
 #include "plotting/history_file.hpp"
+#include "run_case/case_file.hpp"
 #include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 

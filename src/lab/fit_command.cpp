@@ -19,7 +19,7 @@
 #include "fit/fit_tables.hpp"
 #include "fit/parallel.hpp"
 #include "lab/commands.hpp"
-#include "lab/run_options.hpp"
+#include "lab/run_arguments.hpp"
 #include "lab/study_output.hpp"
 #include "text/numbers.hpp"
 

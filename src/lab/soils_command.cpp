@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "lab/commands.hpp"
-#include "lab/run_options.hpp"
+#include "lab/run_arguments.hpp"
 #include "lab/soils_output.hpp"
 #include "lab/study_output.hpp"
 

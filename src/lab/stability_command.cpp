@@ -3,7 +3,7 @@
 #include <string>
 
 #include "lab/commands.hpp"
-#include "lab/run_options.hpp"
+#include "lab/run_arguments.hpp"
 #include "lab/stability_output.hpp"
 #include "lab/study_output.hpp"
 #include "text/numbers.hpp"

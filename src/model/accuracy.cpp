@@ -57,19 +57,13 @@ AccuracyWarning spacing_warning(const SoilCase& c) {
 
 }  // namespace
 
-double modelled_layer_top(double top_cm, double spacing) {
-  // Node i takes the lower soil when its depth (i − 0.5)·dz is at or below top_cm.
-  const double first_node = std::ceil(top_cm / spacing + 0.5);
-  return (first_node - 1) * spacing;
-}
-
 std::vector<AccuracyWarning> accuracy_warnings(const SoilCase& c) {
   std::vector<AccuracyWarning> warnings;
   for (AccuracyWarning w : {time_step_warning(c, case_setup(c).dt), spacing_warning(c)}) {
     if (!w.text.empty()) warnings.push_back(std::move(w));
   }
   for (const SoilLayer& layer : c.layers) {
-    const double top = modelled_layer_top(layer.top_cm, c.dz);
+    const double top = layer_face(layer.top_cm, c.dz);
     if (std::fabs(top - layer.top_cm) > 1e-9 * std::max(1.0, layer.top_cm)) {
       warnings.push_back(
           {"the layer from " + short_number(layer.top_cm) +

@@ -28,6 +28,3 @@ std::vector<AccuracyWarning> accuracy_warnings(const SoilCase& c);
 // The briefs joined by "; ".
 std::string accuracy_brief(const std::vector<AccuracyWarning>& warnings);
 
-// The depth (cm) at which the grid puts a layer that starts at top_cm: the
-// cell face above the first node at or below it.
-double modelled_layer_top(double top_cm, double spacing);

@@ -1,5 +1,8 @@
 #include "model/grid.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "model/periodic_state.hpp"
 
 int node_count(double depth, double spacing) {
@@ -8,6 +11,19 @@ int node_count(double depth, double spacing) {
 
 double node_depth(int i, double spacing) {
   return (i - 0.5) * spacing;
+}
+
+int nodes_above(double top_cm, double spacing) {
+  // A first guess from the division, then the nodes' own depths decide, so
+  // that a top on a node's depth goes the way layer_at takes it.
+  int k = std::max(0, static_cast<int>(std::floor(top_cm / spacing + 0.5)));
+  while (k > 0 && !(node_depth(k, spacing) < top_cm)) --k;
+  while (node_depth(k + 1, spacing) < top_cm) ++k;
+  return k;
+}
+
+double layer_face(double top_cm, double spacing) {
+  return nodes_above(top_cm, spacing) * spacing;
 }
 
 double time_step(double spacing, double factor, double diffusivity) {

@@ -16,6 +16,16 @@ int node_count(double depth, double spacing);
 // Depth (cm) of node i on a grid of that spacing.
 double node_depth(int i, double spacing);
 
+// The nodes above a change of soil at top_cm (cm): those whose depth is
+// above it, as each cell takes the soil at its node (layer_at of the node's
+// depth, node i in the lower soil when top_cm <= (i − 0.5)·spacing).
+int nodes_above(double top_cm, double spacing);
+
+// Where the grid puts a change of soil at top_cm: the face below the last
+// node above it, nodes_above · spacing (cm). Whatever speaks of a layer's
+// face (the summary, the report, the page) asks this.
+double layer_face(double top_cm, double spacing);
+
 // Time step (h): (spacing²·factor)/(2·diffusivity); factor 2 gives the mesh
 // ratio diffusivity·dt/spacing² = 1.
 double time_step(double spacing, double factor, double diffusivity);

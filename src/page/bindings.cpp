@@ -1,7 +1,7 @@
 // The page's entry points, bound with embind: the option table, a case read
-// from the fragment's pairs, and a run stepped in slices whose kept steps
-// the page draws. Structured answers go over as JSON text; profiles as
-// arrays of doubles.
+// once from the fragment's pairs by soillab run's own reader and resolved
+// once, and a run of it stepped in slices whose kept steps the page draws.
+// Structured answers go over as JSON text; profiles as arrays of doubles.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "model/accuracy.hpp"
+#include "model/grid.hpp"
 #include "model/periodic_wave.hpp"
 #include "model/soil.hpp"
 #include "model/stability.hpp"
 #include "model/waves.hpp"
-#include "page/page_case.hpp"
 #include "page/page_run.hpp"
+#include "run_case/case_reader.hpp"
+#include "run_case/run_report.hpp"
+#include "studies/stability_map.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -29,8 +32,8 @@ using json = nlohmann::ordered_json;
 using emscripten::val;
 
 // "name=value" lines, as the page decodes its fragment, into pairs.
-std::vector<std::pair<std::string, std::string>> pairs_of(const std::string& text) {
-  std::vector<std::pair<std::string, std::string>> pairs;
+OptionWords pairs_of(const std::string& text) {
+  OptionWords pairs;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -45,17 +48,6 @@ std::vector<std::pair<std::string, std::string>> pairs_of(const std::string& tex
   return pairs;
 }
 
-// A default value as its option's word.
-json default_word(const RunOption& row) {
-  const RunOptions defaults;
-  return std::visit(
-      Overloaded{[&](double SoilCase::*m) { return json(exact_number(defaults.lab_case.*m)); },
-                 [&](std::string RunOptions::*m) { return json(defaults.*m); },
-                 [&](std::vector<std::string> RunOptions::*) { return json(""); },
-                 [&](bool RunOptions::*) { return json(""); }},
-      row.target);
-}
-
 std::string option_table() {
   json rows = json::array();
   for (const RunOption& row : run_option_table()) {
@@ -65,6 +57,8 @@ std::string option_table() {
                     {"label", row.label},
                     {"help", row.help},
                     {"default", default_word(row)},
+                    {"group", row.group},
+                    {"choices", row.choices},
                     {"accepts", row.check ? row.check().get_description() : ""}});
   }
   json soils = json::array();
@@ -72,7 +66,7 @@ std::string option_table() {
     soils.push_back(
         {{"name", soil.name}, {"capacity", soil.capacity}, {"conductivity", soil.conductivity}});
   }
-  return json{{"options", rows}, {"soils", soils}}.dump();
+  return json{{"options", rows}, {"soils", soils}, {"blown_up_C", blown_up_difference_C}}.dump();
 }
 
 // Each soil of the column with its diffusivity, damping depth and the lag a
@@ -85,6 +79,7 @@ json column_part(const SoilCase& c) {
     const double kappa = thermal_diffusivity(layer.conductivity, layer.capacity);
     const double zd = damping_depth(kappa, omega);
     soils.push_back({{"top_cm", layer.top_cm},
+                     {"face_cm", layer_face(layer.top_cm, c.dz)},
                      {"name", layer.name},
                      {"kappa", kappa},
                      {"zd", zd},
@@ -95,8 +90,7 @@ json column_part(const SoilCase& c) {
           {"period_h", 2 * std::numbers::pi / omega}};
 }
 
-json setup_part(const SoilCase& c) {
-  const CaseSetup s = case_setup(c);
+json setup_part(const SoilCase& c, const CaseSetup& s) {
   return {{"kappa", s.kappa},
           {"N", s.N},
           {"dt", s.dt},
@@ -106,22 +100,41 @@ json setup_part(const SoilCase& c) {
           {"steps", s.steps},
           {"stable", stable_in_theory(c.theta, s.largest_mesh_ratio)},
           {"limit", stable_mesh_ratio_limit(c.theta)},
-          {"amplification", largest_amplification(c.theta, s.largest_mesh_ratio, s.N)}};
+          {"amplification", largest_amplification(c.theta, s.largest_mesh_ratio, s.N)},
+          {"verdict", stability_verdict(c, s)}};
 }
 
-std::string read_case(const std::string& text) {
-  const PageCase page = read_page_case(pairs_of(text));
+// A case as the page's link gives it, read and resolved once: what the page
+// shows of it, and what a run of it starts from.
+class Case {
+ public:
+  explicit Case(const std::string& text)
+      : reader_(read_case_words(pairs_of(text))), resolved_(resolve_run_case(reader_.options())) {}
+
+  bool runnable() const { return reader_.refusals().empty() && resolved_.runnable(); }
+  const RunOptions& options() const { return reader_.options(); }
+  const ResolvedCase& resolved() const { return resolved_; }
+  std::string verdict() const;
+
+ private:
+  CaseReader reader_;
+  ResolvedCase resolved_;
+};
+
+std::string Case::verdict() const {
   json refusals = json::array();
-  for (const Refusal& r : page.refusals) {
+  for (const Refusal& r : reader_.refusals()) {
     refusals.push_back({{"option", r.option}, {"message", r.message}});
   }
+  // A value refused leaves the case unread: its whole is not judged.
+  const bool read = reader_.refusals().empty();
   json out = {{"refusals", refusals},
-              {"problem", page.problem},
-              {"problem_options", page.problem_options},
-              {"command", page.command}};
-  if (page.runnable()) {
-    const SoilCase c = page_soil_case(page);
-    out["setup"] = setup_part(c);
+              {"problem", read ? resolved_.problem : ""},
+              {"problem_options", read ? resolved_.problem_options : std::vector<std::string>{}},
+              {"command", reader_.command()}};
+  if (runnable()) {
+    const SoilCase& c = resolved_.lab_case;
+    out["setup"] = setup_part(c, case_setup(c));
     json warnings = json::array();
     for (const AccuracyWarning& w : accuracy_warnings(c)) {
       warnings.push_back({{"text", w.text}, {"brief", w.brief}});
@@ -135,9 +148,11 @@ std::string read_case(const std::string& text) {
 // The run the page steps, with what it reads of it.
 class Run {
  public:
-  explicit Run(const std::string& text) : run_(read_page_case(pairs_of(text))) {}
+  // A runnable case (its verdict has neither refusals nor a problem).
+  explicit Run(const Case& c) : run_(c.options(), c.resolved()) {}
 
   bool advance(double max_steps) { return run_.advance(static_cast<long long>(max_steps)); }
+  bool done() const { return run_.done(); }
   int stepCount() const { return static_cast<int>(run_.steps().size()); }
   double stepTime(int k) const { return run_.steps()[k].time_h; }
   double stepSurface(int k) const { return run_.steps()[k].surface_C; }
@@ -213,6 +228,7 @@ std::string Run::result() const {
               {"difference",
                {{"max_abs_C", d.max_abs_C},
                 {"finite", std::isfinite(d.max_abs_C)},
+                {"blown_up", has_blown_up(d.max_abs_C)},
                 {"depth_cm", d.depth_cm},
                 {"time_h", d.time_h},
                 {"last_day_max_C", d.last_day_max_C},
@@ -225,10 +241,11 @@ std::string Run::result() const {
 
 EMSCRIPTEN_BINDINGS(soil_page) {
   emscripten::function("optionTable", &option_table);
-  emscripten::function("readCase", &read_case);
+  emscripten::class_<Case>("Case").constructor<std::string>().function("verdict", &Case::verdict);
   emscripten::class_<Run>("Run")
-      .constructor<std::string>()
+      .constructor<const Case&>()
       .function("advance", &Run::advance)
+      .function("done", &Run::done)
       .function("stepCount", &Run::stepCount)
       .function("stepTime", &Run::stepTime)
       .function("stepSurface", &Run::stepSurface)

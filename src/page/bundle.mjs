@@ -3,13 +3,14 @@
 // script) and the page's script, all inline, so that the page opens from a
 // file path and needs nothing from the network.
 //
-// Usage: node bundle.mjs SOURCE_DIR MODEL_JS OUTPUT_HTML
+// Usage: node bundle.mjs SOURCE_DIR MODEL_JS PAGE_JS OUTPUT_HTML
+// (PAGE_JS: the page's modules as one script, made by esbuild.)
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 
-const [source, modelScript, output] = process.argv.slice(2);
-if (!source || !modelScript || !output) {
-  console.error("usage: node bundle.mjs SOURCE_DIR MODEL_JS OUTPUT_HTML");
+const [source, modelScript, pageScript, output] = process.argv.slice(2);
+if (!source || !modelScript || !pageScript || !output) {
+  console.error("usage: node bundle.mjs SOURCE_DIR MODEL_JS PAGE_JS OUTPUT_HTML");
   process.exit(2);
 }
 const read = (path) => readFileSync(path, "utf8");
@@ -24,7 +25,7 @@ const parts = {
   "<!-- scripts -->": [
     inline("script", read(join(uplot, "uPlot.iife.min.js"))),
     inline("script", read(modelScript)),
-    inline("script", read(join(page, "page.js"))),
+    inline("script", read(pageScript)),
   ].join("\n"),
 };
 let html = read(join(page, "index.html"));

@@ -4,15 +4,14 @@
 #include <cmath>
 
 #include "command_line/command_line.hpp"
-#include "lab/case_file.hpp"
+#include "run_case/case_file.hpp"
 #include "text/numbers.hpp"
 
-PageRun::PageRun(const PageCase& page)
-    : options_(page.options),
-      case_(page_soil_case(page)),
+PageRun::PageRun(const RunOptions& options, const ResolvedCase& resolved)
+    : options_(options),
+      case_(resolved.lab_case),
       stepper_(case_),
-      recorder_(stepper_, case_, page_soil_label(options_, case_),
-                read_finite_number(options_.settle).value_or(0.1)) {
+      recorder_(stepper_, case_, resolved.soil_label, resolved.settle_C) {
   const CaseSetup& s = stepper_.setup();
   compared_.dir = "page";
   compared_.name = case_title(case_, s, recorder_.run().outcome.soil_label);

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "lab/run_record.hpp"
-#include "lab/run_report.hpp"
 #include "model/case_stepper.hpp"
-#include "page/page_case.hpp"
+#include "run_case/case_reader.hpp"
+#include "run_case/run_record.hpp"
+#include "run_case/run_report.hpp"
 #include "studies/compare.hpp"
 
 class PageRun {
  public:
-  // A runnable case (page.runnable()).
-  explicit PageRun(const PageCase& page);
+  // A runnable case (resolved.runnable()) of options.
+  PageRun(const RunOptions& options, const ResolvedCase& resolved);
   // The recorder holds on to the stepper: neither may move.
   PageRun(const PageRun&) = delete;
   PageRun& operator=(const PageRun&) = delete;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/shown_period.hpp"
 #include "model/step_record.hpp"
 
 // "day 2, 14:32" for a model time in hours from the start of day 1.
@@ -28,19 +29,6 @@ AxisRange temperature_axis(std::span<const StepRecord> steps);
 // Depth (cm) where the deepest written cell ends: the deepest row plus half
 // the rows' spacing, as cells are centred on their nodes; 1 without rows.
 double column_bottom_cm(const std::vector<ProfileRow>& rows);
-
-// Where the last whole period of a run ending at final_h starts (h): the
-// period the report's profiles and range show, when a step lies in it.
-inline double last_whole_period_start(double final_h, double period_h) {
-  return std::max(period_h, std::floor(final_h / period_h) * period_h) - period_h;
-}
-
-// Whether time_h lies in the period from start_h, its ends included to a
-// rounding's slack.
-inline bool within_period(double time_h, double start_h, double period_h) {
-  const double slack_h = 1e-9 * std::max(1.0, std::fabs(start_h) + period_h);
-  return time_h >= start_h - slack_h && time_h <= start_h + period_h + slack_h;
-}
 
 // What a run tells its report beyond its steps. soilview gives none of it;
 // soillab run gives all.

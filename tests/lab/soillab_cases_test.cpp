@@ -191,4 +191,22 @@ TEST(Cases, SummaryAnswersTheFrostDepthAndTheHalfYearLag) {
       << line;
 }
 
+// A layer whose top lies on a node's depth: the summary, its accuracy
+// warning, the report and profiles.csv's names agree on the one face the
+// grid puts it at (0.6 cm: node 2 at 0.44999999999999996 cm keeps the top soil).
+TEST(Cases, ALayerFaceIsNamedAtOneDepth) {
+  const TempDir tmp;
+  const auto run = run_program(
+      {soillab, "run", "--dz", "0.3", "--layer", "0.45:sand-dry", "--days", "1", "--dir", "run"},
+      tmp.path);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("the grid puts it at the cell face at 0.6 cm"), std::string::npos);
+  EXPECT_NE(run.out.find("layer face at 0.6 cm"), std::string::npos);
+  EXPECT_EQ(run.out.find("at 0.3 cm"), std::string::npos) << run.out;
+  EXPECT_NE(read_file(tmp.path / "run" / "report.gp").find("interface 0.6 cm"), std::string::npos);
+  const std::string profiles = read_file(tmp.path / "run" / "profiles.csv");
+  EXPECT_EQ(profiles.rfind("time_h,T0cm,T0.15cm,T0.45cm,T0.75cm,", 0), 0u);
+  EXPECT_EQ(profiles.find("0.44999999999999996"), std::string::npos);
+}
+
 }  // namespace

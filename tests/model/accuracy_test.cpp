@@ -47,12 +47,4 @@ TEST(Accuracy, WarnsWhereTheGridCannotResolveTheWave) {
             std::string::npos);
 }
 
-// The grid puts a layer at the face above its first node.
-TEST(Accuracy, ModelledLayerTopIsTheCellFaceAboveTheFirstNodeInIt) {
-  EXPECT_EQ(modelled_layer_top(10, 2), 10);
-  EXPECT_EQ(modelled_layer_top(11, 2), 10);  // node 6 at 11 cm is the first in it
-  EXPECT_EQ(modelled_layer_top(11.5, 2), 12);
-  EXPECT_EQ(modelled_layer_top(11, 3), 12);  // node 5 at 13.5 cm
-}
-
 }  // namespace

@@ -70,13 +70,16 @@ export function argumentsOf(fragment) {
   });
 }
 
-// soillab compare's compare.csv for a soillab run of the same case, as rows.
+// soillab compare's compare.csv for a soillab run of the same case, as rows,
+// and the run's summary lines.
 export function compareRows(fragment) {
   const dir = mkdtempSync(join(tmpdir(), "soil-page-"));
-  execFileSync(soillab, ["run", ...argumentsOf(fragment), "--dir", join(dir, "run")], { stdio: "pipe" });
+  const said = execFileSync(soillab, ["run", ...argumentsOf(fragment), "--dir", join(dir, "run")], { stdio: "pipe" });
   execFileSync(soillab, ["compare", join(dir, "run"), "--dir", join(dir, "compare")], { stdio: "pipe" });
   const lines = readFileSync(join(dir, "compare", "compare.csv"), "utf8").trim().split("\n");
-  return { dir, rows: lines.slice(1).map((line) => line.split(",").slice(1)) };
+  // The summary: what soillab run prints between its run directory and its files.
+  const summary = said.toString().split("\n").filter((l) => l && !/^(run directory|files): /.test(l));
+  return { dir, rows: lines.slice(1).map((line) => line.split(",").slice(1)), summary };
 }
 
 // What soillab run says on standard error for these arguments, without its name.
@@ -84,4 +87,18 @@ export function refusalOf(args) {
   const result = spawnSync(soillab, ["run", ...args, "--dir", mkdtempSync(join(tmpdir(), "soil-page-"))]);
   if (result.status !== 2) throw new Error("soillab run " + args.join(" ") + ": status " + result.status);
   return result.stderr.toString().trim().replace(/^soillab: /, "");
+}
+
+// The cases soillab run refuses (tests/data/run_refusals.txt): each a page
+// fragment and the one line every front end refuses it with.
+export function refusedCases() {
+  const text = readFileSync(new URL("../data/run_refusals.txt", import.meta.url), "utf8");
+  return text.split("\n").filter((l) => l && !l.startsWith("#")).map((line) => {
+    const [options, message] = line.split("\t");
+    const fragment = options.split("&").map((part) => {
+      const eq = part.indexOf("=");
+      return encodeURIComponent(part.slice(0, eq)) + "=" + encodeURIComponent(part.slice(eq + 1));
+    }).join("&");
+    return { fragment, message };
+  });
 }

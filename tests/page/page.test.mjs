@@ -7,7 +7,9 @@ import { readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 
-import { argumentsOf, compareRows, launch, open, readout, refusalOf, root, runDone, shot } from "./browser.mjs";
+import {
+  argumentsOf, compareRows, launch, open, readout, refusalOf, refusedCases, root, runDone, shot,
+} from "./browser.mjs";
 
 let browser;
 before(async () => (browser = await launch()));
@@ -42,7 +44,10 @@ describe("the page", () => {
       const tab = await open(browser, fragment);
       await runDone(tab);
       const rows = (await readout(tab)).slice(1);
-      const expected = compareRows(fragment).rows;
+      const compared = compareRows(fragment);
+      const expected = compared.rows;
+      const summary = (await tab.textContent("#summary")).split("\n").filter((l) => l && !l.startsWith("waves: "));
+      assert.deepEqual(summary, compared.summary, "the page's summary is soillab run's");
       assert.equal(rows.length, expected.length);
       rows.forEach((row, i) =>
         row.forEach((cell, j) => {
@@ -104,11 +109,49 @@ describe("the page", () => {
     await tab.close();
   });
 
+  test("every case soillab run refuses, the page refuses in the same words", async () => {
+    const tab = await open(browser);
+    await runDone(tab);
+    for (const { fragment, message } of refusedCases()) {
+      await tab.evaluate((f) => (location.hash = f), fragment);
+      await tab.waitForFunction(() => document.body.dataset.caseState === "refused");
+      const said = await tab.$$eval("output.message, p.message", (boxes) => boxes.map((b) => b.textContent));
+      assert.ok(said.includes(message), `#${fragment}: ${JSON.stringify(said.filter((t) => t))}`);
+      await tab.evaluate(() => (location.hash = ""));
+      await tab.waitForFunction(() => document.body.dataset.caseState === "good");
+    }
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
+  test("a layer's face is drawn where the grid puts it, as the summary says", async () => {
+    const tab = await open(browser, "dz=0.3&layer=0.45:sand-dry&days=1");
+    await runDone(tab);
+    assert.equal(await tab.evaluate(() => window.soilPage.verdict.column.soils[1].face_cm), 0.6);
+    assert.match(await tab.textContent("#summary"), /layer face at 0\.6 cm/);
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
+  test("▶ plays the default case from its first frame to its last", async () => {
+    const tab = await open(browser);
+    await runDone(tab);
+    const last = await tab.evaluate(() => window.soilPage.run.stepCount() - 1);
+    assert.equal(await tab.evaluate(() => window.soilPage.frame), last, "a case opens on its last frame");
+    await tab.click("#play"); // from the last frame: from the start again
+    assert.equal(await tab.evaluate(() => window.soilPage.playing), true);
+    await tab.waitForFunction(() => !window.soilPage.playing, null, { timeout: 30000 });
+    assert.equal(await tab.evaluate(() => window.soilPage.frame), last);
+    await shot(tab, "played");
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
   test("θ = 0 past its limit blows up in view, and the page still answers", async () => {
     const tab = await open(browser, "theta=0&dt-factor=1.3&days=30");
     await runDone(tab);
     assert.equal(await tab.isVisible("#blowup"), true);
-    assert.match(await tab.textContent("#facts"), /unstable: r = 0\.65 > 0\.5/);
+    assert.match(await tab.textContent("#facts"), /no: θ = 0 needs r <= 1\/\(2·\(1 - 2θ\)\) = 0\.5, and r = 0\.65/);
     const answered = await tab.evaluate(() => {
       const t0 = performance.now();
       document.getElementById("play").click();

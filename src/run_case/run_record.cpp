@@ -1,4 +1,4 @@
-#include "lab/run_record.hpp"
+#include "run_case/run_record.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +7,8 @@
 
 #include "model/periodic_wave.hpp"
 #include "model/profile_flux.hpp"
+#include "model/shown_period.hpp"
 #include "model/waves.hpp"
-#include "plotting/report.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "lab/run_report.hpp"
+#include "run_case/run_report.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "lab/run_record.hpp"
 #include "model/case_stepper.hpp"
 #include "model/periodic_wave.hpp"
+#include "run_case/run_record.hpp"
 
 namespace {
 

@@ -64,6 +64,10 @@ struct RunOutcome {
   double interfaces_from_h = 0;
 };
 
+// Whether the case's scheme is stable in theory, and why: "yes: θ >= 0.5 is
+// stable for every r", "no: θ = 0 needs r <= 1/(2·(1 - 2θ)) = 0.5, and r = 1".
+std::string stability_verdict(const SoilCase& lab_case, const CaseSetup& setup);
+
 // The summary lines soillab run prints before it names its files.
 std::string run_summary(const SoilCase& lab_case, const CaseSetup& setup,
                         const RunOutcome& outcome);

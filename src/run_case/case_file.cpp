@@ -1,4 +1,4 @@
-#include "lab/case_file.hpp"
+#include "run_case/case_file.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -16,10 +16,6 @@ using json = nlohmann::ordered_json;
 constexpr const char* program_key = "program";
 // What follows from the options, for the reader only.
 constexpr const char* derived_key = "derived";
-
-// The options that set the time step; the command line giving one of them
-// replaces the file's.
-const std::vector<std::string> time_step_options = {"dt-factor", "dt", "mesh-ratio"};
 
 json value_of(const RunOption& row, const RunOptions& o) {
   return std::visit(Overloaded{[&](double SoilCase::*m) { return json(o.lab_case.*m); },
@@ -47,63 +43,12 @@ std::string word_of(const json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-bool in(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-bool is_given(const std::vector<std::string>& given, const std::string& key) {
-  if (in(given, key)) {
-    return true;
-  }
-  if (in(time_step_options, key)) {
-    return std::any_of(time_step_options.begin(), time_step_options.end(),
-                       [&](const std::string& other) { return in(given, other); });
-  }
-  // A soil named on the command line brings its own numbers.
-  return (key == "capacity" || key == "conductivity") && in(given, "soil");
-}
-
-const RunOption* case_row(const std::string& key) {
-  for (const RunOption& row : run_option_table()) {
-    if (row.name == key && row.in_case) return &row;
-  }
-  return nullptr;
-}
-
-// Stores word, checked as the command line checks it; "" or why not.
-std::string store(const RunOption& row, std::string word, RunOptions& o) {
-  if (row.check) {
-    if (std::string refusal = row.check()(word); !refusal.empty()) {
-      return "--" + row.name + ": " + refusal;
-    }
-  }
-  std::visit(Overloaded{[&](double SoilCase::*m) { o.lab_case.*m = *read_finite_number(word); },
-                        [&](std::string RunOptions::*m) { o.*m = word; },
-                        [&](std::vector<std::string> RunOptions::*m) { (o.*m).push_back(word); },
-                        [&](bool RunOptions::*) {}},
-             row.target);
-  return {};
-}
-
-// One key of the file into options, as if its option had been given.
-std::string read_key(const std::string& key, const json& value, RunOptions& o) {
-  const RunOption* row = case_row(key);
-  if (row == nullptr) {
-    return "unknown option --" + key + "; soillab run --help lists the options";
-  }
-  const bool list = std::holds_alternative<std::vector<std::string> RunOptions::*>(row->target);
-  if (value.is_array() && !list) {
-    return "--" + key + ": given more than once";
-  }
+// One key of the file into the reader, as if its option had been given,
+// once for each value of a list (the reader refuses a second value of an
+// option that takes one); "" or the refusal.
+std::string read_key(const std::string& key, const json& value, CaseReader& reader) {
   for (const json& item : value.is_array() ? value : json::array({value})) {
-    if (std::string error = store(*row, word_of(item), o); !error.empty()) {
-      return error;
-    }
-  }
-  o.capacity_given = o.capacity_given || key == "capacity";
-  o.conductivity_given = o.conductivity_given || key == "conductivity";
-  if (in(time_step_options, key)) {
-    o.time_step_option = "--" + key;
+    if (std::string error = reader.read(key, word_of(item)); !error.empty()) return error;
   }
   return {};
 }
@@ -137,21 +82,20 @@ std::string case_json(const RunOptions& o, const std::string& program, const Cas
   return j.dump(2) + "\n";
 }
 
-std::string read_case_file(const std::string& path, const std::vector<std::string>& given,
-                           RunOptions& options) {
+std::string read_case_file(const std::string& path, CaseReader& reader) {
   json j;
   if (std::string error = parse_case_file(path, j); !error.empty()) {
     return error;
   }
+  reader.lay_beneath();
   for (const auto& [key, value] : j.items()) {
-    if (key == program_key || key == derived_key || is_given(given, key)) {
+    if (key == program_key || key == derived_key) {
       continue;
     }
-    if (std::string error = read_key(key, value, options); !error.empty()) {
+    if (std::string error = read_key(key, value, reader); !error.empty()) {
       return path + ": " += error;
     }
   }
-  spell_soil_as_named(options);
   return {};
 }
 

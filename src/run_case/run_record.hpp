@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "lab/run_report.hpp"
 #include "model/case_stepper.hpp"
 #include "model/interface_flux.hpp"
 #include "model/profile.hpp"
 #include "model/settling.hpp"
+#include "run_case/run_report.hpp"
 
 // The period whose last whole cycle the report shows: the surface's daily
 // wave, or the year once a yearly wave has run a whole one (h).

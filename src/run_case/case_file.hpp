@@ -9,19 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "lab/run_options.hpp"
+#include "run_case/case_reader.hpp"
+#include "run_case/run_options.hpp"
 
 // The text of case.json for a run asked by options, made by program (its
 // version line), with the case's title and derived quantities for the reader.
 std::string case_json(const RunOptions& options, const std::string& program, const CaseSetup& setup,
                       const std::string& title);
 
-// Reads the case.json at path into options, each option checked as the
-// command line checks it, but for the options named in given (those the
-// command line gave itself, which override the file's). Returns "" or one
-// line naming the file and what is wrong with it.
-std::string read_case_file(const std::string& path, const std::vector<std::string>& given,
-                           RunOptions& options);
+// Reads the case.json at path into reader, beneath what it has read already
+// (the command line's own options, which override the file's), each key as
+// if its option had been given. Returns "" or one line naming the file and
+// what is wrong with it.
+std::string read_case_file(const std::string& path, CaseReader& reader);
 
 // The case's title and the angular frequency of its surface wave from the
 // case.json at path, for soillab compare; a path that does not exist leaves

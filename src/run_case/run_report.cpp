@@ -1,4 +1,4 @@
-#include "lab/run_report.hpp"
+#include "run_case/run_report.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "model/grid.hpp"
 #include "model/stability.hpp"
 #include "model/waves.hpp"
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -226,6 +227,20 @@ StepRecord step_record(const StepView& view, int node_stride) {
   return record;
 }
 
+std::string stability_verdict(const SoilCase& c, const CaseSetup& s) {
+  if (c.theta >= 0.5) {
+    return "yes: θ >= 0.5 is stable for every r";
+  }
+  // The most diffusive soil has the largest ratio, and it decides.
+  const double r = s.largest_mesh_ratio;
+  const auto [limit_text, ratio_text] = told_apart(stable_mesh_ratio_limit(c.theta), r);
+  std::ostringstream out;
+  out << (stable_in_theory(c.theta, r) ? "yes: " : "no: ") << "θ = " << c.theta
+      << " needs r <= 1/(2·(1 - 2θ)) = " << limit_text << ", and "
+      << (c.layers.empty() ? "r = " : "the largest r = ") << ratio_text;
+  return out.str();
+}
+
 std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome& outcome) {
   const RunDifference& d = outcome.difference;
   std::ostringstream out;
@@ -254,18 +269,7 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
   if (outcome.settling) {
     out << settling_line(*outcome.settling, s, outcome.final_time_h);
   }
-  const double limit = stable_mesh_ratio_limit(c.theta);
-  out << "stable in theory: ";
-  if (c.theta >= 0.5) {
-    out << "yes: θ >= 0.5 is stable for every r\n";
-  } else {
-    // The most diffusive soil has the largest ratio, and it decides.
-    const double r = s.largest_mesh_ratio;
-    const auto [limit_text, ratio_text] = told_apart(limit, r);
-    out << (stable_in_theory(c.theta, r) ? "yes: " : "no: ") << "θ = " << c.theta
-        << " needs r <= 1/(2·(1 - 2θ)) = " << limit_text << ", and "
-        << (c.layers.empty() ? "r = " : "the largest r = ") << ratio_text << '\n';
-  }
+  out << "stable in theory: " << stability_verdict(c, s) << '\n';
   for (const AccuracyWarning& w : outcome.accuracy) {
     out << "not accurate: " << w.text << '\n';
   }
@@ -284,6 +288,17 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
   return out.str();
 }
 
+namespace {
+
+// A depth as a column's or a cell's name: the node's (i − 0.5)·dz carries
+// rounding noise in its last digits ("0.44999999999999996"), which twelve
+// significant digits leave out, while they tell every node apart.
+std::string depth_text(double depth_cm) {
+  return short_number(depth_cm, 12);
+}
+
+}  // namespace
+
 std::string profiles_csv(const std::vector<StepRecord>& steps) {
   std::string out = "time_h";
   const bool surface = !steps.empty() && std::isfinite(steps.front().surface_C);
@@ -293,23 +308,23 @@ std::string profiles_csv(const std::vector<StepRecord>& steps) {
   }
   if (!steps.empty()) {
     for (const ProfileRow& row : steps.front().rows) {
-      out += ",T" + exact_number(row.depth_cm) + "cm";
+      out += ",T" + depth_text(row.depth_cm) + "cm";
     }
   }
   if (bottom) {
-    out += ",T" + exact_number(steps.front().bottom_cm) + "cm";
+    out += ",T" + depth_text(steps.front().bottom_cm) + "cm";
   }
   out += '\n';
   for (const StepRecord& step : steps) {
     out += exact_number(step.time_h);
     if (surface) {
-      out += ',' + exact_number(step.surface_C);
+      out += ',' + csv_number(step.surface_C);
     }
     for (const ProfileRow& row : step.rows) {
-      out += ',' + exact_number(row.numerical_C);
+      out += ',' + csv_number(row.numerical_C);
     }
     if (bottom) {
-      out += ',' + exact_number(step.bottom_C);
+      out += ',' + csv_number(step.bottom_C);
     }
     out += '\n';
   }
@@ -321,8 +336,8 @@ std::string flux_csv(const std::vector<StepRecord>& steps) {
   for (const StepRecord& step : steps) {
     const std::string time = exact_number(step.time_h) + ',';
     for (const FaceFlux& face : step.faces) {
-      out += time + exact_number(face.depth_cm) + ',' + exact_number(face.numerical_W_m2) + ',' +
-             exact_number(face.closed_form_W_m2) + '\n';
+      out += time + depth_text(face.depth_cm) + ',' + csv_number(face.numerical_W_m2) + ',' +
+             csv_number(face.closed_form_W_m2) + '\n';
     }
   }
   return out;

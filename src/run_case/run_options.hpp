@@ -1,8 +1,9 @@
 // soillab run's options, each declared once in a table: its name (--name on
-// the command line, "name" in case.json), its value, help, check, the field
-// of the case it sets and the label a front end shows. The command line,
-// case.json, its reading back (--case) and the refusals' option names are
-// all made from the table.
+// the command line, "name" in case.json and the page's link), its value,
+// help, check, the field of the case it sets, the label a front end shows,
+// and the options it cannot be given with. The command line, case.json, the
+// page and the refusals' option names are all made from the table, and all
+// read through one reader (run_case/case_reader.hpp).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -15,11 +16,12 @@
 
 #include "model/soil_case.hpp"
 
-// Declares --dir PATH on command: the run directory, new or empty; "" keeps
-// the default, a new runs/<date-time>/.
-void add_dir_option(CLI::App& command, std::string& dir);
+// --dir's help: every soillab command that writes a run directory takes it.
+inline constexpr const char* dir_option_help =
+    "run directory, new or empty [default: a new runs/<date-time>/]";
 
-// What soillab run was asked, on its command line or in a case file.
+// What soillab run was asked, on its command line, in a case file or by the
+// page's link.
 struct RunOptions {
   SoilCase lab_case;  // the case, before --soil is applied
   std::string soil;   // --soil, "" when not given
@@ -64,26 +66,37 @@ struct RunOption {
   std::optional<CaseField> field;         // the field of the case it sets
   // Whether case.json holds it for these options; empty: never (--dir, --gif, --case).
   std::function<bool(const RunOptions&)> in_case;
+  // The options' group of which at most one may be given ("time step"); "" for none.
+  std::string group;
+  // The options it brings its own values for, which a case file beneath it
+  // does not set (a soil's capacity and conductivity).
+  std::vector<std::string> replaces;
+  // The names it takes, for a front end's choice: the soils, the boundary
+  // treatments, the bottoms and starts by name (which also take a number).
+  std::vector<std::string> choices{};
 };
 
 // Every option of soillab run, in the order --help and case.json list them.
 const std::vector<RunOption>& run_option_table();
 
-// Declares run's options on command, storing into options (which must
-// outlive the parse). Call capture_given afterwards.
-void add_run_options(CLI::App& command, RunOptions& options);
+// The row named name ("theta"); nullptr for a name soillab run does not have.
+const RunOption* run_option(const std::string& name);
 
-// --soil as the soil spells its name, whatever capitals it was given in.
-void spell_soil_as_named(RunOptions& options);
+// Whether a value of the row's option may be given again (--layer).
+bool is_list(const RunOption& row);
 
-// Notes which of --capacity and --conductivity, and which time-step
-// option, the command line gave; spells --soil as the soil does.
-void capture_given(const CLI::App& command, RunOptions& options);
+// The row's default as its option's word ("0.5", "closed-form"); "" for a
+// list or a flag.
+std::string default_word(const RunOption& row);
 
 // The case to run: --soil's capacity and conductivity unless given
 // explicitly, the boundary treatment, bottom and start by name, the layers
 // read from their words (each already checked by its option).
 SoilCase resolve_case(const RunOptions& options);
+
+// What the summary calls the soil: its name (with the numbers given beside
+// it), "reference" or "custom".
+std::string soil_label(const RunOptions& options, const SoilCase& c);
 
 // The option that sets a field of the case ("--dz"); "the soils" for the
 // column's soils together.

@@ -1,4 +1,4 @@
-#include "lab/run_options.hpp"
+#include "run_case/run_options.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -6,19 +6,7 @@
 
 #include "command_line/checks.hpp"
 #include "model/soil.hpp"
-
-namespace {
-
-constexpr const char* dir_option_help =
-    "run directory, new or empty [default: a new runs/<date-time>/]";
-
-}  // namespace
-
-void add_dir_option(CLI::App& command, std::string& dir) {
-  command.add_option("--dir", dir, dir_option_help)
-      ->type_name("PATH")
-      ->check(not_empty("a directory path"));
-}
+#include "text/numbers.hpp"
 
 namespace {
 
@@ -89,18 +77,27 @@ RunOption number(std::string name, std::string value_name, std::string help, std
           std::move(check),
           true,
           field,
-          always};
+          always,
+          "",
+          {}};
 }
 
 // The soil: by name, or its numbers; case.json holds a number only where the
 // soil's own was replaced, or no soil was named.
 void add_soil_rows(std::vector<RunOption>& rows) {
-  rows.push_back({"soil", "NAME",
+  rows.push_back({"soil",
+                  "NAME",
                   "built-in soil (soillab soils lists them); sets --capacity and "
                   "--conductivity, which override it when given [default: reference]",
-                  "soil", &RunOptions::soil,
-                  [] { return one_of(soil_name_list(), "a built-in soil", Capitals::any); }, false,
-                  std::nullopt, [](const RunOptions& o) { return !o.soil.empty(); }});
+                  "soil",
+                  &RunOptions::soil,
+                  [] { return one_of(soil_name_list(), "a built-in soil", Capitals::any); },
+                  false,
+                  std::nullopt,
+                  [](const RunOptions& o) { return !o.soil.empty(); },
+                  "",
+                  {"capacity", "conductivity"}});
+  rows.back().choices = soil_name_list();
   rows.push_back(number("capacity", "NUMBER", "volumetric heat capacity (J/(cm³·K))",
                         "heat capacity (J/(cm³·K))", &SoilCase::capacity, number_above_zero,
                         CaseField::capacity));
@@ -136,6 +133,9 @@ void add_scheme_rows(std::vector<RunOption>& rows) {
                         "largest mesh ratio κ·dt/dz²", &SoilCase::mesh_ratio, number_above_zero,
                         CaseField::mesh_ratio));
   rows.back().in_case = time_step("--mesh-ratio");
+  for (RunOption* row : {&rows[rows.size() - 3], &rows[rows.size() - 2], &rows.back()}) {
+    row->group = "time step";
+  }
   for (RunOption* row : {&rows[rows.size() - 2], &rows.back()}) {
     row->show_default = false;
   }
@@ -152,12 +152,19 @@ void add_grid_rows(std::vector<RunOption>& rows) {
                         "run length in days of 24 h; steps until the model time reaches it "
                         "(at most 10 million steps)",
                         "days", &SoilCase::days, number_above_zero, CaseField::days));
-  rows.push_back({"boundary", "NAME",
+  rows.push_back({"boundary",
+                  "NAME",
                   "boundary values in the old-time part of the first and last rows: soiltemp "
                   "(the new ones, as soiltemp does) or textbook (the old ones)",
-                  "boundary treatment", &RunOptions::boundary,
-                  [] { return one_of(names_of(boundary_names), "a boundary treatment"); }, true,
-                  std::nullopt, always});
+                  "boundary treatment",
+                  &RunOptions::boundary,
+                  [] { return one_of(names_of(boundary_names), "a boundary treatment"); },
+                  true,
+                  std::nullopt,
+                  always,
+                  "",
+                  {}});
+  rows.back().choices = names_of(boundary_names);
 }
 
 // The surface: its mean, its daily wave and a yearly wave.
@@ -187,38 +194,73 @@ void add_surface_rows(std::vector<RunOption>& rows) {
 
 // The column below the top soil: layers, bottom and start.
 void add_column_rows(std::vector<RunOption>& rows) {
-  rows.push_back({"layer", "DEPTH:SOIL",
+  rows.push_back({"layer",
+                  "DEPTH:SOIL",
                   "from DEPTH (cm) down, another soil: DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY; "
                   "repeat for more, depths increasing",
-                  "layers", &RunOptions::layers, layer_check, false, CaseField::layers, always});
-  rows.push_back({"bottom", "WHAT",
+                  "layers",
+                  &RunOptions::layers,
+                  layer_check,
+                  false,
+                  CaseField::layers,
+                  always,
+                  "",
+                  {}});
+  rows.push_back({"bottom",
+                  "WHAT",
                   "below the column: closed-form (a deep soil), no-flux, or a temperature (°C) "
                   "held on its bottom face",
-                  "bottom", &RunOptions::bottom,
-                  [] { return name_or_temperature(names_of(bottom_names)); }, true, std::nullopt,
-                  always});
-  rows.push_back({"initial", "WHAT",
+                  "bottom",
+                  &RunOptions::bottom,
+                  [] { return name_or_temperature(names_of(bottom_names)); },
+                  true,
+                  std::nullopt,
+                  always,
+                  "",
+                  {}});
+  rows.back().choices = names_of(bottom_names);
+  rows.push_back({"initial",
+                  "WHAT",
                   "the start: closed-form (the periodic state at t = 0) or a uniform temperature "
                   "(°C)",
-                  "start", &RunOptions::initial,
-                  [] { return name_or_temperature(names_of(start_names)); }, true, std::nullopt,
-                  always});
+                  "start",
+                  &RunOptions::initial,
+                  [] { return name_or_temperature(names_of(start_names)); },
+                  true,
+                  std::nullopt,
+                  always,
+                  "",
+                  {}});
+  rows.back().choices = names_of(start_names);
 }
 
 // What the run measures and draws beyond the case itself.
 void add_report_rows(std::vector<RunOption>& rows) {
   rows.push_back(
-      {"settle", "C",
+      {"settle",
+       "C",
        "for a start that is not the periodic state: the summary says when the run "
        "stays within C °C of the same grid and step started from its periodic state",
-       "settling tolerance (°C)", &RunOptions::settle, number_above_zero, true, std::nullopt,
-       [](const RunOptions& o) { return o.initial != name_of(start_names, StartKind::periodic); }});
-  rows.push_back({"depths", "LIST",
+       "settling tolerance (°C)",
+       &RunOptions::settle,
+       number_above_zero,
+       true,
+       std::nullopt,
+       [](const RunOptions& o) { return o.initial != name_of(start_names, StartKind::periodic); },
+       "",
+       {}});
+  rows.push_back({"depths",
+                  "LIST",
                   "the report's temperature-against-time depths (cm), e.g. 2,10,25: the "
                   "nearest node each [default: those nearest 1, 5, 9 and 15]",
-                  "time panel depths (cm)", &RunOptions::depths,
-                  [] { return number_list_from_to(0, 1e6); }, false, std::nullopt,
-                  [](const RunOptions& o) { return !o.depths.empty(); }});
+                  "time panel depths (cm)",
+                  &RunOptions::depths,
+                  [] { return number_list_from_to(0, 1e6); },
+                  false,
+                  std::nullopt,
+                  [](const RunOptions& o) { return !o.depths.empty(); },
+                  "",
+                  {}});
 }
 
 // Where the run goes and what else it draws: not part of the case.
@@ -231,6 +273,8 @@ void add_run_rows(std::vector<RunOption>& rows) {
                   [] { return not_empty("a directory path"); },
                   false,
                   std::nullopt,
+                  {},
+                  "",
                   {}});
   rows.push_back({"gif",
                   "",
@@ -240,6 +284,8 @@ void add_run_rows(std::vector<RunOption>& rows) {
                   {},
                   false,
                   std::nullopt,
+                  {},
+                  "",
                   {}});
   rows.push_back({"case",
                   "FILE",
@@ -249,6 +295,8 @@ void add_run_rows(std::vector<RunOption>& rows) {
                   [] { return not_empty("a case file"); },
                   false,
                   std::nullopt,
+                  {},
+                  "",
                   {}});
 }
 
@@ -261,24 +309,6 @@ std::vector<RunOption> make_table() {
   return rows;
 }
 
-// The row's option on command, bound to its place in options.
-CLI::Option* declare(CLI::App& command, const RunOption& row, RunOptions& options) {
-  const std::string name = "--" + row.name;
-  return std::visit(
-      Overloaded{[&](double SoilCase::*m) {
-                   return command.add_option(name, options.lab_case.*m, row.help);
-                 },
-                 [&](std::string RunOptions::*m) {
-                   return command.add_option(name, options.*m, row.help);
-                 },
-                 [&](std::vector<std::string> RunOptions::*m) {
-                   return command.add_option(name, options.*m, row.help)
-                       ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-                 },
-                 [&](bool RunOptions::*m) { return command.add_flag(name, options.*m, row.help); }},
-      row.target);
-}
-
 }  // namespace
 
 const std::vector<RunOption>& run_option_table() {
@@ -286,20 +316,25 @@ const std::vector<RunOption>& run_option_table() {
   return table;
 }
 
-void add_run_options(CLI::App& command, RunOptions& options) {
+const RunOption* run_option(const std::string& name) {
   for (const RunOption& row : run_option_table()) {
-    CLI::Option* option = declare(command, row, options);
-    if (!row.value_name.empty()) option->type_name(row.value_name);
-    if (row.show_default) option->capture_default_str();
-    if (row.check) option->check(row.check());
+    if (row.name == name) return &row;
   }
-  // At most one of the three ways to set the time step.
-  CLI::Option* factor = command.get_option("--dt-factor");
-  CLI::Option* dt = command.get_option("--dt");
-  CLI::Option* ratio = command.get_option("--mesh-ratio");
-  factor->excludes(dt)->excludes(ratio);
-  dt->excludes(factor)->excludes(ratio);
-  ratio->excludes(factor)->excludes(dt);
+  return nullptr;
+}
+
+bool is_list(const RunOption& row) {
+  return std::holds_alternative<std::vector<std::string> RunOptions::*>(row.target);
+}
+
+std::string default_word(const RunOption& row) {
+  const RunOptions defaults;
+  return std::visit(
+      Overloaded{[&](double SoilCase::*m) { return exact_number(defaults.lab_case.*m); },
+                 [&](std::string RunOptions::*m) { return defaults.*m; },
+                 [&](std::vector<std::string> RunOptions::*) { return std::string(); },
+                 [&](bool RunOptions::*) { return std::string(); }},
+      row.target);
 }
 
 bool read_layer(const std::string& text, SoilLayer& layer) {
@@ -340,23 +375,6 @@ std::string option_of_field(CaseField field) {
   return {};
 }
 
-void spell_soil_as_named(RunOptions& options) {
-  if (const Soil* soil = find_soil(options.soil); soil != nullptr) {
-    options.soil = soil->name;
-  }
-}
-
-void capture_given(const CLI::App& command, RunOptions& options) {
-  spell_soil_as_named(options);
-  options.capacity_given = command.count("--capacity") > 0;
-  options.conductivity_given = command.count("--conductivity") > 0;
-  for (const char* name : {"--dt", "--mesh-ratio"}) {
-    if (command.count(name) > 0) {
-      options.time_step_option = name;
-    }
-  }
-}
-
 SoilCase resolve_case(const RunOptions& options) {
   SoilCase c = options.lab_case;
   if (const Soil* soil = find_soil(options.soil); soil != nullptr) {
@@ -384,4 +402,16 @@ SoilCase resolve_case(const RunOptions& options) {
     c.initial_C = read_finite_number(options.initial).value_or(0.0);
   }
   return c;
+}
+
+std::string soil_label(const RunOptions& options, const SoilCase& c) {
+  if (!options.soil.empty()) {
+    std::string label = options.soil;
+    if (options.capacity_given) label += ", --capacity given";
+    if (options.conductivity_given) label += ", --conductivity given";
+    return label;
+  }
+  const SoilCase standard;
+  return c.capacity == standard.capacity && c.conductivity == standard.conductivity ? "reference"
+                                                                                    : "custom";
 }
