@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "model/freezing.hpp"
+
 // One built-in soil.
 struct Soil {
   std::string name;         // "reference", "sand-dry", …
@@ -21,6 +23,7 @@ struct SoilLayer {
   double capacity = 0;      // volumetric heat capacity (J/(cm³·K))
   double conductivity = 0;  // thermal conductivity (J/(cm·h·K))
   std::string name;         // a built-in soil's name, or "" for numbers given
+  Water water;              // the water it holds; none by default
 };
 
 // Every built-in soil, reference (soiltemp's) first.
