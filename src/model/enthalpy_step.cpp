@@ -33,7 +33,8 @@ std::vector<double> column_enthalpy(const WaterColumn& column, const double* T) 
 
 void EnthalpyWorkspace::resize(int N) {
   const auto size = static_cast<std::size_t>(std::max(N, 0)) + 2;
-  for (std::vector<double>* v : {&G, &b, &F, &D, &d, &g, &Hk, &Tk, &psi, &q_old}) {
+  for (std::vector<double>* v : {&G, &b, &D, &d, &g, &psi, &q_old, &now.H, &now.T, &now.F,
+                                 &trial.H, &trial.T, &trial.F}) {
     v->resize(size);
   }
 }
@@ -86,42 +87,54 @@ struct StepData {
 // b = H_old + dt·(1 − θ)·q(T_old), with the old-time part's boundaries.
 void old_part(const WaterColumn& col, EnthalpyWorkspace& ws, const double* H, const double* T,
               const StepData& s, double dt, double theta) {
-  std::copy(T, T + col.N + 2, ws.Tk.begin());
-  ws.Tk[0] = s.top_old;
-  ws.Tk[col.N + 1] = s.bottom_old;
+  std::vector<double>& old = ws.now.T;
+  std::copy(T, T + col.N + 2, old.begin());
+  old[0] = s.top_old;
+  old[col.N + 1] = s.bottom_old;
   for (int i = 1; i <= col.N; ++i) {
-    ws.q_old[i] = heat_gain(ws.G, ws.Tk.data(), i);
+    ws.q_old[i] = heat_gain(ws.G, old.data(), i);
     ws.b[i] = H[i] + dt * (1 - theta) * ws.q_old[i];
   }
 }
 
-// Tk = T(Hk) and F = F(Hk); true when every cell's residual is within tolerance.
-bool evaluate(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s) {
+// How far an iterate is from the solution.
+struct Residual {
+  bool converged = false;  // every cell's residual within its tolerance
+  double largest = 0;      // max |F| (J/cm³)
+};
+
+// x.T = T(x.H) and x.F = F(x.H). A cell's tolerance is tolerance_C degrees
+// of its smaller capacity, or the rounding of the terms its residual sums.
+Residual evaluate(const WaterColumn& col, const EnthalpyWorkspace& ws, const StepData& s,
+                  EnthalpyIterate& x) {
   const int N = col.N;
-  ws.Tk[0] = s.top;
+  x.T[0] = s.top;
   for (int i = 1; i <= N; ++i) {
-    ws.Tk[i] = temperature_of(col.cells[i], ws.Hk[i]);
+    x.T[i] = temperature_of(col.cells[i], x.H[i]);
   }
-  ws.Tk[N + 1] = below(s.link, ws.Tk[N]);
-  bool converged = true;
+  x.T[N + 1] = below(s.link, x.T[N]);
+  Residual r{true, 0.0};
   constexpr double eps = std::numeric_limits<double>::epsilon();
   for (int i = 1; i <= N; ++i) {
     const PhaseCell& cell = col.cells[i];
-    const double flow = s.k * heat_gain(ws.G, ws.Tk.data(), i);
-    ws.F[i] = ws.Hk[i] - ws.b[i] - flow;
+    x.F[i] = x.H[i] - ws.b[i] - s.k * heat_gain(ws.G, x.T.data(), i);
+    const double terms = std::fabs(x.H[i]) + std::fabs(ws.b[i]) +
+                         s.k * (ws.G[i - 1] * (std::fabs(x.T[i - 1]) + std::fabs(x.T[i])) +
+                                ws.G[i] * (std::fabs(x.T[i]) + std::fabs(x.T[i + 1])));
     const double tolerance =
-        tolerance_C * std::min(cell.frozen_capacity, cell.thawed_capacity) +
-        16 * eps * (std::fabs(ws.b[i]) + std::fabs(ws.Hk[i]) + std::fabs(flow));
-    converged = converged && std::fabs(ws.F[i]) <= tolerance;
+        tolerance_C * std::min(cell.frozen_capacity, cell.thawed_capacity) + 16 * eps * terms;
+    r.converged = r.converged && std::fabs(x.F[i]) <= tolerance;
+    r.largest = std::max(r.largest, std::fabs(x.F[i]));
   }
-  return converged;
+  return r;
 }
 
 // Newton's direction d: (I + K·D)·d = −F, K·D's columns scaled by dT/dH.
+// I + K·D is diagonally dominant by columns, so elimination needs no pivots.
 void newton_direction(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s) {
   const int N = col.N;
   for (int i = 1; i <= N; ++i) {
-    ws.D[i] = temperature_slope(col.cells[i], ws.Hk[i]);
+    ws.D[i] = temperature_slope(col.cells[i], ws.now.H[i]);
   }
   const TridiagonalRows r = ws.rows.rows(N);
   for (int i = 1; i <= N; ++i) {
@@ -129,7 +142,7 @@ void newton_direction(const WaterColumn& col, EnthalpyWorkspace& ws, const StepD
     r.a[i] = i == 1 ? 0.0 : -s.k * ws.G[i - 1] * ws.D[i - 1];
     r.b[i] = 1 + s.k * (ws.G[i - 1] + right) * ws.D[i];
     r.c[i] = i == N ? 0.0 : -s.k * ws.G[i] * ws.D[i + 1];
-    r.d[i] = -ws.F[i];
+    r.d[i] = -ws.now.F[i];
   }
   solve_tridiagonal(r, ws.d.data(), 1, N);
 }
@@ -143,7 +156,7 @@ void gradient(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s) 
     r.a[i] = -s.k * ws.G[i - 1];
     r.b[i] = s.k * (ws.G[i - 1] + right);
     r.c[i] = -s.k * ws.G[i];
-    r.d[i] = ws.F[i];
+    r.d[i] = ws.now.F[i];
   }
   solve_tridiagonal(r, ws.g.data(), 1, N);
 }
@@ -159,7 +172,7 @@ double straight_reach(const WaterColumn& col, const EnthalpyWorkspace& ws) {
   double reach = 1.0;
   for (int i = 1; i <= col.N && reach > 0; ++i) {
     const PhaseCell& cell = col.cells[i];
-    const double h = ws.Hk[i], step = ws.d[i];
+    const double h = ws.now.H[i], step = ws.d[i];
     const int piece = phase_piece(cell, h);
     if (!straight_piece(cell, piece)) {
       reach = 0;
@@ -172,32 +185,38 @@ double straight_reach(const WaterColumn& col, const EnthalpyWorkspace& ws) {
   return std::max(reach, 0.0);
 }
 
-// J(Hk + α·d) − J(Hk) = Σ [ψ(Hk + α·d) − ψ(Hk)] + α·dᵀ(g − T) − ½α²·dᵀ(g + D·d),
+// J(H + α·d) − J(H) = Σ [ψ(H + α·d) − ψ(H)] + α·dᵀ(g − T) − ½α²·dᵀ(g + D·d),
 // from K⁻¹(H − b) = g − T(H) and K⁻¹·d = −g − D·d (Newton's equation).
 double rise_of_J(const WaterColumn& col, const EnthalpyWorkspace& ws, double alpha) {
   double psi = 0, cross = 0, curvature = 0;
   for (int i = 1; i <= col.N; ++i) {
     const double step = ws.d[i];
-    psi += enthalpy_potential(col.cells[i], ws.Hk[i] + alpha * step) - ws.psi[i];
-    cross += step * (ws.g[i] - ws.Tk[i]);
+    psi += enthalpy_potential(col.cells[i], ws.now.H[i] + alpha * step) - ws.psi[i];
+    cross += step * (ws.g[i] - ws.now.T[i]);
     curvature += step * (ws.g[i] + ws.D[i] * step);
   }
   return psi + alpha * cross - alpha * alpha * curvature / 2;
 }
 
-// The part α of Newton's step to take: the whole where J is quadratic along
-// it; else halved from 1 until J falls by Armijo's rule, but never below the
-// straight reach, which always satisfies it. 0 when rounding leaves no step
-// that lowers J.
-double step_length(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s) {
-  const double reach = straight_reach(col, ws);
-  if (reach >= 1) {
-    return 1.0;
+// trial = now + α·d, evaluated.
+Residual try_step(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s,
+                  double alpha) {
+  for (int i = 1; i <= col.N; ++i) {
+    ws.trial.H[i] = ws.now.H[i] + alpha * ws.d[i];
   }
+  return evaluate(col, ws, s, ws.trial);
+}
+
+// The largest α of 1, ½, ¼ … above the straight reach by which J falls by
+// Armijo's rule; else the straight reach, which always satisfies it (J is
+// quadratic that far, with Newton's step its minimum). 0 when rounding
+// leaves no step that lowers J.
+double armijo_length(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s,
+                     double reach) {
   gradient(col, ws, s);
   double slope = 0;
   for (int i = 1; i <= col.N; ++i) {
-    ws.psi[i] = enthalpy_potential(col.cells[i], ws.Hk[i]);
+    ws.psi[i] = enthalpy_potential(col.cells[i], ws.now.H[i]);
     slope += ws.g[i] * ws.d[i];
   }
   for (double alpha = 1.0; alpha > reach && alpha > 0x1p-60; alpha /= 2) {
@@ -208,22 +227,40 @@ double step_length(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData
   return reach;
 }
 
-// Newton's iteration from Hk = H_old; Tk ends as T at the solution.
+// One safeguarded Newton step from now, which becomes the step's result. The
+// whole step is taken where J is quadratic along it, or where it halves the
+// smallest residual so far (best); otherwise the step J's line search
+// allows. Either kind of step can happen only finitely often without the
+// residual falling to its tolerance, so the iteration ends. False when no
+// step lowers J within rounding.
+bool newton_step(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s,
+                 Residual& residual, double& best) {
+  newton_direction(col, ws, s);
+  Residual r = try_step(col, ws, s, 1.0);
+  const double reach = straight_reach(col, ws);
+  if (reach < 1 && r.largest > best / 2) {
+    const double alpha = armijo_length(col, ws, s, reach);
+    if (alpha == 0) {
+      return false;
+    }
+    r = try_step(col, ws, s, alpha);
+  }
+  std::swap(ws.now, ws.trial);
+  residual = r;
+  best = std::min(best, r.largest);
+  return true;
+}
+
+// Newton's iteration from now.H = H_old; now ends at the solution.
 StepHeat solve_step(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s) {
   StepHeat heat;
-  heat.converged = evaluate(col, ws, s);
-  while (!heat.converged && heat.iterations < max_iterations) {
-    newton_direction(col, ws, s);
-    const double alpha = step_length(col, ws, s);
-    if (alpha == 0) {
-      break;  // J can no longer fall in the rounding of its terms
-    }
-    for (int i = 1; i <= col.N; ++i) {
-      ws.Hk[i] += alpha * ws.d[i];
-    }
+  Residual residual = evaluate(col, ws, s, ws.now);
+  double best = residual.largest;
+  while (!residual.converged && heat.iterations < max_iterations &&
+         newton_step(col, ws, s, residual, best)) {
     ++heat.iterations;
-    heat.converged = evaluate(col, ws, s);
   }
+  heat.converged = residual.converged;
   return heat;
 }
 
@@ -247,17 +284,18 @@ StepHeat advance_enthalpy(const WaterColumn& col, EnthalpyWorkspace& ws, double*
   old_part(col, ws, H, T, s, dt, theta);
   const double upper_old = ws.G[0] * (s.top_old - T[1]);
   const double lower_old = ws.G[N] * (T[N] - s.bottom_old);
-  std::copy(H, H + N + 2, ws.Hk.begin());
+  std::copy(H, H + N + 2, ws.now.H.begin());
   StepHeat heat = theta == 0 ? StepHeat{} : solve_step(col, ws, s);
   if (theta == 0) {
-    std::copy(ws.b.begin() + 1, ws.b.begin() + N + 1, ws.Hk.begin() + 1);
-    evaluate(col, ws, s);
+    // Explicit: the new enthalpies are the old-time part itself.
+    std::copy(ws.b.begin() + 1, ws.b.begin() + N + 1, ws.now.H.begin() + 1);
+    evaluate(col, ws, s, ws.now);
   }
   // The new enthalpies from the fluxes themselves: what leaves one cell
   // enters the next, so the column's heat changes by what its two end faces
   // pass, whatever the residual left.
   for (int i = 1; i <= N; ++i) {
-    H[i] = H[i] + dt * ((1 - theta) * ws.q_old[i] + theta * heat_gain(ws.G, ws.Tk.data(), i));
+    H[i] = H[i] + dt * ((1 - theta) * ws.q_old[i] + theta * heat_gain(ws.G, ws.now.T.data(), i));
     T[i] = temperature_of(col.cells[i], H[i]);
   }
   T[0] = top;
@@ -265,8 +303,8 @@ StepHeat advance_enthalpy(const WaterColumn& col, EnthalpyWorkspace& ws, double*
   H[0] = enthalpy(col.cells[0], T[0]);
   H[N + 1] = enthalpy(col.cells[N + 1], T[N + 1]);
   heat.top_J_cm2 =
-      col.dz * dt * ((1 - theta) * upper_old + theta * ws.G[0] * (top - ws.Tk[1]));
+      col.dz * dt * ((1 - theta) * upper_old + theta * ws.G[0] * (top - ws.now.T[1]));
   heat.bottom_J_cm2 =
-      col.dz * dt * ((1 - theta) * lower_old + theta * ws.G[N] * (ws.Tk[N] - ws.Tk[N + 1]));
+      col.dz * dt * ((1 - theta) * lower_old + theta * ws.G[N] * (ws.now.T[N] - ws.now.T[N + 1]));
   return heat;
 }

@@ -57,12 +57,18 @@ struct StepHeat {
   bool converged = true;    // the residual reached its tolerance
 };
 
+// One iterate of the solve: enthalpies, their temperatures and residual.
+struct EnthalpyIterate {
+  std::vector<double> H, T, F;
+};
+
 // Working arrays for enthalpy steps on columns of any size.
 class EnthalpyWorkspace {
  public:
   void resize(int N);
-  std::vector<double> G;                 // [i] conductance of face i (λ/dz²)
-  std::vector<double> b, F, D, d, g, Hk, Tk, psi, q_old;
+  std::vector<double> G;  // [i] conductance of face i (λ/dz²)
+  std::vector<double> b, D, d, g, psi, q_old;
+  EnthalpyIterate now, trial;
   StepWorkspace rows;
 };
 

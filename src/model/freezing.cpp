@@ -73,14 +73,19 @@ bool straight_piece(const PhaseCell& cell, int piece) {
 
 double enthalpy(const PhaseCell& cell, double T) {
   const double s = T - cell.solidus_C;
-  if (cell.uniform || s <= 0) {
+  if (cell.uniform) {
     return cell.frozen_capacity * s;
   }
-  if (s < cell.range_C) {
-    const RangeQuadratic q = range_quadratic(cell);
-    return (q.a * s + q.b) * s;
+  // At the freezing point itself the water is liquid: a soil cooled to it
+  // has yet to give up its latent heat.
+  if (s >= cell.range_C) {
+    return cell.liquidus_H + cell.thawed_capacity * (s - cell.range_C);
   }
-  return cell.liquidus_H + cell.thawed_capacity * (s - cell.range_C);
+  if (s <= 0) {
+    return cell.frozen_capacity * s;
+  }
+  const RangeQuadratic q = range_quadratic(cell);
+  return (q.a * s + q.b) * s;
 }
 
 double temperature_of(const PhaseCell& cell, double H) {
