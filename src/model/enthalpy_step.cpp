@@ -44,6 +44,9 @@ namespace {
 constexpr int max_iterations = 200;
 // Armijo's constant: the step must win this part of what J's slope promises.
 constexpr double armijo = 1e-4;
+// A whole step off J's quadratic reach is taken when it cuts the smallest
+// residual so far by at least this factor.
+constexpr double progress = 0.9;
 // Converged when each cell's residual is below this many degrees of its
 // smaller capacity (or the rounding of its own terms).
 constexpr double tolerance_C = 1e-10;
@@ -82,51 +85,63 @@ struct StepData {
   double k = 0;        // dt·θ
   double top_old = 0;  // the boundary values the old-time part uses
   double bottom_old = 0;
+  // Converged when no cell's residual exceeds this (J/cm³): tolerance_C
+  // degrees of the smallest capacity, or the rounding of the largest terms
+  // a residual sums.
+  double tolerance = 0;
 };
 
-// b = H_old + dt·(1 − θ)·q(T_old), with the old-time part's boundaries.
+// b = H_old + dt·(1 − θ)·q(T_old), with the old-time part's boundaries,
+// and the step's tolerance.
 void old_part(const WaterColumn& col, EnthalpyWorkspace& ws, const double* H, const double* T,
-              const StepData& s, double dt, double theta) {
+              StepData& s, double dt, double theta) {
   std::vector<double>& old = ws.now.T;
   std::copy(T, T + col.N + 2, old.begin());
   old[0] = s.top_old;
   old[col.N + 1] = s.bottom_old;
+  double capacity = std::numeric_limits<double>::infinity(), terms = 0;
   for (int i = 1; i <= col.N; ++i) {
     ws.q_old[i] = heat_gain(ws.G, old.data(), i);
     ws.b[i] = H[i] + dt * (1 - theta) * ws.q_old[i];
+    const PhaseCell& cell = col.cells[i];
+    capacity = std::min({capacity, cell.frozen_capacity, cell.thawed_capacity});
+    terms = std::max(terms, std::fabs(H[i]) + std::fabs(ws.b[i]) +
+                                2 * s.k * (ws.G[i - 1] + ws.G[i]) * std::fabs(old[i]));
   }
+  s.tolerance = tolerance_C * capacity + 16 * std::numeric_limits<double>::epsilon() * terms;
 }
 
 // How far an iterate is from the solution.
 struct Residual {
-  bool converged = false;  // every cell's residual within its tolerance
+  bool converged = false;  // every cell's residual within the tolerance
   double largest = 0;      // max |F| (J/cm³)
 };
 
-// x.T = T(x.H) and x.F = F(x.H). A cell's tolerance is tolerance_C degrees
-// of its smaller capacity, or the rounding of the terms its residual sums.
-Residual evaluate(const WaterColumn& col, const EnthalpyWorkspace& ws, const StepData& s,
-                  EnthalpyIterate& x) {
+// x.T = T(x.H), with the new boundary values.
+void temperatures(const WaterColumn& col, const StepData& s, EnthalpyIterate& x) {
   const int N = col.N;
   x.T[0] = s.top;
   for (int i = 1; i <= N; ++i) {
     x.T[i] = temperature_of(col.cells[i], x.H[i]);
   }
   x.T[N + 1] = below(s.link, x.T[N]);
-  Residual r{true, 0.0};
-  constexpr double eps = std::numeric_limits<double>::epsilon();
-  for (int i = 1; i <= N; ++i) {
-    const PhaseCell& cell = col.cells[i];
+}
+
+// x.F = F(x.H) from x.T.
+Residual residual_of(const WaterColumn& col, const EnthalpyWorkspace& ws, const StepData& s,
+                     EnthalpyIterate& x) {
+  double largest = 0;
+  for (int i = 1; i <= col.N; ++i) {
     x.F[i] = x.H[i] - ws.b[i] - s.k * heat_gain(ws.G, x.T.data(), i);
-    const double terms = std::fabs(x.H[i]) + std::fabs(ws.b[i]) +
-                         s.k * (ws.G[i - 1] * (std::fabs(x.T[i - 1]) + std::fabs(x.T[i])) +
-                                ws.G[i] * (std::fabs(x.T[i]) + std::fabs(x.T[i + 1])));
-    const double tolerance =
-        tolerance_C * std::min(cell.frozen_capacity, cell.thawed_capacity) + 16 * eps * terms;
-    r.converged = r.converged && std::fabs(x.F[i]) <= tolerance;
-    r.largest = std::max(r.largest, std::fabs(x.F[i]));
+    largest = std::max(largest, std::fabs(x.F[i]));
   }
-  return r;
+  return {largest <= s.tolerance, largest};
+}
+
+Residual evaluate(const WaterColumn& col, const EnthalpyWorkspace& ws, const StepData& s,
+                  EnthalpyIterate& x) {
+  temperatures(col, s, x);
+  return residual_of(col, ws, s, x);
 }
 
 // Newton's direction d: (I + K·D)·d = −F, K·D's columns scaled by dT/dH.
@@ -228,17 +243,27 @@ double armijo_length(const WaterColumn& col, EnthalpyWorkspace& ws, const StepDa
 }
 
 // One safeguarded Newton step from now, which becomes the step's result. The
-// whole step is taken where J is quadratic along it, or where it halves the
-// smallest residual so far (best); otherwise the step J's line search
-// allows. Either kind of step can happen only finitely often without the
-// residual falling to its tolerance, so the iteration ends. False when no
-// step lowers J within rounding.
+// whole step is taken where J is quadratic along it, or where it cuts the
+// smallest residual so far (best) by the factor progress; otherwise the step
+// J's line search allows. Infinitely many steps of the second kind would
+// take the residual to 0, and after the last of them J falls monotonically
+// to its minimum: either way the residual reaches its tolerance. False when
+// no step lowers J within rounding.
 bool newton_step(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s,
                  Residual& residual, double& best) {
   newton_direction(col, ws, s);
-  Residual r = try_step(col, ws, s, 1.0);
   const double reach = straight_reach(col, ws);
-  if (reach < 1 && r.largest > best / 2) {
+  if (reach >= 1) {
+    // F is affine along the whole step: Newton's step is its solution.
+    for (int i = 1; i <= col.N; ++i) {
+      ws.now.H[i] += ws.d[i];
+    }
+    temperatures(col, s, ws.now);
+    residual = {true, 0.0};
+    return true;
+  }
+  Residual r = try_step(col, ws, s, 1.0);
+  if (r.largest > progress * best) {
     const double alpha = armijo_length(col, ws, s, reach);
     if (alpha == 0) {
       return false;
@@ -254,7 +279,10 @@ bool newton_step(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& 
 // Newton's iteration from now.H = H_old; now ends at the solution.
 StepHeat solve_step(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s) {
   StepHeat heat;
-  Residual residual = evaluate(col, ws, s, ws.now);
+  // now.T holds the old profile (old_part): T(H_old) with the new boundaries.
+  ws.now.T[0] = s.top;
+  ws.now.T[col.N + 1] = below(s.link, ws.now.T[col.N]);
+  Residual residual = residual_of(col, ws, s, ws.now);
   double best = residual.largest;
   while (!residual.converged && heat.iterations < max_iterations &&
          newton_step(col, ws, s, residual, best)) {
