@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <boost/math/tools/roots.hpp>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <vector>
 
@@ -206,6 +207,8 @@ TEST_F(EnthalpyStep, WithoutWaterItIsTheThetaStep) {
 // every bottom, θ of 0.5 and 1, and steps of a quarter-hour and a day; and
 // every step's Newton solve converges.
 TEST_F(EnthalpyStep, EnergyIsConservedToRounding) {
+  double worst = 0;  // |error| against the heat that moved
+  int most_iterations = 0;
   for (const BottomKind bottom : {BottomKind::given, BottomKind::no_flux, BottomKind::fixed}) {
     for (const double theta : {0.5, 1.0}) {
       for (const double dt : {0.25, 24.0}) {
@@ -236,9 +239,15 @@ TEST_F(EnthalpyStep, EnergyIsConservedToRounding) {
         EXPECT_GT(std::fabs(e.latent_J_cm2), 1.0);  // water froze or thawed
         EXPECT_LT(std::fabs(e.error()), 1e-12 * scale * static_cast<double>(stepper.difference().steps));
         EXPECT_EQ(e.unconverged_steps, 0);
+        worst = std::max(worst, std::fabs(e.error()) / scale);
+        most_iterations = std::max(most_iterations, e.most_iterations);
       }
     }
   }
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g", worst);
+  RecordProperty("relative_energy_error", text);
+  RecordProperty("most_iterations", most_iterations);
 }
 
 // A steady column through a freezing range: held at −10 °C above and +5 °C
