@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "model/freezing.hpp"
 #include "model/grid.hpp"
 #include "model/stability.hpp"
 #include "model/waves.hpp"
@@ -67,12 +68,18 @@ Surface case_surface(const SoilCase& c) {
 
 LayeredColumn case_column(const SoilCase& c) {
   LayeredColumn column;
-  column.layers.push_back({0.0, c.capacity, c.conductivity, ""});
+  column.layers.push_back({0.0, c.capacity, c.conductivity, "", c.water});
   column.layers.insert(column.layers.end(), c.layers.begin(), c.layers.end());
   column.bottom_cm = node_count(c.depth, c.dz) * c.dz;
   column.bottom = c.bottom;
   column.bottom_C = c.bottom_C;
   return column;
+}
+
+bool case_holds_water(const SoilCase& c) {
+  return holds_water(c.water) ||
+         std::any_of(c.layers.begin(), c.layers.end(),
+                     [](const SoilLayer& layer) { return holds_water(layer.water); });
 }
 
 CaseSetup case_setup(const SoilCase& c) {
@@ -222,10 +229,62 @@ CaseProblem check_time_step(const SoilCase& c) {
   return {};
 }
 
+// One soil's water: each value, then the frozen soil its defaults make.
+// field(f) says where the front end names it (the top soil's own fields, or
+// its layers).
+CaseProblem check_soil_water(const Water& w, double capacity, double conductivity,
+                             const std::function<Fields(CaseField)>& field) {
+  if (!(std::isfinite(w.content) && w.content >= 0 && w.content <= 1)) {
+    return {field(CaseField::water), short_number(w.content) + " is not a water content from 0 to 1"};
+  }
+  if (!std::isfinite(w.freezing_point_C)) {
+    return {field(CaseField::freezing_point), short_number(w.freezing_point_C) + " is not a number"};
+  }
+  if (!(std::isfinite(w.freezing_range_C) && w.freezing_range_C >= 0)) {
+    return {field(CaseField::freezing_range), short_number(w.freezing_range_C) + " is not a number from 0"};
+  }
+  for (const auto& [f, value] : {std::pair{CaseField::frozen_capacity, w.frozen_capacity},
+                                 std::pair{CaseField::frozen_conductivity, w.frozen_conductivity}}) {
+    if (!(std::isfinite(value) && value >= 0)) {
+      return {field(f), short_number(value) + " is not a number above 0 (0: derived)"};
+    }
+  }
+  if (holds_water(w) && !positive(frozen_capacity(capacity, w))) {
+    return {field(CaseField::frozen_capacity),
+            "the frozen soil's capacity comes to " +
+                short_number(frozen_capacity(capacity, w)) + " J/(cm³·K) from a capacity of " +
+                short_number(capacity) + " and a water content of " + short_number(w.content) +
+                "; give it"};
+  }
+  if (holds_water(w) && !positive(frozen_conductivity(conductivity, w))) {
+    return {field(CaseField::frozen_conductivity), "the frozen soil's conductivity comes to " +
+                                            short_number(frozen_conductivity(conductivity, w))};
+  }
+  return {};
+}
+
+CaseProblem check_water(const SoilCase& c) {
+  if (CaseProblem p = check_soil_water(c.water, c.capacity, c.conductivity,
+                                       [](CaseField f) { return Fields{f}; });
+      !p.empty()) {
+    return p;
+  }
+  for (const SoilLayer& layer : c.layers) {
+    if (CaseProblem p = check_soil_water(layer.water, layer.capacity, layer.conductivity,
+                                         [](CaseField) { return Fields{CaseField::layers}; });
+        !p.empty()) {
+      p.reason = "a layer from " + short_number(layer.top_cm) + " cm: " + p.reason;
+      return p;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 CaseProblem check_case(const SoilCase& c) {
-  for (const auto check : {check_values, check_grid, check_soils, check_layers, check_time_step}) {
+  for (const auto check :
+       {check_values, check_grid, check_soils, check_layers, check_water, check_time_step}) {
     if (CaseProblem problem = check(c); !problem.empty()) {
       return problem;
     }

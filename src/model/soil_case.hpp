@@ -18,6 +18,7 @@
 struct SoilCase {
   double capacity = standard::capacity;          // top soil's heat capacity (J/(cm³·K))
   double conductivity = standard::conductivity;  // top soil's conductivity (J/(cm·h·K))
+  Water water;  // the water the top soil holds; none: conduction alone, as soiltemp
   double theta = standard::theta;                // weight of the new time level, 0 … 1
   double dt_factor = standard::dt_factor;        // time step as a multiple of dz²/(2·κ)
   double dz = standard::dz_cm;                   // node spacing (cm)
@@ -76,6 +77,10 @@ inline constexpr int max_case_nodes = 100'000'000;
 // Most steps a run may take.
 inline constexpr long long max_run_steps = 10'000'000;
 
+// True when some soil of the case holds water: it is stepped on enthalpy
+// (enthalpy_step.hpp); otherwise by advance_column, as it always was.
+bool case_holds_water(const SoilCase& c);
+
 // The derived quantities of a case (steps counted with the same additions
 // the run makes).
 CaseSetup case_setup(const SoilCase& c);
@@ -94,6 +99,12 @@ enum class CaseField {
   days,
   layers,
   soils,  // the column's soils together: the most diffusive sets the mesh ratio
+  // The top soil's water (Water's fields); a layer's water is CaseField::layers.
+  water,
+  freezing_point,
+  freezing_range,
+  frozen_capacity,
+  frozen_conductivity,
 };
 
 // What makes a case impossible to run: the fields that cause it, and why
