@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 
 #include "model/freezing.hpp"
 #include "model/grid.hpp"
@@ -247,6 +248,21 @@ CaseProblem check_soil_water(const Water& w, double capacity, double conductivit
                                  std::pair{CaseField::frozen_conductivity, w.frozen_conductivity}}) {
     if (!(std::isfinite(value) && value >= 0)) {
       return {field(f), short_number(value) + " is not a number above 0 (0: derived)"};
+    }
+  }
+  // How a soil without water freezes means nothing: given alone, it was
+  // meant for water forgotten.
+  const Water dry;
+  for (const auto& [f, value, none] :
+       {std::tuple{CaseField::freezing_point, w.freezing_point_C, dry.freezing_point_C},
+        std::tuple{CaseField::freezing_range, w.freezing_range_C, dry.freezing_range_C},
+        std::tuple{CaseField::frozen_capacity, w.frozen_capacity, dry.frozen_capacity},
+        std::tuple{CaseField::frozen_conductivity, w.frozen_conductivity,
+                   dry.frozen_conductivity}}) {
+    if (!holds_water(w) && value != none) {
+      return {field(f), short_number(value) +
+                            " is given for a soil that holds no water to freeze; give its water "
+                            "content as well"};
     }
   }
   if (holds_water(w) && !positive(frozen_capacity(capacity, w))) {

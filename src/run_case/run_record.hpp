@@ -58,6 +58,7 @@ class RunRecorder {
   double range_length_h_;  // the report's period
   InterfaceWatch interfaces_;
   ColdestTracker coldest_;
+  FrozenGroundTracker frozen_;
 };
 
 // Runs a checked case to its end, recording it.
