@@ -51,13 +51,16 @@ std::string add_history_row(const std::string& line, std::size_t columns,
 std::string history_csv(const std::vector<StepRecord>& steps) {
   const bool ice =
       !steps.empty() && !steps.front().rows.empty() && !std::isnan(steps.front().rows[0].ice);
-  std::string out = std::string(history_header) + (ice ? "," : "") +
-                    (ice ? history_ice_column : "") + "\n";
+  std::string out = history_header;
+  if (ice) out.append(",").append(history_ice_column);
+  out += '\n';
   for (const auto& step : steps) {
     const std::string prefix = std::to_string(step.step) + "," + exact_number(step.time_h) + ",";
     for (const auto& row : step.rows) {
       out += prefix + exact_number(row.depth_cm) + "," + exact_number(row.numerical_C) + "," +
-             exact_number(row.closed_form_C) + (ice ? "," + exact_number(row.ice) : "") + "\n";
+             exact_number(row.closed_form_C);
+      if (ice) out.append(",").append(exact_number(row.ice));
+      out += '\n';
     }
   }
   return out;

@@ -45,13 +45,20 @@ CLI::Validator layer_check() {
           return in_quotes(text) + ": the soil from 0 cm is the surface soil; give it as " +
                  (named != nullptr ? "--soil " + named->name : "--capacity and --conductivity");
         }
-        if (read_finite_number(text.substr(0, colon)).value_or(0) > 0 && !soil.empty() &&
-            soil.find(',') == std::string::npos && !read_finite_number(soil)) {
+        const bool good_depth = read_finite_number(text.substr(0, colon)).value_or(0) > 0;
+        if (good_depth && !soil.empty() && soil.find(',') == std::string::npos &&
+            !read_finite_number(soil) && find_soil(soil) == nullptr) {
           return in_quotes(text) + ": " + soil + " is not a built-in soil (" + soil_names() + ")";
         }
-        return in_quotes(text) +
-               " is not DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY, each optionally followed by "
-               ":water=θ and the other water options as name=value";
+        if (good_depth && rest.find(':') != std::string::npos) {
+          std::string names;
+          for (const auto& [name, member] : water_option_names()) {
+            names += (names.empty() ? "" : ", ") + name;
+          }
+          return in_quotes(text) + ": after the soil come its water's numbers as :NAME=NUMBER, " +
+                 "each name once, one of " + names;
+        }
+        return in_quotes(text) + " is not DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY";
       },
       "", "DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY");
 }
@@ -134,7 +141,6 @@ void add_water_rows(std::vector<RunOption>& rows) {
         "volumetric water content θw (cm³/cm³) of the top soil, which freezes with its latent "
         "heat (334 J/g); 0: a dry soil, conduction alone",
         "water content θw (cm³/cm³)", &Water::content, CaseField::water);
-  rows.back().in_case = always;
   rows.back().show_default = false;
   water("freezing-point", "C", "temperature (°C) at and above which all the water is liquid",
         "freezing point (°C)", &Water::freezing_point_C, CaseField::freezing_point);

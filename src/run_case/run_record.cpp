@@ -63,7 +63,8 @@ RunRecorder::RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::str
       range_length_h_(report_period_h(c, stepper.setup())),
       interfaces_(stepper.state(), stepper.cells(), watch_from_h_),
       coldest_(stepper.setup().N),
-      frozen_(stepper.setup().N) {
+      frozen_(stepper.setup().N),
+      start_front_cm_(stepper.view().ice_front_cm) {
   const CaseSetup& setup = stepper.setup();
   RunOutcome& o = run_.outcome;
   o.soil_label = std::move(soil_label);
@@ -115,7 +116,8 @@ void RunRecorder::finish() {
   o.interfaces_from_h = watch_from_h_;
   if (stepper_.holds_water()) {
     o.frozen = FrozenOutcome{frozen_.deepest_front_cm(), frozen_.deepest_front_h(),
-                             frozen_.frozen_hours(), frozen_.ice_hours(), stepper_.energy()};
+                             frozen_.frozen_hours(), frozen_.ice_hours(), stepper_.energy(),
+                             start_front_cm_};
   }
 }
 

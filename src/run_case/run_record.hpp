@@ -59,6 +59,7 @@ class RunRecorder {
   InterfaceWatch interfaces_;
   ColdestTracker coldest_;
   FrozenGroundTracker frozen_;
+  double start_front_cm_;  // the start's deepest ice
 };
 
 // Runs a checked case to its end, recording it.

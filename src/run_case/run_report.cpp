@@ -188,6 +188,16 @@ std::string frozen_lines(const SoilCase& c, const CaseSetup& s, const RunOutcome
   }
   const FrozenOutcome& f = *outcome.frozen;
   std::ostringstream out;
+  if (!std::isnan(f.start_front_cm)) {
+    out << "ice at the start: down to " << short_number(f.start_front_cm, 4)
+        << " cm, the start's temperatures frozen with their latent heat, which the ground keeps "
+           "long"
+        << (c.start == StartKind::periodic
+                ? "; conduction's periodic state is no start for frozen ground: --initial C "
+                  "(the surface's mean) starts it unfrozen"
+                : "")
+        << '\n';
+  }
   out << "frost depth with latent heat: ";
   if (std::isnan(f.deepest_cm)) {
     out << "no ice formed\n";

@@ -52,6 +52,9 @@ struct FrozenOutcome {
   std::vector<double> frozen_h;  // hours node i held ice, i = 1 … N ([0] unused)
   double ice_h = 0;              // hours some node held ice
   EnergyBalance energy;
+  // The deepest ice of the start (nan: none): conduction's periodic state
+  // below 0 °C frozen with its latent heat, which it then keeps long.
+  double start_front_cm = std::numeric_limits<double>::quiet_NaN();
 };
 
 // What the run's summary tells besides the case itself.

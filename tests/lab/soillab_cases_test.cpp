@@ -209,7 +209,9 @@ TEST(Cases, ALayerFaceIsNamedAtOneDepth) {
   EXPECT_EQ(profiles.find("0.44999999999999996"), std::string::npos);
 }
 
-// The same cold climate on a wet soil (θw = 0.3): latent heat holds the frost
+// The same cold climate on a wet soil (θw = 0.3), started unfrozen at the
+// surface's mean (conduction's periodic state would start it with ice that
+// latent heat keeps): latent heat holds the frost
 // well above conduction's, near Stefan's estimate, worked out here from the
 // surface's freezing index alone: z = √(2·λ_frozen·F/L), an upper bound, as it
 // leaves out the sensible heat and the heat the warmer ground below brings.
@@ -219,7 +221,7 @@ TEST(Cases, LatentHeatHoldsAColdClimatesFrostNearStefansEstimate) {
   const std::vector<std::string> cold = {soillab,  "run",    "--mean",  "2",   "--swing",
                                          "4",      "--annual-swing",    "10",  "--days",
                                          "730",    "--dt",   "2",       "--depth", "600",
-                                         "--dz",   "5"};
+                                         "--dz",   "5",   "--initial",  "2"};
   auto dry_args = cold;
   dry_args.insert(dry_args.end(), {"--dir", "dry"});
   auto wet_args = cold;
