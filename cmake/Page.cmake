@@ -17,7 +17,7 @@ set(page_sources
   src/model/periodic_wave.cpp src/model/profile.cpp src/model/profile_flux.cpp
   src/model/settling.cpp src/model/soil.cpp src/model/soil_case.cpp src/model/stability.cpp
   src/model/theta_step.cpp src/model/waves.cpp
-  src/studies/compare.cpp src/studies/stability.cpp
+  src/studies/compare.cpp src/studies/stability_map.cpp
   src/text/nearest.cpp src/text/numbers.cpp src/text/shortest_form.cpp src/text/width.cpp
   src/command_line/checks.cpp src/command_line/command_line.cpp
   src/run_case/case_file.cpp src/run_case/case_reader.cpp src/run_case/run_options.cpp

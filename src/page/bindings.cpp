@@ -23,7 +23,7 @@
 #include "page/page_run.hpp"
 #include "run_case/case_reader.hpp"
 #include "run_case/run_report.hpp"
-#include "studies/stability.hpp"
+#include "studies/stability_map.hpp"
 #include "text/numbers.hpp"
 
 namespace {

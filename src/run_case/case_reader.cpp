@@ -13,20 +13,21 @@ bool in(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// The command line's options: those a misspelt name may have meant.
-std::vector<std::string> option_names() {
+// The options a misspelt name may have meant: the command line's, or the
+// case's own where only they are read (the page, a case file).
+std::vector<std::string> option_names(CaseReader::Scope scope) {
   std::vector<std::string> names;
   for (const RunOption& row : run_option_table()) {
-    names.push_back("--" + row.name);
+    if (row.in_case || scope == CaseReader::Scope::command_line) names.push_back("--" + row.name);
   }
-  names.emplace_back("--help");
+  if (scope == CaseReader::Scope::command_line) names.emplace_back("--help");
   return names;
 }
 
 // "unknown option --speed; soillab run --help lists the options", with the
 // option meant when one is a letter or two away, as the command line says it.
-std::string unknown_option(const std::string& name) {
-  const std::string meant = nearest_word("--" + name, option_names());
+std::string unknown_option(const std::string& name, CaseReader::Scope scope) {
+  const std::string meant = nearest_word("--" + name, option_names(scope));
   return "unknown option --" + name + (meant.empty() ? "" : " (did you mean " + meant + "?)") +
          "; soillab run --help lists the options";
 }
@@ -46,7 +47,7 @@ bool CaseReader::overridden(const RunOption& row) const {
 
 std::string CaseReader::refusal(const RunOption* row, const std::string& name) const {
   if (row == nullptr || (!row->in_case && scope_ == Scope::case_only)) {
-    return unknown_option(name);
+    return unknown_option(name, scope_);
   }
   if (!is_list(*row) && in(given_, name)) {
     return "--" + name + ": given more than once";
@@ -61,7 +62,8 @@ std::string CaseReader::refusal(const RunOption* row, const std::string& name) c
 
 std::string CaseReader::read(const std::string& name, const std::string& word) {
   const RunOption* row = run_option(name);
-  if (row != nullptr && overridden(*row)) {
+  const bool allowed = row != nullptr && (row->in_case || scope_ == Scope::command_line);
+  if (allowed && overridden(*row)) {
     return {};
   }
   std::string message = refusal(row, name);

@@ -196,9 +196,9 @@ TEST(Cases, SummaryAnswersTheFrostDepthAndTheHalfYearLag) {
 // grid puts it at (0.6 cm: node 2 at 0.44999999999999996 cm keeps the top soil).
 TEST(Cases, ALayerFaceIsNamedAtOneDepth) {
   const TempDir tmp;
-  const auto run = run_program({soillab, "run", "--dz", "0.3", "--layer", "0.45:sand-dry", "--days",
-                                "1", "--dir", "run"},
-                               tmp.path);
+  const auto run = run_program(
+      {soillab, "run", "--dz", "0.3", "--layer", "0.45:sand-dry", "--days", "1", "--dir", "run"},
+      tmp.path);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("the grid puts it at the cell face at 0.6 cm"), std::string::npos);
   EXPECT_NE(run.out.find("layer face at 0.6 cm"), std::string::npos);
