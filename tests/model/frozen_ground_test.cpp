@@ -28,8 +28,8 @@ TEST_F(FrozenGround, IceFrontContentAndHeat) {
   EXPECT_NEAR(ice_front_depth(column, liquid.data()), 2 * 2.0 + 0.25 * 2.0, 1e-12);
   const ColumnHeat heat = column_heat(column, H.data(), liquid.data());
   EXPECT_NEAR(heat.latent_J_cm2, (0.75 + 1.0) * cell.latent * 2.0, 1e-12);
-  EXPECT_NEAR(heat.sensible_J_cm2 + heat.latent_J_cm2, (-1.0 - 0.5 + 0.75 * cell.latent +
-                                                        cell.latent + 5.0) * 2.0, 1e-12);
+  EXPECT_NEAR(heat.sensible_J_cm2 + heat.latent_J_cm2,
+              (-1.0 - 0.5 + 0.75 * cell.latent + cell.latent + 5.0) * 2.0, 1e-12);
   std::vector<double> thawed(6, 1.0);
   EXPECT_TRUE(std::isnan(ice_front_depth(column, thawed.data())));
 }
