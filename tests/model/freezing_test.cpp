@@ -33,7 +33,8 @@ TEST_F(FreezingCurve, EnthalpyTemperatureAndPotentialAgree) {
     SCOPED_TRACE(c.name);
     const PhaseCell cell = phase_cell(2.5, 50.0, c.water);
     const double tf = c.water.freezing_point_C, range = c.water.freezing_range_C;
-    for (double T = -12.0; T <= 8.0; T += 0.37) {
+    for (int k = 0; k <= 54; ++k) {
+      const double T = -12.0 + 0.37 * k;
       const double H = enthalpy(cell, T);
       const bool mush =
           range == 0 && holds_water(c.water) && std::fabs(H - cell.latent / 2) < cell.latent / 2;
