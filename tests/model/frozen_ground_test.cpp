@@ -60,8 +60,8 @@ double freezing_index(const SoilCase& c) {
   const PeriodicState state = periodic_state(case_column(c), case_surface(c));
   double index = 0;
   const double h = 0.05;
-  const auto samples = static_cast<long>(24 * c.days / h);
-  for (long k = 0; k < samples; ++k) {
+  const auto samples = static_cast<int>(24 * c.days / h);
+  for (int k = 0; k < samples; ++k) {
     index += std::max(0.0, -periodic_temperature(state, 0.0, (k + 0.5) * h)) * h;
   }
   return index;
