@@ -11,7 +11,7 @@
 #include <string>
 
 #include "exchange/exchange_files.hpp"
-#include "simulation/soil_model.hpp"
+#include "soiltemp/globals.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "plotting/report_files.hpp"
-#include "studies/stability.hpp"
+#include "studies/stability_map.hpp"
 #include "text/numbers.hpp"
 #include "text/width.hpp"
 

@@ -70,7 +70,10 @@ std::string map_frame(const MapExtent& extent, const std::string& png_name,
   s += "set cbrange [cb_low:" + cap + "]\n";
   s += "set cblabel 'largest difference (°C)'\n";
   s += "set format cb '10^{%L}'\n";
-  s += "set palette defined (0 '#1a9850', 1 '#fee08b', 2 '#d73027')\n";
+  // Small differences light, large ones dark blue: a scale of one hue
+  // family that reads the same to colour-blind eyes and in grey.
+  s += "set palette defined (0 '#fee838', 0.25 '#c8b866', 0.5 '#948e77', 0.75 '#4c5a6e', "
+       "1 '#00224e')\n";
   s += "set key inside top left opaque box\n";
   s += "set tics out\n";
   return s;
@@ -88,20 +91,22 @@ std::string map_plot(const MapExtent& extent, const std::string& csv_name, const
   s += "limit(x) = x < 0.5 - 1.0 / (4 * " + exact_number(extent.r_high) +
        ") ? 1.0 / (2 * (1 - 2 * x)) : 1/0\n";
   s += "set samples 1000\n";
-  // Every cell first in the blown-up colour; the finite ones then on top
-  // (inf, nan and huge values fail $3 <= cap, so they stay dark).
+  // Every cell first hatched as blown up; the finite ones then on top (inf,
+  // nan and huge values fail $3 <= cap, so they stay hatched). Hatching, not
+  // a colour, so that no shade of the scale can be taken for it.
   s += "set style fill solid 1.0 noborder\n";
   s += "set label 1 'soiltemp: {/Symbol q} = 0.7, r = 1' at first 0.72, first 1.25 front "
        "textcolor rgb 'black'\n";
   s += "plot '" + csv_name +
        "' skip 1 using 1:2:($1 - dtheta):($1 + dtheta):($2 / fr):($2 * fr) "
-       "with boxxyerror fillcolor rgb '#3b0f3b' title 'blew up: > " +
+       "with boxxyerror fillstyle pattern 4 fillcolor rgb 'black' title 'blew up: > " +
        cap + " °C, inf, nan', \\\n";
   // A box whose colour is undefined is still drawn (in white): leave the
   // blown-up cells out by their position instead.
   s += "     '' skip 1 using 1:($3 <= cap ? $2 : 1/0):($1 - dtheta):($1 + dtheta):($2 / fr):"
        "($2 * fr):($3 < cb_low ? cb_low : $3) with boxxyerror fillcolor palette notitle, \\\n";
-  s += "     limit(x) with lines linewidth 3 linecolor rgb 'black' "
+  // Orange stands out from every colour of the scale, to colour-blind eyes too.
+  s += "     limit(x) with lines linewidth 3 linecolor rgb '#e66101' "
        "title 'limit in theory: r = 1/(2(1 - 2{/Symbol q}))', \\\n";
   s += "     '+' using (0.7):(1.0) every ::0::0 with points pointtype 7 pointsize 2 "
        "linecolor rgb 'black' notitle\n";

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "studies/stability.hpp"
+#include "studies/stability_map.hpp"
 
 // stability.csv: header theta,mesh_ratio,max_difference_C,stable_in_theory and
 // one row per cell; a blown-up run's difference reads inf or nan.

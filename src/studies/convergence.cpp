@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "model/case_run.hpp"
-#include "studies/stability.hpp"
+#include "studies/stability_map.hpp"
 
 namespace {
 

@@ -1,7 +1,5 @@
 #include "viewer/simulation.hpp"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -41,16 +39,14 @@ std::string find_simulation(const std::string& wanted, std::string& path) {
   if (error) {
     return "cannot find where soilview is (" + error.message() + "); use --sim PATH";
   }
-  const fs::path candidates[] = {self.parent_path() / "soiltemp",
-                                 self.parent_path().parent_path() / "src" / "soiltemp"};
-  for (const auto& candidate : candidates) {
-    if (::access(candidate.c_str(), X_OK) == 0) {
-      path = candidate.string();
-      return {};
-    }
+  // The build writes every program into one bin/ folder, and installs them
+  // into one: soiltemp is beside soilview in both.
+  const fs::path beside = self.parent_path() / "soiltemp";
+  if (check_executable(beside.string()) == 0) {
+    path = beside.string();
+    return {};
   }
-  return "cannot find soiltemp (looked for " + candidates[0].string() + " and " +
-         candidates[1].string() + "); use --sim PATH";
+  return "cannot find soiltemp (looked for " + beside.string() + "); use --sim PATH";
 }
 
 std::string start_simulation(Simulation& sim, const std::string& dir) {

@@ -16,8 +16,8 @@ struct Simulation {
 };
 
 // Sets path to the program to start: wanted (--sim) when given, else
-// soiltemp beside this program (installed) or in the build tree's src/ next
-// to viewer/. Empty, or the one line saying why there is none.
+// soiltemp beside this program (in the build tree's bin/ and installed).
+// Empty, or the one line saying why there is none.
 std::string find_simulation(const std::string& wanted, std::string& path);
 
 // Starts the simulation in dir. Empty, or the one line saying why it did not start.

@@ -1,6 +1,6 @@
 #include "support/default_run.hpp"
 
-#include "simulation/soil_model.hpp"
+#include "soiltemp/globals.hpp"
 
 int run_default_case(const std::function<void(const DefaultStep&)>& on_step) {
   using namespace run_constants;

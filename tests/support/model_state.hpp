@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "simulation/soil_model.hpp"
+#include "soiltemp/globals.hpp"
 
 // Saves dz, t and zd when made and restores them when it goes.
 struct ModelStateGuard {

@@ -17,7 +17,7 @@
 
 #include "exchange/exchange_files.hpp"
 #include "process/child_process.hpp"
-#include "simulation/soil_model.hpp"
+#include "soiltemp/globals.hpp"
 #include "support/default_run.hpp"
 #include "support/model_state.hpp"
 #include "support/process_helpers.hpp"

@@ -1,4 +1,4 @@
-#include "simulation/soil_model.hpp"
+#include "soiltemp/globals.hpp"
 
 #include "model/theta_step.hpp"
 

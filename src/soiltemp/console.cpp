@@ -1,4 +1,4 @@
-#include "simulation/console.hpp"
+#include "soiltemp/console.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>

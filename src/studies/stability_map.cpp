@@ -1,4 +1,4 @@
-#include "studies/stability.hpp"
+#include "studies/stability_map.hpp"
 
 #include <cmath>
 #include <limits>

@@ -6,9 +6,9 @@
 
 #include "exchange/exchange_files.hpp"
 #include "exchange/flag_wait.hpp"
-#include "simulation/console.hpp"
-#include "simulation/key_press.hpp"
-#include "simulation/soil_model.hpp"
+#include "soiltemp/console.hpp"
+#include "soiltemp/key_press.hpp"
+#include "soiltemp/globals.hpp"
 
 int main() {
   using namespace run_constants;

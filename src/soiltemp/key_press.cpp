@@ -1,4 +1,4 @@
-#include "simulation/key_press.hpp"
+#include "soiltemp/key_press.hpp"
 
 #include <termios.h>
 #include <unistd.h>

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "exchange/exchange_files.hpp"
-#include "simulation/soil_model.hpp"
+#include "soiltemp/globals.hpp"
 #include "support/default_run.hpp"
 #include "support/golden_file.hpp"
 #include "support/model_state.hpp"
