@@ -33,8 +33,8 @@ std::vector<double> column_enthalpy(const WaterColumn& column, const double* T) 
 
 void EnthalpyWorkspace::resize(int N) {
   const auto size = static_cast<std::size_t>(std::max(N, 0)) + 2;
-  for (std::vector<double>* v : {&G, &b, &D, &d, &g, &psi, &q_old, &now.H, &now.T, &now.F,
-                                 &trial.H, &trial.T, &trial.F}) {
+  for (std::vector<double>* v :
+       {&G, &b, &D, &d, &g, &psi, &q_old, &now.H, &now.T, &now.F, &trial.H, &trial.T, &trial.F}) {
     v->resize(size);
   }
 }
@@ -214,8 +214,7 @@ double rise_of_J(const WaterColumn& col, const EnthalpyWorkspace& ws, double alp
 }
 
 // trial = now + α·d, evaluated.
-Residual try_step(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s,
-                  double alpha) {
+Residual try_step(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s, double alpha) {
   for (int i = 1; i <= col.N; ++i) {
     ws.trial.H[i] = ws.now.H[i] + alpha * ws.d[i];
   }
@@ -330,8 +329,7 @@ StepHeat advance_enthalpy(const WaterColumn& col, EnthalpyWorkspace& ws, double*
   T[N + 1] = below(s.link, T[N]);
   H[0] = enthalpy(col.cells[0], T[0]);
   H[N + 1] = enthalpy(col.cells[N + 1], T[N + 1]);
-  heat.top_J_cm2 =
-      col.dz * dt * ((1 - theta) * upper_old + theta * ws.G[0] * (top - ws.now.T[1]));
+  heat.top_J_cm2 = col.dz * dt * ((1 - theta) * upper_old + theta * ws.G[0] * (top - ws.now.T[1]));
   heat.bottom_J_cm2 =
       col.dz * dt * ((1 - theta) * lower_old + theta * ws.G[N] * (ws.now.T[N] - ws.now.T[N + 1]));
   return heat;

@@ -30,8 +30,7 @@ PhaseCell phase_cell(double capacity, double conductivity, const Water& water) {
   cell.frozen_capacity = wet ? frozen_capacity(capacity, water) : capacity;
   cell.frozen_conductivity = wet ? frozen_conductivity(conductivity, water) : conductivity;
   cell.latent = wet ? latent_heat(water) : 0.0;
-  cell.liquidus_H =
-      cell.range_C * (cell.frozen_capacity + cell.thawed_capacity) / 2 + cell.latent;
+  cell.liquidus_H = cell.range_C * (cell.frozen_capacity + cell.thawed_capacity) / 2 + cell.latent;
   cell.uniform = cell.latent == 0 && cell.frozen_capacity == cell.thawed_capacity;
   return cell;
 }

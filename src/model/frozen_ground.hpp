@@ -36,11 +36,11 @@ ColumnHeat column_heat(const WaterColumn& column, const double* H, const double*
 // change of its sensible and latent heat; error() is what the step does not
 // account for, rounding alone.
 struct EnergyBalance {
-  double top_J_cm2 = 0;       // into the column through the surface face
-  double bottom_J_cm2 = 0;    // out of it through the bottom face
-  double sensible_J_cm2 = 0;  // change of the column's sensible heat
-  double latent_J_cm2 = 0;    // change of its latent heat (thaw positive)
-  int most_iterations = 0;    // Newton iterations of the hardest step
+  double top_J_cm2 = 0;             // into the column through the surface face
+  double bottom_J_cm2 = 0;          // out of it through the bottom face
+  double sensible_J_cm2 = 0;        // change of the column's sensible heat
+  double latent_J_cm2 = 0;          // change of its latent heat (thaw positive)
+  int most_iterations = 0;          // Newton iterations of the hardest step
   long long unconverged_steps = 0;  // steps whose residual stopped above tolerance
   double error() const { return top_J_cm2 - bottom_J_cm2 - (sensible_J_cm2 + latent_J_cm2); }
 };

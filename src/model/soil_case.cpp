@@ -236,16 +236,20 @@ CaseProblem check_time_step(const SoilCase& c) {
 CaseProblem check_soil_water(const Water& w, double capacity, double conductivity,
                              const std::function<Fields(CaseField)>& field) {
   if (!(std::isfinite(w.content) && w.content >= 0 && w.content <= 1)) {
-    return {field(CaseField::water), short_number(w.content) + " is not a water content from 0 to 1"};
+    return {field(CaseField::water),
+            short_number(w.content) + " is not a water content from 0 to 1"};
   }
   if (!std::isfinite(w.freezing_point_C)) {
-    return {field(CaseField::freezing_point), short_number(w.freezing_point_C) + " is not a number"};
+    return {field(CaseField::freezing_point),
+            short_number(w.freezing_point_C) + " is not a number"};
   }
   if (!(std::isfinite(w.freezing_range_C) && w.freezing_range_C >= 0)) {
-    return {field(CaseField::freezing_range), short_number(w.freezing_range_C) + " is not a number from 0"};
+    return {field(CaseField::freezing_range),
+            short_number(w.freezing_range_C) + " is not a number from 0"};
   }
-  for (const auto& [f, value] : {std::pair{CaseField::frozen_capacity, w.frozen_capacity},
-                                 std::pair{CaseField::frozen_conductivity, w.frozen_conductivity}}) {
+  for (const auto& [f, value] :
+       {std::pair{CaseField::frozen_capacity, w.frozen_capacity},
+        std::pair{CaseField::frozen_conductivity, w.frozen_conductivity}}) {
     if (!(std::isfinite(value) && value >= 0)) {
       return {field(f), short_number(value) + " is not a number above 0 (0: derived)"};
     }
@@ -267,14 +271,14 @@ CaseProblem check_soil_water(const Water& w, double capacity, double conductivit
   }
   if (holds_water(w) && !positive(frozen_capacity(capacity, w))) {
     return {field(CaseField::frozen_capacity),
-            "the frozen soil's capacity comes to " +
-                short_number(frozen_capacity(capacity, w)) + " J/(cm³·K) from a capacity of " +
-                short_number(capacity) + " and a water content of " + short_number(w.content) +
-                "; give it"};
+            "the frozen soil's capacity comes to " + short_number(frozen_capacity(capacity, w)) +
+                " J/(cm³·K) from a capacity of " + short_number(capacity) +
+                " and a water content of " + short_number(w.content) + "; give it"};
   }
   if (holds_water(w) && !positive(frozen_conductivity(conductivity, w))) {
-    return {field(CaseField::frozen_conductivity), "the frozen soil's conductivity comes to " +
-                                            short_number(frozen_conductivity(conductivity, w))};
+    return {field(CaseField::frozen_conductivity),
+            "the frozen soil's conductivity comes to " +
+                short_number(frozen_conductivity(conductivity, w))};
   }
   return {};
 }

@@ -18,7 +18,6 @@
 struct SoilCase {
   double capacity = standard::capacity;          // top soil's heat capacity (J/(cm³·K))
   double conductivity = standard::conductivity;  // top soil's conductivity (J/(cm·h·K))
-  Water water;  // the water the top soil holds; none: conduction alone, as soiltemp
   double theta = standard::theta;                // weight of the new time level, 0 … 1
   double dt_factor = standard::dt_factor;        // time step as a multiple of dz²/(2·κ)
   double dz = standard::dz_cm;                   // node spacing (cm)
@@ -46,6 +45,10 @@ struct SoilCase {
   double bottom_C = 0;                    // the held temperature, BottomKind::fixed (°C)
   StartKind start = StartKind::periodic;
   double initial_C = 0;  // the uniform start (°C), StartKind::uniform
+
+  // The water the top soil holds (a layer's is its own); none: conduction
+  // alone, as soiltemp.
+  Water water;
 };
 
 // The surface wave of a case.

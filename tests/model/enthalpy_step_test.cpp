@@ -42,7 +42,8 @@ struct Neumann {
     const double pi = std::numbers::pi;
     const auto stefan = [&](double l) {
       return kf * (Tf - Ts) * std::exp(-l * l) / (std::erf(l) * std::sqrt(pi * af)) -
-             ku * (Ti - Tf) * std::exp(-l * l * nu * nu) / (std::erfc(l * nu) * std::sqrt(pi * au)) -
+             ku * (Ti - Tf) * std::exp(-l * l * nu * nu) /
+                 (std::erfc(l * nu) * std::sqrt(pi * au)) -
              latent * l * std::sqrt(af);
     };
     boost::uintmax_t iterations = 200;
@@ -84,7 +85,8 @@ SoilCase neumann_case(double dt_h, double theta, double dz, Water water) {
 Neumann neumann_of(const SoilCase& c) {
   const PhaseCell cell = phase_cell(c.capacity, c.conductivity, c.water);
   Neumann n{cell.frozen_conductivity, cell.frozen_capacity, cell.thawed_conductivity,
-            cell.thawed_capacity, cell.latent, c.mean_C, c.water.freezing_point_C, c.initial_C};
+            cell.thawed_capacity,     cell.latent,          c.mean_C,
+            c.water.freezing_point_C, c.initial_C};
   n.solve();
   return n;
 }
@@ -180,9 +182,9 @@ TEST_F(NeumannSolution, NarrowFreezingRangeApproachesIt) {
 TEST_F(EnthalpyStep, WithoutWaterItIsTheThetaStep) {
   const int N = 12;
   const double dz = 1.5;
-  for (const StepBottom bottom : {StepBottom{BottomKind::given, 4.0},
-                                  StepBottom{BottomKind::no_flux, 0.0},
-                                  StepBottom{BottomKind::fixed, 7.0}}) {
+  for (const StepBottom bottom :
+       {StepBottom{BottomKind::given, 4.0}, StepBottom{BottomKind::no_flux, 0.0},
+        StepBottom{BottomKind::fixed, 7.0}}) {
     for (const auto boundary : {BoundaryTreatment::soiltemp, BoundaryTreatment::textbook}) {
       const Column dry = uniform_column(N, dz, 1.7, 12.0);
       const WaterColumn wet = uniform_water_column(N, dz, 1.7, 12.0, Water{});
@@ -237,7 +239,8 @@ TEST_F(EnthalpyStep, EnergyIsConservedToRounding) {
         SCOPED_TRACE(testing::Message() << "bottom " << static_cast<int>(bottom) << " theta "
                                         << theta << " dt " << dt);
         EXPECT_GT(std::fabs(e.latent_J_cm2), 1.0);  // water froze or thawed
-        EXPECT_LT(std::fabs(e.error()), 1e-12 * scale * static_cast<double>(stepper.difference().steps));
+        EXPECT_LT(std::fabs(e.error()),
+                  1e-12 * scale * static_cast<double>(stepper.difference().steps));
         EXPECT_EQ(e.unconverged_steps, 0);
         worst = std::max(worst, std::fabs(e.error()) / scale);
         most_iterations = std::max(most_iterations, e.most_iterations);

@@ -33,21 +33,23 @@ TEST_F(FreezingCurve, EnthalpyTemperatureAndPotentialAgree) {
     SCOPED_TRACE(c.name);
     const PhaseCell cell = phase_cell(2.5, 50.0, c.water);
     const double tf = c.water.freezing_point_C, range = c.water.freezing_range_C;
-    for (double T = -12.0; T <= 8.0; T += 0.37) {
+    for (int k = 0; k <= 54; ++k) {
+      const double T = -12.0 + 0.37 * k;
       const double H = enthalpy(cell, T);
-      const bool mush = range == 0 && holds_water(c.water) && std::fabs(H - cell.latent / 2) < cell.latent / 2;
+      const bool mush =
+          range == 0 && holds_water(c.water) && std::fabs(H - cell.latent / 2) < cell.latent / 2;
       if (!mush) {
         EXPECT_NEAR(temperature_of(cell, H), T, 1e-12) << T;
       }
       const double h = 1e-6;
       const double slope = (temperature_of(cell, H + h) - temperature_of(cell, H - h)) / (2 * h);
       EXPECT_NEAR(temperature_slope(cell, H), slope, 1e-6) << T;
-      const double dpsi = (enthalpy_potential(cell, H + h) - enthalpy_potential(cell, H - h)) / (2 * h);
+      const double dpsi =
+          (enthalpy_potential(cell, H + h) - enthalpy_potential(cell, H - h)) / (2 * h);
       EXPECT_NEAR(dpsi, temperature_of(cell, H), 1e-5) << T;
-      const double expected_liquid =
-          !holds_water(c.water) || T >= tf ? 1.0
-          : T <= tf - range               ? 0.0
-                                          : (T - (tf - range)) / range;
+      const double expected_liquid = !holds_water(c.water) || T >= tf ? 1.0
+                                     : T <= tf - range                ? 0.0
+                                                                      : (T - (tf - range)) / range;
       EXPECT_NEAR(liquid_fraction(cell, H), expected_liquid, 1e-12) << T;
     }
     // From all frozen to all thawed the curve takes the latent heat and the

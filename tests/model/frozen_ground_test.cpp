@@ -28,8 +28,8 @@ TEST_F(FrozenGround, IceFrontContentAndHeat) {
   EXPECT_NEAR(ice_front_depth(column, liquid.data()), 2 * 2.0 + 0.25 * 2.0, 1e-12);
   const ColumnHeat heat = column_heat(column, H.data(), liquid.data());
   EXPECT_NEAR(heat.latent_J_cm2, (0.75 + 1.0) * cell.latent * 2.0, 1e-12);
-  EXPECT_NEAR(heat.sensible_J_cm2 + heat.latent_J_cm2, (-1.0 - 0.5 + 0.75 * cell.latent +
-                                                        cell.latent + 5.0) * 2.0, 1e-12);
+  EXPECT_NEAR(heat.sensible_J_cm2 + heat.latent_J_cm2,
+              (-1.0 - 0.5 + 0.75 * cell.latent + cell.latent + 5.0) * 2.0, 1e-12);
   std::vector<double> thawed(6, 1.0);
   EXPECT_TRUE(std::isnan(ice_front_depth(column, thawed.data())));
 }
@@ -60,8 +60,9 @@ double freezing_index(const SoilCase& c) {
   const PeriodicState state = periodic_state(case_column(c), case_surface(c));
   double index = 0;
   const double h = 0.05;
-  for (double t = h / 2; t < 24 * c.days; t += h) {
-    index += std::max(0.0, -periodic_temperature(state, 0.0, t)) * h;
+  const auto samples = static_cast<int>(24 * c.days / h);
+  for (int k = 0; k < samples; ++k) {
+    index += std::max(0.0, -periodic_temperature(state, 0.0, (k + 0.5) * h)) * h;
   }
   return index;
 }
