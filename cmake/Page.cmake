@@ -18,7 +18,8 @@ set(page_sources
   src/model/settling.cpp src/model/soil.cpp src/model/soil_case.cpp src/model/stability.cpp
   src/model/theta_step.cpp src/model/waves.cpp
   src/studies/compare.cpp src/studies/stability_map.cpp
-  src/text/nearest.cpp src/text/numbers.cpp src/text/shortest_form.cpp src/text/width.cpp
+  src/text/csv_cell.cpp src/text/nearest.cpp src/text/numbers.cpp src/text/shortest_form.cpp
+  src/text/width.cpp
   src/command_line/checks.cpp src/command_line/command_line.cpp
   src/run_case/case_file.cpp src/run_case/case_reader.cpp src/run_case/run_options.cpp
   src/run_case/run_record.cpp src/run_case/run_report.cpp

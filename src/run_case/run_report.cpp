@@ -9,6 +9,7 @@
 #include "model/grid.hpp"
 #include "model/stability.hpp"
 #include "model/waves.hpp"
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -410,12 +411,6 @@ std::string depth_text(double depth_cm) {
   return short_number(depth_cm, 12);
 }
 
-// A cell of a table: every digit of a finite number; empty when there is
-// none (a blown-up run's), which a spreadsheet or R reads as missing.
-std::string cell(double value) {
-  return std::isfinite(value) ? exact_number(value) : std::string();
-}
-
 }  // namespace
 
 std::string profiles_csv(const std::vector<StepRecord>& steps) {
@@ -437,13 +432,13 @@ std::string profiles_csv(const std::vector<StepRecord>& steps) {
   for (const StepRecord& step : steps) {
     out += exact_number(step.time_h);
     if (surface) {
-      out += ',' + cell(step.surface_C);
+      out += ',' + csv_number(step.surface_C);
     }
     for (const ProfileRow& row : step.rows) {
-      out += ',' + cell(row.numerical_C);
+      out += ',' + csv_number(row.numerical_C);
     }
     if (bottom) {
-      out += ',' + cell(step.bottom_C);
+      out += ',' + csv_number(step.bottom_C);
     }
     out += '\n';
   }
@@ -455,8 +450,8 @@ std::string flux_csv(const std::vector<StepRecord>& steps) {
   for (const StepRecord& step : steps) {
     const std::string time = exact_number(step.time_h) + ',';
     for (const FaceFlux& face : step.faces) {
-      out += time + depth_text(face.depth_cm) + ',' + cell(face.numerical_W_m2) + ',' +
-             cell(face.closed_form_W_m2) + '\n';
+      out += time + depth_text(face.depth_cm) + ',' + csv_number(face.numerical_W_m2) + ',' +
+             csv_number(face.closed_form_W_m2) + '\n';
     }
   }
   return out;
