@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "field/times.hpp"
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 
 namespace {
@@ -87,14 +88,6 @@ void find_spikes(std::size_t k, const std::vector<double>& values, const Quality
   }
 }
 
-// A CSV cell: quoted when it holds a comma, a quote or a line break.
-std::string csv_cell(const std::string& text) {
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string quoted = "\"";
-  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
 void in_time_order(std::vector<QualityFinding>& findings) {
   std::stable_sort(findings.begin(), findings.end(),
                    [](const QualityFinding& a, const QualityFinding& b) {
@@ -167,7 +160,7 @@ std::string quality_rows(const Record& record, const std::vector<QualityFinding>
   for (const auto& f : ordered) {
     out += record_time(record.times_h[f.sample], record.dated) + "," +
            exact_number(record.sensors[f.sensor].depth_cm) + "," + exact_number(f.value_C) + "," +
-           reason_name(f.reason) + "," + csv_cell(record.source(f.sensor, f.sample)) + "\n";
+           reason_name(f.reason) + "," + csv_text(record.source(f.sensor, f.sample)) + "\n";
   }
   return out;
 }

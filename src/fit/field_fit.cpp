@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <numbers>
 #include <span>
 
 #include "fit/formulas.hpp"
 #include "fit/wave_evidence.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -294,7 +294,7 @@ void add_formula_windows(FieldFit& out, const Record& record, const std::vector<
 FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& test,
                    const FitRequest& request) {
   const Record& record = period.record;
-  const double omega = 2 * std::numbers::pi / request.settings.period_h;
+  const double omega = angular_frequency(request.settings.period_h);
   FieldFit out;
   out.dated = record.dated;
   out.interval_h = sample_interval(record.times_h);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "field/times.hpp"
 #include "fit/fit_tables.hpp"
 #include "fit/formulas.hpp"
+#include "model/waves.hpp"
 #include "plotting/gnuplot_script.hpp"
 #include "text/numbers.hpp"
 
@@ -58,7 +58,7 @@ std::string block_name(const char* method) {
 // "$name << EOD" blocks: depth, amplitude and lag along each method's line.
 std::string method_lines(const FieldFit& fit, const FitRequest& request, const HarmonicRow& top,
                          double deepest) {
-  const double omega = 2 * std::numbers::pi / request.settings.period_h;
+  const double omega = angular_frequency(request.settings.period_h);
   std::string s;
   for (const MethodLine& m : methods) {
     const double kappa = whole_period_median(fit.estimates, m.method, &EstimateRow::kappa);

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numbers>
 
 #include "field/times.hpp"
 #include "fit/fit_tables.hpp"
+#include "model/waves.hpp"
 #include "text/numbers.hpp"
 #include "text/width.hpp"
 
@@ -311,8 +311,9 @@ std::string checks_summary(QcMode mode, const std::vector<QualityFinding>& findi
 }
 
 std::string fit_summary(const FieldFit& fit, const FitRequest& request) {
-  std::string text = "wave: period " + short_number(request.settings.period_h) + " h (ω = " +
-                     short_number(2 * std::numbers::pi / request.settings.period_h, 4) + " /h)\n";
+  std::string text = "wave: period " + short_number(request.settings.period_h) +
+                     " h (ω = " + short_number(angular_frequency(request.settings.period_h), 4) +
+                     " /h)\n";
   return text + formula_table(fit, request) + numerical_text(fit, request) +
          window_flags_text(fit, request) + error_table(fit) + conduction_note(fit) + legend();
 }

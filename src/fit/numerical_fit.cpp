@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "fit/long_run.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -115,7 +115,7 @@ Transport fit_kappa_velocity(const ColumnData& data, const ColumnGrid& grid,
 }  // namespace
 
 ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSettings& settings) {
-  const double frequency = 2 * std::numbers::pi / settings.period_h;
+  const double frequency = angular_frequency(settings.period_h);
   const double damping_depth_cm = std::sqrt(2 * kappa_guess / frequency);
   const double length = data.bottom_cm - data.top_cm;
   const int intervals = std::max(4, static_cast<int>(std::ceil(6 * length / damping_depth_cm)));

@@ -5,10 +5,10 @@
 #include <array>
 #include <cmath>
 #include <functional>
-#include <numbers>
 
 #include "fit/formulas.hpp"
 #include "fit/long_run.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -162,7 +162,7 @@ WaveEvidence wave_evidence(std::span<const double> times_h, std::span<const doub
         flag_bit(count < min_samples || count < 4 ? Flag::short_window : Flag::low_signal);
     return out;
   }
-  add_scores(out, times_h, values, 2 * std::numbers::pi / period_h, origin_h, middle_h);
+  add_scores(out, times_h, values, angular_frequency(period_h), origin_h, middle_h);
   const Eigen::Matrix2d covariance = wave_covariance({&out}).topLeftCorner(2, 2);
   const double a = out.harmonic->amplitude * std::cos(out.harmonic->phase);
   const double b = out.harmonic->amplitude * std::sin(out.harmonic->phase);

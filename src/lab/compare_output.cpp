@@ -1,12 +1,13 @@
 #include "lab/compare_output.hpp"
 
 #include <cmath>
-#include <numbers>
 #include <sstream>
 
 #include "lab/case_file.hpp"
+#include "model/waves.hpp"
 #include "plotting/gnuplot_script.hpp"
 #include "plotting/history_file.hpp"
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 
 std::string read_compared_run(const std::string& dir, ComparedRun& run) {
@@ -24,17 +25,9 @@ std::string compare_csv(const std::vector<ComparedRun>& runs,
   std::string out = "run,depth_cm,amplitude_C,lag_h,mean_C\n";
   for (std::size_t k = 0; k < runs.size(); ++k) {
     for (const DepthWave& w : waves[k]) {
-      // A directory name with a comma or quote is quoted, as CSV readers expect.
-      std::string name = runs[k].dir;
-      if (name.find_first_of(",\"\n") != std::string::npos) {
-        std::string quoted = "\"";
-        for (const char c : name) {
-          quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-        }
-        name = quoted + "\"";
-      }
-      out += name + "," + exact_number(w.depth_cm) + "," + exact_number(w.amplitude_C) + "," +
-             exact_number(w.lag_h) + "," + exact_number(w.mean_C) + "\n";
+      out += csv_text(runs[k].dir) + "," + csv_number(w.depth_cm) + "," +
+             csv_number(w.amplitude_C) + "," + csv_number(w.lag_h) + "," + csv_number(w.mean_C) +
+             "\n";
     }
   }
   return out;
@@ -124,7 +117,7 @@ void write_caption(std::ostringstream& gp, const std::vector<ComparedRun>& runs)
 
 // "daily", "yearly" or "24.5 h", for the titles.
 std::string wave_name(const std::vector<ComparedRun>& runs) {
-  const double period = 2 * std::numbers::pi / runs.front().omega;
+  const double period = wave_period(runs.front().omega);
   if (std::fabs(period - 24) < 0.05) return "daily wave";
   if (std::fabs(period - 8766) < 1) return "yearly wave";
   return "wave of period " + short_number(period, 4) + " h";

@@ -6,6 +6,7 @@
 
 #include "plotting/report_files.hpp"
 #include "studies/stability_map.hpp"
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 #include "text/width.hpp"
 
@@ -13,12 +14,13 @@ std::string convergence_csv(const std::vector<ConvergenceSeries>& series) {
   std::string out = "study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order\n";
   for (const auto& s : series) {
     const std::string prefix =
-        refined_step_name(s.study) + "," + boundary_name(s.boundary) + "," + exact_number(s.theta);
+        refined_step_name(s.study) + "," + boundary_name(s.boundary) + "," + csv_number(s.theta);
     for (std::size_t k = 0; k < s.levels.size(); ++k) {
       const ConvergenceLevel& level = s.levels[k];
-      out += prefix + "," + exact_number(level.dz_cm) + "," + exact_number(level.dt_h) + "," +
-             exact_number(level.max_difference_C) + "," +
-             (k == 0 ? std::string{} : exact_number(level.observed_order)) + "\n";
+      // The first level has no order; a level after a blown-up one has none either.
+      out += prefix + "," + csv_number(level.dz_cm) + "," + csv_number(level.dt_h) + "," +
+             csv_number(level.max_difference_C) + "," +
+             (k == 0 ? std::string{} : csv_number(level.observed_order)) + "\n";
     }
   }
   return out;

@@ -7,6 +7,7 @@
 #include "model/standard_case.hpp"
 #include "model/waves.hpp"
 #include "plotting/gnuplot_script.hpp"
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 #include "text/width.hpp"
 
@@ -41,9 +42,10 @@ std::string soils_csv(const std::vector<Soil>& soils) {
       "amplitude_10cm_C,lag_10cm_h\n";
   for (const Soil& soil : soils) {
     const SoilWave wave = soil_wave(soil);
-    out += soil.name + "," + exact_number(soil.capacity) + "," + exact_number(soil.conductivity) +
-           "," + exact_number(wave.diffusivity) + "," + exact_number(wave.zd) + "," +
-           exact_number(wave.amplitude_10) + "," + exact_number(wave.lag_10) + "\n";
+    out += csv_text(soil.name) + "," + csv_number(soil.capacity) + "," +
+           csv_number(soil.conductivity) + "," + csv_number(wave.diffusivity) + "," +
+           csv_number(wave.zd) + "," + csv_number(wave.amplitude_10) + "," +
+           csv_number(wave.lag_10) + "\n";
   }
   return out;
 }

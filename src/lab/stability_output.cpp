@@ -3,13 +3,14 @@
 #include <cmath>
 
 #include "plotting/report_files.hpp"
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 
 std::string stability_csv(const std::vector<StabilityCell>& cells) {
   std::string out = "theta,mesh_ratio,max_difference_C,stable_in_theory\n";
   for (const auto& cell : cells) {
-    out += exact_number(cell.theta) + "," + exact_number(cell.mesh_ratio) + "," +
-           exact_number(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1" : "0") + "\n";
+    out += csv_number(cell.theta) + "," + csv_number(cell.mesh_ratio) + "," +
+           csv_number(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1" : "0") + "\n";
   }
   return out;
 }
@@ -91,8 +92,9 @@ std::string map_plot(const MapExtent& extent, const std::string& csv_name, const
   s += "limit(x) = x < 0.5 - 1.0 / (4 * " + exact_number(extent.r_high) +
        ") ? 1.0 / (2 * (1 - 2 * x)) : 1/0\n";
   s += "set samples 1000\n";
-  // Every cell first hatched as blown up; the finite ones then on top (inf,
-  // nan and huge values fail $3 <= cap, so they stay hatched). Hatching, not
+  // Every cell first hatched as blown up; the finite ones then on top (inf
+  // and huge values fail $3 <= cap, and nan's empty cell leaves $3 undefined,
+  // so they stay hatched). Hatching, not
   // a colour, so that no shade of the scale can be taken for it.
   s += "set style fill solid 1.0 noborder\n";
   s += "set label 1 'soiltemp: {/Symbol q} = 0.7, r = 1' at first 0.72, first 1.25 front "

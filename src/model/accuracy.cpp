@@ -14,7 +14,7 @@ namespace {
 // one; 0 for a surface that does not swing.
 double shortest_period(const SoilCase& c) {
   if (c.swing_C > 0) {
-    return c.period_h > 0 ? c.period_h : 2 * 3.14 / standard::omega;
+    return c.period_h > 0 ? c.period_h : standard::period_h;
   }
   return c.annual_swing_C > 0 ? hours_per_year : 0.0;
 }

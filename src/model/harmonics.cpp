@@ -3,7 +3,8 @@
 #include <Eigen/Dense>
 
 #include <cmath>
-#include <numbers>
+
+#include "model/waves.hpp"
 
 std::optional<Harmonic> fit_harmonic(std::span<const double> times_h,
                                      std::span<const double> values, double period_h,
@@ -13,7 +14,7 @@ std::optional<Harmonic> fit_harmonic(std::span<const double> times_h,
   if (count < min_samples || count < 4) {
     return std::nullopt;
   }
-  const double omega = 2 * std::numbers::pi / period_h;
+  const double omega = angular_frequency(period_h);
   Eigen::MatrixXd design(static_cast<Eigen::Index>(count), 4);
   Eigen::VectorXd observed(static_cast<Eigen::Index>(count));
   Eigen::Index row = 0;

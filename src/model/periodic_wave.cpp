@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "model/waves.hpp"
+
 ExactWave periodic_wave(const PeriodicState& state, double z) {
   // The state with its mean and yearly wave taken out is Re[W(z)·e^(iωt)]:
   // t = 0 gives Re W, a quarter period later −Im W.
@@ -20,7 +22,7 @@ ExactWave periodic_wave(const PeriodicState& state, double z) {
                                -periodic_temperature(daily, z, quarter));
   // Its peak is at ω·t = −arg W; the surface's, swing·sin(ω·t), a quarter
   // period after t = 0.
-  const double period = 2 * std::numbers::pi / omega;
+  const double period = wave_period(omega);
   ExactWave wave;
   wave.amplitude_C = std::abs(w);
   wave.lag_h = std::fmod(-std::arg(w) / omega - quarter + 2 * period, period);
@@ -37,11 +39,11 @@ namespace {
 
 // The coldest temperature at depth z over the longest period.
 double coldest_at(const PeriodicState& state, double z) {
-  double shortest = 2 * std::numbers::pi / state.waves.front().omega;
+  double shortest = wave_period(state.waves.front().omega);
   double longest = shortest;
   for (const WaveState& wave : state.waves) {
-    shortest = std::min(shortest, 2 * std::numbers::pi / wave.omega);
-    longest = std::max(longest, 2 * std::numbers::pi / wave.omega);
+    shortest = std::min(shortest, wave_period(wave.omega));
+    longest = std::max(longest, wave_period(wave.omega));
   }
   const double step = shortest / 20;
   const auto at = [&](double t) { return periodic_temperature(state, z, t); };

@@ -14,6 +14,8 @@ inline constexpr double surface_min_C = 10.0;  // lowest surface temperature of 
 // Angular frequency of the surface wave (1/h), with π taken as 3.14, so that
 // the period 2·3.14/omega is exactly 24 h.
 inline constexpr double omega = 3.14 / 12;
+// The surface wave's period (h): exactly 24.
+inline constexpr double period_h = 2 * 3.14 / omega;
 inline constexpr double theta = 0.7;      // weight of the new time level
 inline constexpr double end_h = 72.0;     // end time (h): three daily cycles
 inline constexpr double dt_factor = 2.0;  // time step as a multiple of dz²/(2·κ)

@@ -15,6 +15,10 @@ double angular_frequency(double period_h) {
   return 2 * std::numbers::pi / period_h;
 }
 
+double wave_period(double omega) {
+  return 2 * std::numbers::pi / omega;
+}
+
 double wave_amplitude(double swing_C, double z, double zd) {
   return swing_C * std::exp(-z / zd);
 }

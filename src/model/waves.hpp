@@ -18,6 +18,11 @@ double damping_depth(double diffusivity, double omega);
 // The angular frequency (1/h) of a wave of period_h hours: 2π/period.
 double angular_frequency(double period_h);
 
+// The period (h) of a wave of angular frequency omega (1/h): 2π/omega. For
+// soiltemp's ω = 3.14/12 that is 24.012 h, not 24: its own period is
+// 2·3.14/ω (standard::period_h).
+double wave_period(double omega);
+
 // The swing (°C) about the mean at depth z (cm) of a surface swing:
 // swing·exp(−z/zd).
 double wave_amplitude(double swing_C, double z, double zd);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 
 #include "model/harmonics.hpp"
 #include "model/waves.hpp"
@@ -20,7 +19,7 @@ DepthWave fit_wave(const ComparedRun& run, std::size_t row, double from, double 
       values.push_back(step.rows[row].numerical_C);
     }
   }
-  const double period = 2 * std::numbers::pi / run.omega;
+  const double period = wave_period(run.omega);
   DepthWave wave;
   wave.depth_cm = run.steps.back().rows[row].depth_cm;
   const auto harmonic = fit_harmonic(times, values, period, 0.0, (from + to) / 2, 4);
@@ -41,7 +40,7 @@ DepthWave fit_wave(const ComparedRun& run, std::size_t row, double from, double 
 }  // namespace
 
 std::string fit_depth_waves(const ComparedRun& run, std::vector<DepthWave>& waves) {
-  const double period = 2 * std::numbers::pi / run.omega;
+  const double period = wave_period(run.omega);
   const double to = run.steps.back().time_h;
   const double from = to - period;
   std::size_t samples = 0;

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <optional>
 #include <random>
 
 #include "fit/field_fit.hpp"
 #include "model/theta_step.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -21,7 +21,7 @@ using FieldFitTest = ::testing::Test;
 // The exact periodic record of κ and v at depths, hourly for days.
 FieldPeriod periodic_record(double kappa, double velocity, double period_h, double days,
                             const std::vector<double>& depths) {
-  const double omega = 2 * std::numbers::pi / period_h;
+  const double omega = angular_frequency(period_h);
   const std::complex<double> k =
       (std::sqrt(std::complex<double>(velocity * velocity, 4 * omega * kappa)) - velocity) /
       (2 * kappa);
@@ -113,7 +113,7 @@ TEST_F(FieldFitTest, NumericalFitFindsTheKappaOfAFinerModel) {
   std::vector<double> T(N + 2, 15.0);
   std::mt19937 random(13);
   std::normal_distribution<double> weather(0.0, 1.5);
-  const double omega = 2 * std::numbers::pi / 24;
+  const double omega = angular_frequency(24);
   double swing = 8;
   FieldPeriod period;
   const std::vector<int> sensor_nodes = {4, 10, 20, 40};

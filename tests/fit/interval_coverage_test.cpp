@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <iostream>
-#include <numbers>
 #include <random>
 
 #include "fit/field_fit.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -20,7 +20,7 @@ constexpr double noise_rho = 0.8;  // hour to hour
 // Two weeks of the exact periodic record of true_kappa at depths, hourly,
 // each sensor with its own AR(1) noise.
 FieldPeriod noisy_record(const std::vector<double>& depths, std::mt19937& random) {
-  const double omega = 2 * std::numbers::pi / 24;
+  const double omega = angular_frequency(24);
   const double k = std::sqrt(omega / (2 * true_kappa));
   std::normal_distribution<double> normal(0.0, noise_C * std::sqrt(1 - noise_rho * noise_rho));
   FieldPeriod period;

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
+
+#include "model/waves.hpp"
 
 namespace {
 
@@ -13,7 +14,7 @@ namespace {
 TEST(Compare, FitGivesBackAKnownWaveAtEveryDepth) {
   ComparedRun run;
   run.dir = "synthetic";
-  run.omega = 2 * std::numbers::pi / 24;
+  run.omega = angular_frequency(24);
   const double zd = 7.0;
   for (int step = 1; step <= 300; ++step) {
     const double t = step * 0.25;

@@ -86,6 +86,11 @@ TEST(Convergence, LevelsThatBlewUpHaveNoOrder) {
   EXPECT_FALSE(explicitish.levels[1].blown_up);
   EXPECT_TRUE(std::isnan(explicitish.levels[1].observed_order));
   EXPECT_NEAR(explicitish.levels[2].observed_order, 1.0, 0.05);
+  // In the CSV, the missing order is an empty cell, never "nan".
+  const std::string csv = convergence_csv({explicitish});
+  EXPECT_EQ(csv.find("nan"), std::string::npos) << csv;
+  const std::size_t second = csv.find('\n', csv.find('\n', csv.find('\n') + 1) + 1);
+  EXPECT_EQ(csv[second - 1], ',') << csv;
   const std::string table = convergence_table({explicitish});
   EXPECT_NE(table.find("blew up"), std::string::npos) << table;
   const std::string script = convergence_script({explicitish}, "c.csv", "c.png");

@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <filesystem>
-#include <numbers>
 #include <string>
 #include <vector>
 
+#include "model/waves.hpp"
 #include "plotting/gnuplot_script.hpp"
 #include "support/files.hpp"
 #include "support/process_helpers.hpp"
@@ -64,7 +64,7 @@ std::string toa5_record(const std::string& station) {
   text += "\",\"CR1000\",\"1\",\"OS\",\"CPU:x.CR1\",\"1\",\"Hourly\"\n\"TIMESTAMP\",\"RECORD\",";
   text += column("5") + "," + column("10") + "," + column("20") + "\n";
   text += "\"TS\",\"RN\",\"Deg C\",\"Deg C\",\"Deg C\"\n\"\",\"\",\"Avg\",\"Avg\",\"Avg\"\n";
-  const double omega = 2 * std::numbers::pi / 24;
+  const double omega = angular_frequency(24);
   const double k = std::sqrt(omega / (2 * 6.0));  // κ = 6 cm²/h
   for (int h = 0; h < 8 * 24; ++h) {
     char time[40];

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/waves.hpp"
 #include "support/process_helpers.hpp"
 
 namespace {
@@ -154,7 +155,7 @@ TEST(Cases, CompareFitsTheYearlyWaveOfAYearLongRun) {
   ASSERT_EQ(compared.exit_code, 0) << compared.err;
   const auto rows = split(read_file(tmp.path / "c" / "compare.csv"), '\n');
   ASSERT_GT(rows.size(), 20u);
-  const double omega = 2 * std::numbers::pi / 8766;
+  const double omega = angular_frequency(hours_per_year);
   const double d = std::sqrt(2 * (12 / 1.7) / omega);
   for (std::size_t r = 1; r <= 20; ++r) {
     const auto cells = split(rows[r], ',');
@@ -174,7 +175,7 @@ TEST(Cases, SummaryAnswersTheFrostDepthAndTheHalfYearLag) {
                    "730", "--dt", "2", "--depth", "600", "--dz", "5", "--dir", "cold"},
                   tmp.path);
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  const double d = std::sqrt(2 * (12 / 1.7) / (2 * std::numbers::pi / 8766));
+  const double d = std::sqrt(2 * (12 / 1.7) / (angular_frequency(hours_per_year)));
   const auto number_after = [&](const std::string& label) {
     const std::size_t at = run.out.find(label);
     return at == std::string::npos ? 0.0 : std::stod(run.out.substr(at + label.size()));

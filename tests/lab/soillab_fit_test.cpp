@@ -8,11 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <numbers>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "model/standard_case.hpp"
+#include "model/waves.hpp"
 #include "support/process_helpers.hpp"
 
 namespace {
@@ -34,8 +35,8 @@ TEST(SoillabFit, HistoryOfARunGivesBackItsDiffusivity) {
   const TempDir tmp;
   const auto run = run_program({soillab, "run", "--days", "5", "--dir", "run"}, tmp.path);
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  // soiltemp's wave has ω = 3.14/12 per hour.
-  const std::string period = std::to_string(2 * std::numbers::pi * 12 / 3.14);
+  // soiltemp's wave has ω = 3.14/12 per hour: a period of 2π/ω h.
+  const std::string period = std::to_string(wave_period(standard::omega));
   const auto fit =
       run_program({soillab, "fit", "run/history.csv", "--column", "closed_form_C", "--period",
                    period, "--to", "72", "--test-from", "72", "--dir", "fit"},
@@ -70,7 +71,7 @@ struct Month {
   std::string value[hours][3];  // "" where missing
 
   Month() {
-    const double omega = 2 * std::numbers::pi / 24;
+    const double omega = angular_frequency(24);
     const double damping = std::sqrt(2 * 5.0 / omega);
     for (int h = 0; h < hours; ++h) {
       for (int k = 0; k < 3; ++k) {

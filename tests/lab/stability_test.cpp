@@ -64,7 +64,8 @@ TEST_F(Stability, MapAxesHoldTheStandardCase) {
   EXPECT_EQ(ratios[12], 1.0);
 }
 
-// A blown-up run keeps its row, with inf or nan as text.
+// A blown-up run keeps its row: inf as text, nan as an empty cell (R and
+// spreadsheets read "nan" as text, and the column with it).
 TEST_F(Stability, CsvKeepsBlownUpRows) {
   const double inf = std::numeric_limits<double>::infinity();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -75,7 +76,7 @@ TEST_F(Stability, CsvKeepsBlownUpRows) {
             "theta,mesh_ratio,max_difference_C,stable_in_theory\n"
             "0.7,1,0.25,1\n"
             "0,10,inf,0\n"
-            "0,8,nan,0\n");
+            "0,8,,0\n");
   EXPECT_TRUE(has_blown_up(inf));
   EXPECT_TRUE(has_blown_up(nan));
 }

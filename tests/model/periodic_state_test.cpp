@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 #include "model/standard_case.hpp"
+#include "model/waves.hpp"
 
 namespace {
 
@@ -27,7 +27,7 @@ Surface daily_and_yearly() {
   Surface s;
   s.mean_C = 8;
   s.swing_C = 6;
-  s.omega = 2 * std::numbers::pi / 24;
+  s.omega = angular_frequency(24);
   s.annual_swing_C = 9;
   s.annual_peak_h = 24 * 199;
   return s;
@@ -43,7 +43,7 @@ TEST_F(PeriodicState_, TwoLayersSatisfyTheEquationTheFaceAndEachBottom) {
     SCOPED_TRACE(static_cast<int>(bottom));
     const LayeredColumn c = peat_over_sand(bottom);
     const PeriodicState s = periodic_state(c, surface);
-    const double w_year = 2 * std::numbers::pi / hours_per_year;
+    const double w_year = angular_frequency(hours_per_year);
     for (const double t : {0.0, 5.0, 13.5, 4000.0}) {
       const double at_surface =
           surface.mean_C + surface.swing_C * std::sin(surface.omega * t) +

@@ -52,8 +52,10 @@ TEST(DerivedConstants, MatchTheRunsSoil) {
   EXPECT_DOUBLE_EQ(kappa * dt / (dz * dz), 1.0);
   EXPECT_EQ(damping_depth(kappa, omega), std::sqrt(2 * (12.0 / 1.7) / (3.14 / 12)));
   EXPECT_NEAR(damping_depth(kappa, omega), 7.35, 0.01);
-  // π is taken as 3.14, so the period is exactly 24 h, not 24.0160 h.
+  // π is taken as 3.14, so the period is exactly 24 h, not 24.0122 h.
   EXPECT_EQ(2 * 3.14 / omega, 24.0);
+  EXPECT_EQ(standard::period_h, 24.0);
+  EXPECT_NEAR(wave_period(omega), 24.0122, 1e-4);
 }
 
 TEST(DerivedConstants, NodeCountTruncatesTheRemainder) {
