@@ -47,8 +47,8 @@ constexpr double armijo = 1e-4;
 // A whole step off J's quadratic reach is taken when it cuts the smallest
 // residual so far by at least this factor.
 constexpr double progress = 0.9;
-// Converged when each cell's residual is below this many degrees of its
-// smaller capacity (or the rounding of its own terms).
+// Converged when no cell's residual exceeds this many degrees of the
+// column's smallest capacity (or the rounding of the largest terms).
 constexpr double tolerance_C = 1e-10;
 
 double below(BottomLink link, double last) {

@@ -18,8 +18,8 @@ inline constexpr double ice_specific_heat = 2.1;
 inline constexpr double water_conductivity = 20.52;
 inline constexpr double ice_conductivity = 79.2;
 
-// The water a soil holds and how it freezes. content 0: a dry soil, which
-// the model steps exactly as it always has.
+// The water a soil holds and how it freezes. content 0: a dry soil; a case
+// none of whose soils holds water is stepped exactly as it always was.
 struct Water {
   double content = 0;           // volumetric water content θw (cm³/cm³), 0 … 1
   double freezing_point_C = 0;  // all water liquid at and above it (°C)

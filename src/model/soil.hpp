@@ -19,7 +19,8 @@ struct Soil {
 };
 
 // One soil of a column, from top_cm down to the next layer's top. Made
-// from its four numbers and name as before, its water optional.
+// from its depth, capacity, conductivity and name as before, its water
+// optional.
 struct SoilLayer {
   SoilLayer() = default;
   SoilLayer(double top, double heat_capacity, double heat_conductivity, std::string soil_name,

@@ -13,11 +13,22 @@
 
 namespace {
 
+// A soil's diffusivity (cm²/h), frozen or thawed, whichever is larger: ice
+// conducts better and stores less than water.
+double soil_kappa(double capacity, double conductivity, const Water& water) {
+  const double kappa = thermal_diffusivity(conductivity, capacity);
+  if (!holds_water(water)) {
+    return kappa;
+  }
+  return std::max(kappa, thermal_diffusivity(frozen_conductivity(conductivity, water),
+                                             frozen_capacity(capacity, water)));
+}
+
 // The largest diffusivity of the column's soils (cm²/h).
 double largest_kappa(const SoilCase& c) {
-  double kappa = thermal_diffusivity(c.conductivity, c.capacity);
+  double kappa = soil_kappa(c.capacity, c.conductivity, c.water);
   for (const SoilLayer& layer : c.layers) {
-    kappa = std::max(kappa, thermal_diffusivity(layer.conductivity, layer.capacity));
+    kappa = std::max(kappa, soil_kappa(layer.capacity, layer.conductivity, layer.water));
   }
   return kappa;
 }

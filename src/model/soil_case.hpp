@@ -63,7 +63,8 @@ struct CaseSetup {
   double kappa = 0;  // thermal diffusivity of the top soil (cm²/h)
   int N = 0;         // interior nodes
   double dt = 0;     // time step (h)
-  // κ·dt/dz² of the top soil, and of the most diffusive soil of the column,
+  // κ·dt/dz² of the top soil, and of the most diffusive soil of the column
+  // (frozen or thawed, for a soil holding water),
   // as the case sets them: the rounded dt would give a hair more or less,
   // enough to tip a case at the stability limit.
   double mesh_ratio = 0;

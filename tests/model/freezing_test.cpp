@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/soil_case.hpp"
+
 namespace {
 
 using FreezingCurve = ::testing::Test;
@@ -90,6 +92,46 @@ TEST_F(FreezingCurve, FrozenDefaultsAndGivenValues) {
   EXPECT_EQ(phase_conductivity(cell, 0.0), 70.0);
   EXPECT_EQ(phase_conductivity(cell, 1.0), 50.0);
   EXPECT_NEAR(phase_conductivity(cell, 0.5), std::sqrt(70.0 * 50.0), 1e-12);
+}
+
+// A case's water is checked with the rest of it: each value by its own
+// field, a layer's by the layers, and a frozen soil the defaults would make
+// impossible asks for its capacity to be given.
+TEST(CaseWater, RefusalsNameTheirField) {
+  struct Refusal {
+    Water top, layer;
+    CaseField field;
+    const char* reason;
+  };
+  const Refusal refusals[] = {
+      {{1.5, 0, 0, 0, 0}, {}, CaseField::water, "1.5 is not a water content from 0 to 1"},
+      {{0.3, 0, -1, 0, 0}, {}, CaseField::freezing_range, "-1 is not a number from 0"},
+      {{0.3, 0, 0, -2, 0}, {}, CaseField::frozen_capacity, "-2 is not a number above 0"},
+      {{0.9, 0, 0, 0, 0}, {}, CaseField::frozen_capacity, "the frozen soil's capacity comes to"},
+      {{}, {2.0, 0, 0, 0, 0}, CaseField::layers, "a layer from 10 cm: 2 is not a water content"},
+  };
+  for (const Refusal& r : refusals) {
+    SoilCase c;
+    c.water = r.top;
+    c.layers = {{10.0, 1.28, 10.8, "sand-dry", r.layer}};
+    const CaseProblem problem = check_case(c);
+    ASSERT_EQ(problem.fields, std::vector<CaseField>{r.field}) << r.reason;
+    EXPECT_NE(problem.reason.find(r.reason), std::string::npos) << problem.reason;
+  }
+}
+
+// The most diffusive soil of a wet column may be its frozen one: a
+// stability limit taken on the thawed soil alone would be broken in winter.
+TEST(CaseWater, MeshRatioCountsFrozenSoil) {
+  SoilCase c;
+  c.water = {0.3, 0, 0, 0, 0};
+  const CaseSetup s = case_setup(c);
+  const PhaseCell cell = phase_cell(c.capacity, c.conductivity, c.water);
+  EXPECT_NEAR(s.largest_mesh_ratio / s.mesh_ratio,
+              cell.frozen_conductivity / cell.frozen_capacity / (c.conductivity / c.capacity),
+              1e-12);
+  EXPECT_FALSE(case_holds_water(SoilCase{}));
+  EXPECT_TRUE(case_holds_water(c));
 }
 
 }  // namespace
