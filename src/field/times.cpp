@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <sstream>
 
 #include "text/numbers.hpp"
@@ -272,10 +273,27 @@ std::string utc_offset_name(int offset_min) {
          (mm.size() < 2 ? "0" : "") + mm;
 }
 
+// The date library's calendar, written without its streams: a year's
+// series.csv writes tens of thousands of times, and a stream's setting up
+// for each cost more than the fit's model runs.
 std::string iso_time(double hours) {
   const auto seconds = std::chrono::seconds{std::llround(hours * 3600.0)};
   const date::sys_seconds when{seconds};
-  return date::format(seconds.count() % 60 == 0 ? "%Y-%m-%dT%H:%M" : "%Y-%m-%dT%H:%M:%S", when);
+  const auto day = date::floor<date::days>(when);
+  const date::year_month_day ymd{day};
+  const date::hh_mm_ss<std::chrono::seconds> clock{when - day};
+  const int year = static_cast<int>(ymd.year());
+  char text[64];
+  // "%Y": four digits at least, and a sign before them.
+  int n = std::snprintf(
+      text, sizeof text, year < 0 ? "%05d-%02u-%02uT%02d:%02d" : "%04d-%02u-%02uT%02d:%02d", year,
+      static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+      static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()));
+  if (clock.seconds().count() != 0) {
+    n += std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), ":%02d",
+                       static_cast<int>(clock.seconds().count()));
+  }
+  return {text, static_cast<std::size_t>(n)};
 }
 
 std::string record_time(double hours, bool dated) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "model/theta_step.hpp"
+#include "model/factored_step.hpp"
 
 namespace {
 
@@ -108,8 +108,10 @@ struct ColumnState {
   ColumnParameters parameters;
   // Capacity 1 and conductivity κ, so that only κ (and v) matter.
   Column column;
-  StepWorkspace workspace;
   std::vector<double> T;
+  // The step's matrix, eliminated once for each length of step the samples'
+  // spacing asks (one, for evenly spaced samples).
+  std::vector<FactoredStep> steps;
 
   ColumnState(const ColumnData& d, const ColumnGrid& g, const ColumnParameters& p)
       : data(d),
@@ -144,17 +146,27 @@ struct ColumnState {
     }
   }
 
+  // Irregular samples may ask for a new length at every interval: then the
+  // last kept one is replaced rather than the list grown without end.
+  FactoredStep& factored(double dt) {
+    constexpr std::size_t most_kept = 8;
+    for (FactoredStep& step : steps) {
+      if (step.dt() == dt) return step;
+    }
+    if (steps.size() == most_kept) steps.pop_back();
+    return steps.emplace_back(column, dt, parameters.theta);
+  }
+
   // From sample s to s + 1 in equal steps of at most dt_h.
   void step_to_next(std::size_t s) {
     const double span = data.times_h[s + 1] - data.times_h[s];
-    const int steps = std::max(1, static_cast<int>(std::ceil(span / grid.dt_h - 1e-9)));
-    const double dt = span / steps;
-    for (int j = 1; j <= steps; ++j) {
-      const double f = static_cast<double>(j) / steps;
+    const int count = std::max(1, static_cast<int>(std::ceil(span / grid.dt_h - 1e-9)));
+    FactoredStep& step = factored(span / count);
+    for (int j = 1; j <= count; ++j) {
+      const double f = static_cast<double>(j) / count;
       const double top = data.top[s] + (data.top[s + 1] - data.top[s]) * f;
       const double bottom = data.bottom[s] + (data.bottom[s + 1] - data.bottom[s]) * f;
-      advance_column(column, workspace, T.data(), top, {BottomKind::given, bottom}, dt,
-                     parameters.theta, BoundaryTreatment::textbook);
+      step.advance(T.data(), top, bottom);
     }
   }
 };

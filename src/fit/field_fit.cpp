@@ -4,9 +4,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <span>
 
 #include "fit/formulas.hpp"
+#include "fit/parallel.hpp"
 #include "fit/wave_evidence.hpp"
 #include "model/waves.hpp"
 
@@ -191,28 +193,46 @@ void find_mismatches(FieldFit& out) {
   }
 }
 
-// Each window's numerical fit from the whole-period model's profile at its
-// start (profiles), on data (every sample, frozen ones too).
+// A window's numerical fit with its interval, from the whole-period
+// model's profile at its start (profiles), on data (every sample, frozen
+// ones too); none where it has too few samples.
+std::optional<NumericalFit> window_fit(const FieldFit& out, const Window& window,
+                                       const ColumnData& data,
+                                       const std::map<std::size_t, std::vector<double>>& profiles,
+                                       const FitRequest& request) {
+  const auto pieces = window_pieces(data, window, profiles, request.settings.spin_up_h);
+  if (pieces.empty()) return std::nullopt;
+  NumericalFit fit = fit_on_grid(data, out.whole.fit.grid, pieces, request.settings,
+                                 out.whole.fit.transport, 10.0);
+  if (!fit.found || fit.scores.samples() < needed_samples(window)) return std::nullopt;
+  add_interval(fit, data, pieces, request.settings, out.whole.grid_change,
+               out.whole.velocity_change);
+  return fit;
+}
+
+// Every window's numerical fit, on the settings' jobs threads, and the whole
+// period's interval (whole_data) beside them; the rows in the windows' order.
 void fit_windows(FieldFit& out, const std::vector<Window>& windows, const ColumnData& data,
+                 const ColumnData& whole_data,
                  const std::map<std::size_t, std::vector<double>>& profiles, const Record& record,
                  std::size_t top, std::size_t bottom, const FitRequest& request) {
-  for (const Window& window : windows) {
-    const Flags shared = window_flags(record, window, top, bottom, request);
-    const auto pieces = window_pieces(data, window, profiles, request.settings.spin_up_h);
-    if (pieces.empty()) {
-      add_numerical_row(out, window, data, nullptr, shared, request);
-      continue;
-    }
-    NumericalFit fit = fit_on_grid(data, out.whole.fit.grid, pieces, request.settings,
-                                   out.whole.fit.transport, 10.0);
-    if (fit.found && fit.scores.samples() >= needed_samples(window)) {
-      add_interval(fit, data, pieces, request.settings, out.whole.grid_change,
-                   out.whole.velocity_change);
-      add_numerical_row(out, window, data, &fit, shared, request);
-      ++out.windows_fitted;
+  std::vector<std::optional<NumericalFit>> fits(windows.size());
+  // The whole period's interval first, the longest job, on a copy: the
+  // windows read the whole period's fit meanwhile.
+  NumericalFit whole = out.whole.fit;
+  for_each_job(windows.size() + 1, request.settings.jobs, [&](std::size_t job) {
+    if (job == 0) {
+      add_interval(whole, whole_data, segment_pieces(whole_data, request.settings.spin_up_h),
+                   request.settings, out.whole.grid_change, out.whole.velocity_change);
     } else {
-      add_numerical_row(out, window, data, nullptr, shared, request);
+      fits[job - 1] = window_fit(out, windows[job - 1], data, profiles, request);
     }
+  });
+  out.whole.fit = std::move(whole);
+  for (std::size_t w = 0; w < windows.size(); ++w) {
+    const Flags shared = window_flags(record, windows[w], top, bottom, request);
+    add_numerical_row(out, windows[w], data, fits[w] ? &*fits[w] : nullptr, shared, request);
+    if (fits[w]) ++out.windows_fitted;
   }
 }
 
@@ -280,12 +300,56 @@ FieldPeriod without(const FieldPeriod& period, const std::vector<bool>& left_out
   return kept;
 }
 
+void append_rows(FieldFit& out, const FieldFit& part) {
+  out.harmonics.insert(out.harmonics.end(), part.harmonics.begin(), part.harmonics.end());
+  out.estimates.insert(out.estimates.end(), part.estimates.begin(), part.estimates.end());
+}
+
+// The harmonics and formulas of every window, on the settings' jobs
+// threads; the rows in the windows' order.
 void add_formula_windows(FieldFit& out, const Record& record, const std::vector<Window>& windows,
                          std::size_t top, const FitRequest& request, double omega) {
-  for (const Window& window : windows) {
-    const Waves waves = window_waves(record, window, request.settings.period_h);
-    add_harmonic_rows(out, record, window, waves, top, omega);
-    add_formula_rows(out, record, window, waves, request, omega);
+  std::vector<FieldFit> parts(windows.size());
+  for_each_job(windows.size(), request.settings.jobs, [&](std::size_t w) {
+    const Waves waves = window_waves(record, windows[w], request.settings.period_h);
+    add_harmonic_rows(parts[w], record, windows[w], waves, top, omega);
+    add_formula_rows(parts[w], record, windows[w], waves, request, omega);
+  });
+  for (const FieldFit& part : parts) append_rows(out, part);
+}
+
+// After the whole period's fit: its run through the period, each window's
+// fit from that run's profile at its start, and the whole period's row.
+void add_model_fits(FieldFit& out, const FieldPeriod& period, const Record& whole_record,
+                    const ColumnData& data, const ColumnData& whole_data,
+                    const std::vector<Window>& windows, const Window& all,
+                    const FitRequest& request) {
+  std::vector<std::size_t> starts;
+  starts.reserve(windows.size());
+  for (const Window& window : windows) starts.push_back(window.first);
+  // Windows in a stretch left out start from the model run through it.
+  PeriodRun through;
+  side_by_side(
+      request.settings.jobs,
+      [&] {
+        out.fit =
+            run_period(whole_data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+      },
+      [&] {
+        if (!out.whole.fit.found || out.frozen.samples_left_out == 0) return;
+        through = run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
+      });
+  // series.csv and the picture show what was measured where the model was
+  // not run too: the frozen stretches it left out.
+  out.fit.data.measured = data.measured;
+  if (out.whole.fit.found) {
+    fit_windows(
+        out, windows, data, whole_data,
+        out.frozen.samples_left_out > 0 ? through.capture.profiles : out.fit.capture.profiles,
+        period.record, period.top, period.bottom, request);
+    Flags flags = window_flags(whole_record, all, period.top, period.bottom, request);
+    if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
+    add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);
   }
 }
 
@@ -306,41 +370,30 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   // The whole period needs its share of the samples not left out.
   Window all = whole_window(record.times_h);
   all.expected -= std::min(all.expected, out.frozen.samples_left_out);
-  add_formula_windows(out, record, windows, period.top, request, omega);
-  add_formula_windows(out, whole_period.record, {all}, period.top, request, omega);
-  find_mismatches(out);
-
+  // The whole period's formulas first: the model's search starts from them.
+  FieldFit whole_formulas;
+  add_formula_windows(whole_formulas, whole_period.record, {all}, period.top, request, omega);
   const ColumnData data = column_data(period, request.max_gap_h);
   const ColumnData whole_data =
       out.frozen.samples_left_out > 0 ? column_data(period, request.max_gap_h, left_out) : data;
-  if (whole_data.depths_cm.empty() || whole_data.segments.empty()) {
+  const bool modelled = !whole_data.depths_cm.empty() && !whole_data.segments.empty();
+  // The whole period's fit, most of it one search after another, beside the
+  // windows' formulas.
+  side_by_side(
+      request.settings.jobs,
+      [&] {
+        if (!modelled) return;
+        out.whole =
+            fit_whole_period(whole_data, request.settings, kappa_guess(whole_formulas.estimates));
+      },
+      [&] { add_formula_windows(out, record, windows, period.top, request, omega); });
+  append_rows(out, whole_formulas);
+  find_mismatches(out);
+  if (!modelled) {
     out.fit.data = whole_data;
     return out;  // nothing in between to predict: the formulas alone
   }
-  out.whole = fit_whole_period(whole_data, request.settings, kappa_guess(out.estimates));
-  std::vector<std::size_t> starts;
-  starts.reserve(windows.size());
-  for (const Window& window : windows) starts.push_back(window.first);
-  out.fit = run_period(whole_data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
-  // series.csv and the picture show what was measured where the model was
-  // not run too: the frozen stretches it left out.
-  out.fit.data.measured = data.measured;
-  if (out.whole.fit.found) {
-    // Windows in a stretch left out start from the model run through it.
-    const PeriodRun through =
-        out.frozen.samples_left_out > 0
-            ? run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts)
-            : PeriodRun{};
-    fit_windows(
-        out, windows, data,
-        out.frozen.samples_left_out > 0 ? through.capture.profiles : out.fit.capture.profiles,
-        record, period.top, period.bottom, request);
-    add_interval(out.whole.fit, whole_data, segment_pieces(whole_data, request.settings.spin_up_h),
-                 request.settings, out.whole.grid_change, out.whole.velocity_change);
-    Flags flags = window_flags(whole_period.record, all, period.top, period.bottom, request);
-    if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
-    add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);
-  }
+  add_model_fits(out, period, whole_period.record, data, whole_data, windows, all, request);
   if (test && out.whole.fit.found) {
     out.test = run_period(column_data(*test, request.max_gap_h), out.whole.fit.grid,
                           out.whole.fit.transport, request, {});

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "fit/long_run.hpp"
+#include "fit/parallel.hpp"
 #include "model/waves.hpp"
 
 namespace {
@@ -28,13 +30,27 @@ double node_steps(const ColumnData& data, const ColumnGrid& grid) {
   return static_cast<double>(grid.N) * (span / grid.dt_h);
 }
 
+// A search's trial runs: how many, and the scores of the best, so that the
+// fit need not run the model again where the search ends.
+struct Trials {
+  int evaluations = 0;
+  double best_rmse = std::numeric_limits<double>::infinity();
+  Transport best;
+  ColumnScores best_scores;
+};
+
 double objective(const ColumnData& data, const ColumnGrid& grid,
                  const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                 Transport transport, int& evaluations) {
-  ++evaluations;
-  const ColumnScores scores =
+                 Transport transport, Trials& trials) {
+  ++trials.evaluations;
+  ColumnScores scores =
       run_column(data, grid, {transport.kappa, transport.velocity, settings.theta}, pieces);
   const double rmse = scores.model_rmse();
+  if (rmse < trials.best_rmse) {
+    trials.best_rmse = rmse;
+    trials.best = transport;
+    trials.best_scores = std::move(scores);
+  }
   // A diverging trial must not win: worse than any real fit.
   return std::isfinite(rmse) ? rmse : std::numeric_limits<double>::max();
 }
@@ -54,9 +70,9 @@ bool near_bound(double x, double low, double high) {
 
 Transport fit_kappa(const ColumnData& data, const ColumnGrid& grid,
                     const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                    Transport start, double span, int& evaluations, SearchEnd& end) {
+                    Transport start, double span, Trials& trials, SearchEnd& end) {
   const auto f = [&](double log_kappa) {
-    return objective(data, grid, pieces, settings, {std::exp(log_kappa), 0.0}, evaluations);
+    return objective(data, grid, pieces, settings, {std::exp(log_kappa), 0.0}, trials);
   };
   std::uintmax_t iterations = most_iterations;
   const double centre = std::log(start.kappa);
@@ -76,22 +92,22 @@ struct TwoParameterProblem {
   const std::vector<RunPiece>* pieces;
   const FitSettings* settings;
   double velocity_scale;
-  int* evaluations;
+  Trials* trials;
 };
 
 double two_parameter_objective(const std::vector<double>& x, std::vector<double>&, void* context) {
   const auto* p = static_cast<const TwoParameterProblem*>(context);
   return objective(*p->data, *p->grid, *p->pieces, *p->settings,
-                   {std::exp(x[0]), x[1] * p->velocity_scale}, *p->evaluations);
+                   {std::exp(x[0]), x[1] * p->velocity_scale}, *p->trials);
 }
 
 // v scaled by κ over the column's length (a Péclet number of 1), bounded
 // where the central difference would start to wiggle on a coarse grid.
 Transport fit_kappa_velocity(const ColumnData& data, const ColumnGrid& grid,
                              const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                             Transport start, double span, int& evaluations, SearchEnd& end) {
+                             Transport start, double span, Trials& trials, SearchEnd& end) {
   const double length = data.bottom_cm - data.top_cm;
-  TwoParameterProblem problem{&data, &grid, &pieces, &settings, start.kappa / length, &evaluations};
+  TwoParameterProblem problem{&data, &grid, &pieces, &settings, start.kappa / length, &trials};
   nlopt::opt opt(nlopt::LN_BOBYQA, 2);
   const double centre = std::log(start.kappa);
   opt.set_lower_bounds({centre - std::log(span), -20.0});
@@ -129,18 +145,100 @@ NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
   NumericalFit fit;
   fit.grid = grid;
   SearchEnd end;
-  fit.transport =
-      settings.advection
-          ? fit_kappa_velocity(data, grid, pieces, settings, start, span, fit.evaluations, end)
-          : fit_kappa(data, grid, pieces, settings, start, span, fit.evaluations, end);
+  Trials trials;
+  fit.transport = settings.advection
+                      ? fit_kappa_velocity(data, grid, pieces, settings, start, span, trials, end)
+                      : fit_kappa(data, grid, pieces, settings, start, span, trials, end);
+  fit.evaluations = trials.evaluations;
   fit.at_bound = end.at_bound;
   fit.converged = end.converged;
+  const bool ran =
+      trials.best.kappa == fit.transport.kappa && trials.best.velocity == fit.transport.velocity;
   fit.scores =
-      run_column(data, grid, {fit.transport.kappa, fit.transport.velocity, settings.theta}, pieces);
+      ran ? std::move(trials.best_scores)
+          : run_column(data, grid, {fit.transport.kappa, fit.transport.velocity, settings.theta},
+                       pieces);
   fit.rmse = fit.scores.model_rmse();
   fit.found = fit.scores.samples() > 0;
   return fit;
 }
+
+namespace {
+
+// The Newton step on a halved grid: its differences 1 % apart in κ (and
+// 5 % of κ over the column's length apart in v), and no step further than
+// 10 % in κ trusted (the misfit is no parabola that far: search instead).
+constexpr double newton_log_step = 0.01;
+constexpr double newton_velocity_step = 0.05;
+constexpr double newton_reach = 0.1;
+
+// The mean square misfit at each point, the runs side by side.
+std::vector<double> misfits(const ColumnData& data, const ColumnGrid& grid,
+                            const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                            const std::vector<Transport>& points) {
+  std::vector<double> values(points.size());
+  for_each_job(points.size(), settings.jobs, [&](std::size_t p) {
+    const double rmse =
+        run_column(data, grid, {points[p].kappa, points[p].velocity, settings.theta}, pieces)
+            .model_rmse();
+    values[p] = rmse * rmse;
+  });
+  return values;
+}
+
+// κ (and v) where the misfit on grid is least, by one Newton step from at:
+// its gradient and curvature in ln κ (and v) by central differences, the
+// cross term by a forward one. None where the curvature is not positive or
+// the step goes too far for a parabola.
+std::optional<Transport> newton_step(const ColumnData& data, const ColumnGrid& grid,
+                                     const std::vector<RunPiece>& pieces,
+                                     const FitSettings& settings, Transport at, int& evaluations) {
+  const double k = std::log(at.kappa);
+  const double v = at.velocity;
+  const double hk = newton_log_step;
+  const double hv = newton_velocity_step * at.kappa / (data.bottom_cm - data.top_cm);
+  std::vector<Transport> points{{at.kappa, v}, {std::exp(k + hk), v}, {std::exp(k - hk), v}};
+  if (settings.advection) {
+    points.insert(points.end(),
+                  {{at.kappa, v + hv}, {at.kappa, v - hv}, {std::exp(k + hk), v + hv}});
+  }
+  const std::vector<double> f = misfits(data, grid, pieces, settings, points);
+  evaluations += static_cast<int>(points.size());
+  if (!std::all_of(f.begin(), f.end(), [](double x) { return std::isfinite(x); })) return {};
+  const Eigen::Index n = settings.advection ? 2 : 1;
+  Eigen::VectorXd gradient(n);
+  Eigen::MatrixXd curvature(n, n);
+  gradient(0) = (f[1] - f[2]) / (2 * hk);
+  curvature(0, 0) = (f[1] - 2 * f[0] + f[2]) / (hk * hk);
+  if (settings.advection) {
+    gradient(1) = (f[3] - f[4]) / (2 * hv);
+    curvature(1, 1) = (f[3] - 2 * f[0] + f[4]) / (hv * hv);
+    curvature(0, 1) = curvature(1, 0) = (f[5] - f[1] - f[3] + f[0]) / (hk * hv);
+  }
+  const Eigen::LLT<Eigen::MatrixXd> factors(curvature);
+  if (factors.info() != Eigen::Success) return {};
+  const Eigen::VectorXd step = -factors.solve(gradient);
+  if (!(std::fabs(step(0)) <= newton_reach)) return {};
+  return Transport{std::exp(k + step(0)), settings.advection ? v + step(1) : 0.0};
+}
+
+// What halving the grid moves the fit by, told by one Newton step there
+// when that says it is settled; none when a full search must tell.
+bool settled_by_newton_step(const ColumnData& data, const ColumnGrid& finer,
+                            const std::vector<RunPiece>& pieces, const FitSettings& settings,
+                            WholeFit& whole) {
+  const Transport& at = whole.fit.transport;
+  const auto moved = newton_step(data, finer, pieces, settings, at, whole.fit.evaluations);
+  if (!moved) return false;
+  const double change = std::fabs(moved->kappa - at.kappa) / at.kappa;
+  if (!(change < grid_tolerance)) return false;
+  whole.grid_change = change;
+  whole.velocity_change = std::fabs(moved->velocity - at.velocity);
+  whole.grid_settled = true;
+  return true;
+}
+
+}  // namespace
 
 WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess) {
   const std::vector<RunPiece> pieces = segment_pieces(data, settings.spin_up_h);
@@ -153,6 +251,7 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
   while (whole.fit.found) {
     const ColumnGrid finer{2 * whole.fit.grid.N + 1, whole.fit.grid.dt_h / 2};
     if (node_steps(data, finer) > most_node_steps) break;
+    if (settled_by_newton_step(data, finer, pieces, settings, whole)) break;
     NumericalFit fine = fit_on_grid(data, finer, pieces, settings, whole.fit.transport, 1.2);
     fine.evaluations += whole.fit.evaluations;
     whole.grid_change =

@@ -16,6 +16,9 @@ struct FitSettings {
   double period_h = 24;    // the wave the grid must resolve
   double spin_up_h = 24;   // hours of each segment not scored
   bool advection = false;  // fit v too
+  // Threads for the model runs that do not depend on each other: every core
+  // for 0. The results are the same to the bit for any number.
+  int jobs = 0;
 };
 
 struct NumericalFit {
@@ -64,6 +67,10 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
 
 // The whole period's fit, its grid refined until halving moves κ by under
 // 0.5 % or a model run on the next grid would take more than a few seconds.
+// What halving moves κ (and v) by is first told by one Newton step on the
+// halved grid from the fit on the last (the misfit's gradient and curvature
+// there by differences, side by side); only where that says it is not
+// settled, or cannot say, is the halved grid searched in full.
 WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess);
 
 // A window's pieces: each stretch of a segment inside the window, from the

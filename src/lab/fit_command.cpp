@@ -2,7 +2,9 @@
 // amplitude, phase and amplitude-phase formulas and by fitting the column
 // model, window by window, with the model's error beside plain interpolation.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,6 +17,7 @@
 #include "fit/field_fit.hpp"
 #include "fit/fit_picture.hpp"
 #include "fit/fit_tables.hpp"
+#include "fit/parallel.hpp"
 #include "lab/commands.hpp"
 #include "lab/run_arguments.hpp"
 #include "lab/study_output.hpp"
@@ -191,20 +194,29 @@ std::string quality_file(const CheckedInput& input, const FitRequest& request) {
 
 std::string write_fit_files(const std::string& dir, const FieldFit& fit, const FitRequest& request,
                             const CheckedInput& input) {
-  for (const auto& [name, text] :
-       {std::pair{"harmonics.csv", harmonics_csv(fit)},
-        std::pair{"estimates.csv", estimates_csv(fit)}, std::pair{"rmse.csv", rmse_csv(fit)},
-        std::pair{"series.csv", series_csv(fit)},
-        std::pair{"qc.csv", quality_file(input, request)}}) {
-    if (std::string error = write_whole_file(dir + "/" + name, text, 0666); !error.empty()) {
+  // A year's tables are megabytes of text: made side by side.
+  const std::array<const char*, 6> names{"harmonics.csv", "estimates.csv", "rmse.csv",
+                                         "series.csv",    "qc.csv",        "fit_picture.csv"};
+  const std::array<std::function<std::string()>, names.size()> makers{
+      [&] { return harmonics_csv(fit); },
+      [&] { return estimates_csv(fit); },
+      [&] { return rmse_csv(fit); },
+      [&] { return series_csv(fit); },
+      [&] { return quality_file(input, request); },
+      [&] { return picture_csv(fit); }};
+  std::array<std::string, names.size()> texts;
+  for_each_job(names.size(), request.settings.jobs, [&](std::size_t k) { texts[k] = makers[k](); });
+  for (std::size_t k = 0; k + 1 < names.size(); ++k) {
+    if (std::string error = write_whole_file(dir + "/" + names[k], texts[k], 0666);
+        !error.empty()) {
       return error;
     }
   }
   const PictureChoice choice{input.pair};
   return write_study_files(
-      dir, {"fit_picture.csv", picture_csv(fit), "fit.gp",
-            fit_script(fit, request, choice, "fit_picture.csv", "fit.png", input.main.record),
-            "fit.png"});
+      dir,
+      {names.back(), std::move(texts.back()), "fit.gp",
+       fit_script(fit, request, choice, names.back(), "fit.png", input.main.record), "fit.png"});
 }
 
 int run_fit(FitOptions& options, const CLI::App& command) {
@@ -361,6 +373,12 @@ void add_evidence_options(CLI::App& command, FitOptions& o) {
                   "the neighbouring sensors whose formulas fit.png draws window by window "
                   "[default: the shallowest pair]")
       ->type_name("UPPER,LOWER");
+  command
+      .add_option("--jobs", o.request.settings.jobs,
+                  "threads the fit runs on (its windows, trial runs and tables side by side); "
+                  "the files are the same for any number [default: every core]")
+      ->type_name("N")
+      ->check(CLI::Range(1, 4096));
   add_dir_option(command, o.dir);
 }
 

@@ -331,6 +331,28 @@ TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
   }
 }
 
+// The windows and the grid's trial runs spread over threads: one thread
+// and two write the same files to the byte, console included.
+TEST(SoillabFit, AnyNumberOfJobsWritesTheSameFiles) {
+  const Month month;
+  const TempDir tmp;
+  write_file(tmp / "wide.csv", wide_csv(month).front().second);
+  std::vector<std::string> outputs;
+  for (const char* jobs : {"1", "2"}) {
+    const std::string dir = std::string("jobs") + jobs;
+    const auto result = run_program(
+        {soillab, "fit", "wide.csv", "--advection", "--jobs", jobs, "--dir", dir}, tmp.path);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    std::string all = std::regex_replace(result.out, std::regex(dir), "DIR");
+    for (const char* file : {"estimates.csv", "harmonics.csv", "qc.csv", "rmse.csv", "series.csv",
+                             "fit_picture.csv"}) {
+      all += read_file(tmp.path / dir / file);
+    }
+    outputs.push_back(all);
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+}
+
 TEST(SoillabFit, DayFirstDatesThatProveNothingNeedTheDateFormat) {
   const Month month;
   const int days = 12;  // no day above 12: 01/06/2016 could be 6 January
@@ -410,6 +432,7 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
       {head, {"--pair", "10,5"}, "--pair 10,5: give two neighbouring sensors"},
       {head, {"--qc", "maybe"}, "--qc: \"maybe\" is not a data-check mode: drop, flag or off"},
       {head, {"--frozen", "melt"}, "--frozen: \"melt\" is not a frozen-ground mode"},
+      {head, {"--jobs", "0"}, "--jobs: Value 0 not in range 1 to 4096"},
       {head, {"--frozen-below", "nan"}, "--frozen-below: \"nan\" is not a number"},
       {head, {"--decimal", ","}, "--decimal ',': the cells are separated by commas too"},
       {head,
