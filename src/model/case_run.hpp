@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 
 #include "model/soil_case.hpp"
 
@@ -15,6 +16,12 @@ struct StepView {
   const double* T = nullptr;   // numerical profile, T[0 … N+1] (°C)
   const double* Ta = nullptr;  // exact periodic state, Ta[0 … N+1] (°C)
   double surface_C = 0;        // the surface temperature, the periodic state at depth 0 (°C)
+  // A run whose soils hold water (nullptr and nan otherwise): each node's
+  // liquid part of its water and its ice content (cm³/cm³), [0 … N+1], and
+  // the depth of the deepest ice (ice_front_depth; nan when none) (cm).
+  const double* liquid = nullptr;
+  const double* ice = nullptr;
+  double ice_front_cm = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The largest |numerical − periodic state| of a run over the interior nodes

@@ -1,5 +1,6 @@
 #include "model/case_stepper.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,6 +54,37 @@ CaseStepper::CaseStepper(const SoilCase& c)
     periodic_profile(state_, c.dz, 0.0, T_);
   }
   periodic_profile(state_, c.dz, 0.0, Ta_);
+  if (case_holds_water(c)) {
+    wet_ = true;
+    water_ = layered_water_cells(case_column(c), setup_.N, c.dz);
+    H_ = column_enthalpy(water_, T_.data());
+    liquid_.resize(T_.size());
+    ice_.resize(T_.size());
+    phase_profile(water_, H_.data(), liquid_.data(), ice_.data());
+    ice_front_cm_ = ice_front_depth(water_, liquid_.data());
+    start_heat_ = column_heat(water_, H_.data(), liquid_.data());
+  }
+}
+
+void CaseStepper::step_water(StepBottom bottom) {
+  const StepHeat heat = advance_enthalpy(water_, enthalpy_, H_.data(), T_.data(), Ta_[0], bottom,
+                                         setup_.dt, case_.theta, case_.boundary);
+  energy_.top_J_cm2 += heat.top_J_cm2;
+  energy_.bottom_J_cm2 += heat.bottom_J_cm2;
+  energy_.most_iterations = std::max(energy_.most_iterations, heat.iterations);
+  energy_.unconverged_steps += heat.converged ? 0 : 1;
+  phase_profile(water_, H_.data(), liquid_.data(), ice_.data());
+  ice_front_cm_ = ice_front_depth(water_, liquid_.data());
+}
+
+EnergyBalance CaseStepper::energy() const {
+  EnergyBalance balance = energy_;
+  if (wet_) {
+    const ColumnHeat now = column_heat(water_, H_.data(), liquid_.data());
+    balance.sensible_J_cm2 = now.sensible_J_cm2 - start_heat_.sensible_J_cm2;
+    balance.latent_J_cm2 = now.latent_J_cm2 - start_heat_.latent_J_cm2;
+  }
+  return balance;
 }
 
 bool CaseStepper::advance(long long max_steps,
@@ -61,8 +93,14 @@ bool CaseStepper::advance(long long max_steps,
   for (long long k = 0; k < max_steps && !done_; ++k) {
     t_ = t_ + setup_.dt;
     periodic_profile(state_, case_.dz, t_, Ta_);
-    advance_column(cells_, workspace_, T_.data(), Ta_[0], step_bottom(case_, Ta_[N + 1]), setup_.dt,
-                   case_.theta, case_.boundary);
+    // A given bottom of a wet case is conduction's periodic state below the
+    // column: it must lie deeper than the frost reaches.
+    if (wet_) {
+      step_water(step_bottom(case_, Ta_[N + 1]));
+    } else {
+      advance_column(cells_, workspace_, T_.data(), Ta_[0], step_bottom(case_, Ta_[N + 1]),
+                     setup_.dt, case_.theta, case_.boundary);
+    }
     ++diff_.steps;
     track_difference(diff_, T_, Ta_, N, case_.dz, t_);
     if (t_ > setup_.tend - 24.0) {
@@ -83,5 +121,8 @@ StepView CaseStepper::view() const {
                   case_.dz,
                   T_.data(),
                   Ta_.data(),
-                  periodic_temperature(state_, 0.0, t_)};
+                  periodic_temperature(state_, 0.0, t_),
+                  wet_ ? liquid_.data() : nullptr,
+                  wet_ ? ice_.data() : nullptr,
+                  ice_front_cm_};
 }

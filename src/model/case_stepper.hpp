@@ -5,9 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "model/case_run.hpp"
+#include "model/enthalpy_step.hpp"
+#include "model/frozen_ground.hpp"
 #include "model/grid.hpp"
 #include "model/theta_step.hpp"
 
@@ -28,6 +31,12 @@ class CaseStepper {
   const CaseSetup& setup() const { return setup_; }
   const PeriodicState& state() const { return state_; }
   const Column& cells() const { return cells_; }
+  // A case whose soils hold water is stepped on enthalpy (advance_enthalpy);
+  // its cells' freezing curves, and its energy balance so far (zero for a
+  // dry case, which is stepped by advance_column as it always was).
+  bool holds_water() const { return wet_; }
+  const WaterColumn& water_cells() const { return water_; }
+  EnergyBalance energy() const;
 
  private:
   SoilCase case_;
@@ -39,4 +48,14 @@ class CaseStepper {
   RunDifference diff_;
   double t_ = 0.0;
   bool done_ = false;
+  // The water's state, when the soils hold water: the nodes' enthalpy,
+  // liquid part and ice, the heat at the start and what the faces passed.
+  void step_water(StepBottom bottom);
+  bool wet_ = false;
+  WaterColumn water_;
+  EnthalpyWorkspace enthalpy_;
+  std::vector<double> H_, liquid_, ice_;
+  double ice_front_cm_ = std::numeric_limits<double>::quiet_NaN();
+  ColumnHeat start_heat_;
+  EnergyBalance energy_;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 
+#include "model/freezing.hpp"
 #include "model/grid.hpp"
 #include "model/stability.hpp"
 #include "model/waves.hpp"
@@ -11,11 +13,22 @@
 
 namespace {
 
+// A soil's diffusivity (cm²/h), frozen or thawed, whichever is larger: ice
+// conducts better and stores less than water.
+double soil_kappa(double capacity, double conductivity, const Water& water) {
+  const double kappa = thermal_diffusivity(conductivity, capacity);
+  if (!holds_water(water)) {
+    return kappa;
+  }
+  return std::max(kappa, thermal_diffusivity(frozen_conductivity(conductivity, water),
+                                             frozen_capacity(capacity, water)));
+}
+
 // The largest diffusivity of the column's soils (cm²/h).
 double largest_kappa(const SoilCase& c) {
-  double kappa = thermal_diffusivity(c.conductivity, c.capacity);
+  double kappa = soil_kappa(c.capacity, c.conductivity, c.water);
   for (const SoilLayer& layer : c.layers) {
-    kappa = std::max(kappa, thermal_diffusivity(layer.conductivity, layer.capacity));
+    kappa = std::max(kappa, soil_kappa(layer.capacity, layer.conductivity, layer.water));
   }
   return kappa;
 }
@@ -67,12 +80,18 @@ Surface case_surface(const SoilCase& c) {
 
 LayeredColumn case_column(const SoilCase& c) {
   LayeredColumn column;
-  column.layers.push_back({0.0, c.capacity, c.conductivity, ""});
+  column.layers.push_back({0.0, c.capacity, c.conductivity, "", c.water});
   column.layers.insert(column.layers.end(), c.layers.begin(), c.layers.end());
   column.bottom_cm = node_count(c.depth, c.dz) * c.dz;
   column.bottom = c.bottom;
   column.bottom_C = c.bottom_C;
   return column;
+}
+
+bool case_holds_water(const SoilCase& c) {
+  return holds_water(c.water) ||
+         std::any_of(c.layers.begin(), c.layers.end(),
+                     [](const SoilLayer& layer) { return holds_water(layer.water); });
 }
 
 CaseSetup case_setup(const SoilCase& c) {
@@ -222,10 +241,81 @@ CaseProblem check_time_step(const SoilCase& c) {
   return {};
 }
 
+// One soil's water: each value, then the frozen soil its defaults make.
+// field(f) says where the front end names it (the top soil's own fields, or
+// its layers).
+CaseProblem check_soil_water(const Water& w, double capacity, double conductivity,
+                             const std::function<Fields(CaseField)>& field) {
+  if (!(std::isfinite(w.content) && w.content >= 0 && w.content <= 1)) {
+    return {field(CaseField::water),
+            short_number(w.content) + " is not a water content from 0 to 1"};
+  }
+  if (!std::isfinite(w.freezing_point_C)) {
+    return {field(CaseField::freezing_point),
+            short_number(w.freezing_point_C) + " is not a number"};
+  }
+  if (!(std::isfinite(w.freezing_range_C) && w.freezing_range_C >= 0)) {
+    return {field(CaseField::freezing_range),
+            short_number(w.freezing_range_C) + " is not a number from 0"};
+  }
+  for (const auto& [f, value] :
+       {std::pair{CaseField::frozen_capacity, w.frozen_capacity},
+        std::pair{CaseField::frozen_conductivity, w.frozen_conductivity}}) {
+    if (!(std::isfinite(value) && value >= 0)) {
+      return {field(f), short_number(value) + " is not a number above 0 (0: derived)"};
+    }
+  }
+  // How a soil without water freezes means nothing: given alone, it was
+  // meant for water forgotten.
+  const Water dry;
+  for (const auto& [f, value, none] :
+       {std::tuple{CaseField::freezing_point, w.freezing_point_C, dry.freezing_point_C},
+        std::tuple{CaseField::freezing_range, w.freezing_range_C, dry.freezing_range_C},
+        std::tuple{CaseField::frozen_capacity, w.frozen_capacity, dry.frozen_capacity},
+        std::tuple{CaseField::frozen_conductivity, w.frozen_conductivity,
+                   dry.frozen_conductivity}}) {
+    if (!holds_water(w) && value != none) {
+      return {field(f), short_number(value) +
+                            " is given for a soil that holds no water to freeze; give its water "
+                            "content as well"};
+    }
+  }
+  if (holds_water(w) && !positive(frozen_capacity(capacity, w))) {
+    return {field(CaseField::frozen_capacity),
+            "the frozen soil's capacity comes to " + short_number(frozen_capacity(capacity, w)) +
+                " J/(cm³·K) from a capacity of " + short_number(capacity) +
+                " and a water content of " + short_number(w.content) + "; give it"};
+  }
+  if (holds_water(w) && !positive(frozen_conductivity(conductivity, w))) {
+    return {field(CaseField::frozen_conductivity),
+            "the frozen soil's conductivity comes to " +
+                short_number(frozen_conductivity(conductivity, w))};
+  }
+  return {};
+}
+
+CaseProblem check_water(const SoilCase& c) {
+  if (CaseProblem p = check_soil_water(c.water, c.capacity, c.conductivity,
+                                       [](CaseField f) { return Fields{f}; });
+      !p.empty()) {
+    return p;
+  }
+  for (const SoilLayer& layer : c.layers) {
+    if (CaseProblem p = check_soil_water(layer.water, layer.capacity, layer.conductivity,
+                                         [](CaseField) { return Fields{CaseField::layers}; });
+        !p.empty()) {
+      p.reason = "a layer from " + short_number(layer.top_cm) + " cm: " + p.reason;
+      return p;
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 CaseProblem check_case(const SoilCase& c) {
-  for (const auto check : {check_values, check_grid, check_soils, check_layers, check_time_step}) {
+  for (const auto check :
+       {check_values, check_grid, check_soils, check_layers, check_water, check_time_step}) {
     if (CaseProblem problem = check(c); !problem.empty()) {
       return problem;
     }

@@ -45,6 +45,10 @@ struct SoilCase {
   double bottom_C = 0;                    // the held temperature, BottomKind::fixed (°C)
   StartKind start = StartKind::periodic;
   double initial_C = 0;  // the uniform start (°C), StartKind::uniform
+
+  // The water the top soil holds (a layer's is its own); none: conduction
+  // alone, as soiltemp.
+  Water water;
 };
 
 // The surface wave of a case.
@@ -59,7 +63,8 @@ struct CaseSetup {
   double kappa = 0;  // thermal diffusivity of the top soil (cm²/h)
   int N = 0;         // interior nodes
   double dt = 0;     // time step (h)
-  // κ·dt/dz² of the top soil, and of the most diffusive soil of the column,
+  // κ·dt/dz² of the top soil, and of the most diffusive soil of the column
+  // (frozen or thawed, for a soil holding water),
   // as the case sets them: the rounded dt would give a hair more or less,
   // enough to tip a case at the stability limit.
   double mesh_ratio = 0;
@@ -75,6 +80,10 @@ inline constexpr int max_case_nodes = 100'000'000;
 
 // Most steps a run may take.
 inline constexpr long long max_run_steps = 10'000'000;
+
+// True when some soil of the case holds water: it is stepped on enthalpy
+// (enthalpy_step.hpp); otherwise by advance_column, as it always was.
+bool case_holds_water(const SoilCase& c);
 
 // The derived quantities of a case (steps counted with the same additions
 // the run makes).
@@ -94,6 +103,12 @@ enum class CaseField {
   days,
   layers,
   soils,  // the column's soils together: the most diffusive sets the mesh ratio
+  // The top soil's water (Water's fields); a layer's water is CaseField::layers.
+  water,
+  freezing_point,
+  freezing_range,
+  frozen_capacity,
+  frozen_conductivity,
 };
 
 // What makes a case impossible to run: the fields that cause it, and why

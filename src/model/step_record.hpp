@@ -11,6 +11,9 @@ struct ProfileRow {
   double depth_cm = 0;       // depth below the surface (cm)
   double numerical_C = 0;    // temperature of the numerical scheme (°C)
   double closed_form_C = 0;  // closed-form temperature (°C)
+  // Ice content (cm³ of ice per cm³ of soil) of a run whose soils hold
+  // water; nan for a dry run.
+  double ice = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The heat flux through one cell face at one time.

@@ -24,14 +24,6 @@ void solve_tridiagonal(TridiagonalRows s, double* x, int start, int end) {
   }
 }
 
-namespace {
-
-// T[N+1] = offset + slope·T[N]: how the node below the column follows.
-struct BottomLink {
-  double offset = 0;
-  double slope = 0;
-};
-
 BottomLink bottom_link(StepBottom bottom) {
   switch (bottom.kind) {
     case BottomKind::no_flux:
@@ -45,6 +37,8 @@ BottomLink bottom_link(StepBottom bottom) {
   }
   return {bottom.value, 0.0};
 }
+
+namespace {
 
 void set_bottom(double* T, int N, BottomLink link) {
   T[N + 1] = link.slope == 0.0 ? link.offset : link.offset + link.slope * T[N];

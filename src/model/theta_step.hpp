@@ -41,6 +41,17 @@ struct StepBottom {
   double value = 0;
 };
 
+// T[N+1] = offset + slope·T[N]: how the node below the column follows the
+// last one (slope 0: it is given).
+struct BottomLink {
+  double offset = 0;
+  double slope = 0;
+};
+
+// The link of a step's bottom: given (offset its value), no flux (T[N+1] =
+// T[N]) or its face held (T[N+1] = 2·value − T[N]).
+BottomLink bottom_link(StepBottom bottom);
+
 // Advances T[0 … N+1] by one step of length dt (h) with weight theta on the
 // new time: T[0] becomes top (°C), and T[N+1] as bottom says. Rebuilds rows
 // 1 … N of rows (nothing else of them); on one uniform soil with a given

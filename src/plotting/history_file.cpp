@@ -1,5 +1,6 @@
 #include "plotting/history_file.hpp"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -13,8 +14,10 @@ bool blown_up(const std::string& field) {
   return field == "nan" || field == "inf" || field == "-inf" || field == "-nan";
 }
 
-// A row: step,time_h,depth_cm,numerical_C,closed_form_C.
-std::string add_history_row(const std::string& line, std::vector<StepRecord>& steps) {
+// A row: step,time_h,depth_cm,numerical_C,closed_form_C, and ice_content
+// when the file has it (columns fields).
+std::string add_history_row(const std::string& line, std::size_t columns,
+                            std::vector<StepRecord>& steps) {
   std::vector<double> fields;
   std::stringstream in(line);
   for (std::string field; std::getline(in, field, ',');) {
@@ -25,8 +28,9 @@ std::string add_history_row(const std::string& line, std::vector<StepRecord>& st
     }
     fields.push_back(*value);
   }
-  if (fields.size() != 5) {
-    return "expected 5 fields, found " + std::to_string(fields.size());
+  if (fields.size() != columns) {
+    return "expected " + std::to_string(columns) + " fields, found " +
+           std::to_string(fields.size());
   }
   const int step = static_cast<int>(fields[0]);
   if (steps.empty() || steps.back().step != step) {
@@ -36,18 +40,27 @@ std::string add_history_row(const std::string& line, std::vector<StepRecord>& st
     steps.push_back(std::move(record));
   }
   steps.back().rows.push_back({fields[2], fields[3], fields[4]});
+  if (columns == 6) {
+    steps.back().rows.back().ice = fields[5];
+  }
   return {};
 }
 
 }  // namespace
 
 std::string history_csv(const std::vector<StepRecord>& steps) {
-  std::string out = std::string(history_header) + "\n";
+  const bool ice =
+      !steps.empty() && !steps.front().rows.empty() && !std::isnan(steps.front().rows[0].ice);
+  std::string out = history_header;
+  if (ice) out.append(",").append(history_ice_column);
+  out += '\n';
   for (const auto& step : steps) {
     const std::string prefix = std::to_string(step.step) + "," + exact_number(step.time_h) + ",";
     for (const auto& row : step.rows) {
       out += prefix + exact_number(row.depth_cm) + "," + exact_number(row.numerical_C) + "," +
-             exact_number(row.closed_form_C) + "\n";
+             exact_number(row.closed_form_C);
+      if (ice) out.append(",").append(exact_number(row.ice));
+      out += '\n';
     }
   }
   return out;
@@ -59,11 +72,13 @@ std::string read_history(const std::string& path, std::vector<StepRecord>& steps
     return path + ": cannot be read (is it a run directory of soillab run or soilview?)";
   }
   std::string line;
-  if (!std::getline(in, line) || line != history_header) {
+  const std::string wet_header = std::string(history_header) + "," + history_ice_column;
+  if (!std::getline(in, line) || (line != history_header && line != wet_header)) {
     return path + ":1: not the header of a run's history.csv";
   }
+  const std::size_t columns = line == wet_header ? 6 : 5;
   for (int number = 2; std::getline(in, line); ++number) {
-    if (std::string error = add_history_row(line, steps); !error.empty()) {
+    if (std::string error = add_history_row(line, columns, steps); !error.empty()) {
       return path + ":" + std::to_string(number) + ": " += error;
     }
   }

@@ -7,11 +7,13 @@
 
 #include "model/step_record.hpp"
 
-// Its header line, without the line feed.
+// Its header line, without the line feed; a run whose soils hold water
+// adds each node's ice content (cm³/cm³).
 inline constexpr const char* history_header = "step,time_h,depth_cm,numerical_C,closed_form_C";
+inline constexpr const char* history_ice_column = "ice_content";
 
 // The file's text: the header, then one row per step and depth, every
-// number in its shortest exact form.
+// number in its shortest exact form; the ice column when the rows hold ice.
 std::string history_csv(const std::vector<StepRecord>& steps);
 
 // Reads the history.csv at path into steps. Returns "" or one line naming

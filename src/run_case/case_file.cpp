@@ -19,6 +19,7 @@ constexpr const char* derived_key = "derived";
 
 json value_of(const RunOption& row, const RunOptions& o) {
   return std::visit(Overloaded{[&](double SoilCase::*m) { return json(o.lab_case.*m); },
+                               [&](double Water::*m) { return json(o.lab_case.water.*m); },
                                [&](std::string RunOptions::*m) { return json(o.*m); },
                                [&](std::vector<std::string> RunOptions::*m) { return json(o.*m); },
                                [&](bool RunOptions::*m) { return json(o.*m); }},

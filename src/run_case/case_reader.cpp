@@ -85,6 +85,7 @@ std::string CaseReader::read(const std::string& name, const std::string& word) {
 void CaseReader::store(const RunOption& row, const std::string& word) {
   RunOptions& o = options_;
   std::visit(Overloaded{[&](double SoilCase::*m) { o.lab_case.*m = *read_finite_number(word); },
+                        [&](double Water::*m) { o.lab_case.water.*m = *read_finite_number(word); },
                         [&](std::string RunOptions::*m) { o.*m = word; },
                         [&](std::vector<std::string> RunOptions::*m) { (o.*m).push_back(word); },
                         [&](bool RunOptions::*m) { o.*m = true; }},

@@ -38,15 +38,25 @@ CLI::Validator layer_check() {
         }
         // A word where a soil goes, after a good depth: an unknown soil.
         const std::size_t colon = text.find(':');
-        const std::string soil = colon == std::string::npos ? "" : text.substr(colon + 1);
+        const std::string rest = colon == std::string::npos ? "" : text.substr(colon + 1);
+        const std::string soil = rest.substr(0, rest.find(':'));
         if (colon != std::string::npos && read_finite_number(text.substr(0, colon)) == 0.0) {
           const Soil* named = find_soil(soil);
           return in_quotes(text) + ": the soil from 0 cm is the surface soil; give it as " +
                  (named != nullptr ? "--soil " + named->name : "--capacity and --conductivity");
         }
-        if (read_finite_number(text.substr(0, colon)).value_or(0) > 0 && !soil.empty() &&
-            soil.find(',') == std::string::npos && !read_finite_number(soil)) {
+        const bool good_depth = read_finite_number(text.substr(0, colon)).value_or(0) > 0;
+        if (good_depth && !soil.empty() && soil.find(',') == std::string::npos &&
+            !read_finite_number(soil) && find_soil(soil) == nullptr) {
           return in_quotes(text) + ": " + soil + " is not a built-in soil (" + soil_names() + ")";
+        }
+        if (good_depth && rest.find(':') != std::string::npos) {
+          std::string names;
+          for (const auto& [name, member] : water_option_names()) {
+            names += (names.empty() ? "" : ", ") + name;
+          }
+          return in_quotes(text) + ": after the soil come its water's numbers as :NAME=NUMBER, " +
+                 "each name once, one of " + names;
         }
         return in_quotes(text) + " is not DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY";
       },
@@ -63,6 +73,16 @@ std::vector<std::string> soil_name_list() {
 
 bool always(const RunOptions&) {
   return true;
+}
+
+// Any finite number: what a value may be is the case's own check
+// (check_case), which says it in the model's words.
+CLI::Validator finite_number() {
+  return CLI::Validator(
+      [](std::string& text) {
+        return read_finite_number(text) ? std::string() : in_quotes(text) + " is not a number";
+      },
+      "", "a number");
 }
 
 // A number of the case, shown with its default, checked by check.
@@ -106,6 +126,38 @@ void add_soil_rows(std::vector<RunOption>& rows) {
                         "conductivity (J/(cm·h·K))", &SoilCase::conductivity, number_above_zero,
                         CaseField::conductivity));
   rows.back().in_case = [](const RunOptions& o) { return o.soil.empty() || o.conductivity_given; };
+}
+
+// The top soil's water and how it freezes; case.json holds them for a soil
+// that holds water (check_case refuses them without it).
+void add_water_rows(std::vector<RunOption>& rows) {
+  const auto water = [&](std::string name, std::string value_name, std::string help,
+                         std::string label, double Water::*member, CaseField field) {
+    rows.push_back({std::move(name), std::move(value_name), std::move(help), std::move(label),
+                    member, finite_number, true, field,
+                    [](const RunOptions& o) { return holds_water(o.lab_case.water); }, "", {}});
+  };
+  water("water", "THETA",
+        "volumetric water content θw (cm³/cm³) of the top soil, which freezes with its latent "
+        "heat (334 J/g); 0: a dry soil, conduction alone",
+        "water content θw (cm³/cm³)", &Water::content, CaseField::water);
+  rows.back().show_default = false;
+  water("freezing-point", "C", "temperature (°C) at and above which all the water is liquid",
+        "freezing point (°C)", &Water::freezing_point_C, CaseField::freezing_point);
+  water("freezing-range", "C",
+        "degrees below the freezing point over which the water freezes, its liquid part "
+        "falling linearly; 0: all of it at the freezing point",
+        "freezing range (°C)", &Water::freezing_range_C, CaseField::freezing_range);
+  water("frozen-capacity", "NUMBER",
+        "frozen soil's heat capacity (J/(cm³·K)); 0: the water's as ice, C + θw·ρw·(c_ice − "
+        "c_water)",
+        "frozen heat capacity (J/(cm³·K), 0 derived)", &Water::frozen_capacity,
+        CaseField::frozen_capacity);
+  water("frozen-conductivity", "NUMBER",
+        "frozen soil's conductivity (J/(cm·h·K)); 0: the geometric-mean rule, "
+        "λ·(λ_ice/λ_water)^θw",
+        "frozen conductivity (J/(cm·h·K), 0 derived)", &Water::frozen_conductivity,
+        CaseField::frozen_conductivity);
 }
 
 // The weight and one of three ways to set the time step; case.json holds
@@ -196,8 +248,10 @@ void add_surface_rows(std::vector<RunOption>& rows) {
 void add_column_rows(std::vector<RunOption>& rows) {
   rows.push_back({"layer",
                   "DEPTH:SOIL",
-                  "from DEPTH (cm) down, another soil: DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY; "
-                  "repeat for more, depths increasing",
+                  "from DEPTH (cm) down, another soil: DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY, "
+                  "then its own water if it holds any, as the water options name it "
+                  "(10:clay-saturated:water=0.3:freezing-range=1); repeat for more, depths "
+                  "increasing",
                   "layers",
                   &RunOptions::layers,
                   layer_check,
@@ -302,7 +356,7 @@ void add_run_rows(std::vector<RunOption>& rows) {
 
 std::vector<RunOption> make_table() {
   std::vector<RunOption> rows;
-  for (const auto add : {add_soil_rows, add_scheme_rows, add_grid_rows, add_surface_rows,
+  for (const auto add : {add_soil_rows, add_water_rows, add_scheme_rows, add_grid_rows, add_surface_rows,
                          add_column_rows, add_report_rows, add_run_rows}) {
     add(rows);
   }
@@ -331,11 +385,54 @@ std::string default_word(const RunOption& row) {
   const RunOptions defaults;
   return std::visit(
       Overloaded{[&](double SoilCase::*m) { return exact_number(defaults.lab_case.*m); },
+                 [&](double Water::*m) { return exact_number(defaults.lab_case.water.*m); },
                  [&](std::string RunOptions::*m) { return defaults.*m; },
                  [&](std::vector<std::string> RunOptions::*) { return std::string(); },
                  [&](bool RunOptions::*) { return std::string(); }},
       row.target);
 }
+
+const std::vector<std::pair<std::string, double Water::*>>& water_option_names() {
+  static const std::vector<std::pair<std::string, double Water::*>> names = [] {
+    std::vector<std::pair<std::string, double Water::*>> list;
+    for (const RunOption& row : run_option_table()) {
+      if (const auto* member = std::get_if<double Water::*>(&row.target)) {
+        list.emplace_back(row.name, *member);
+      }
+    }
+    return list;
+  }();
+  return names;
+}
+
+namespace {
+
+// A layer's water after its soil: ":water=0.3:freezing-range=1", each name
+// one of the water options' at most once; false when a part is not.
+bool read_layer_water(const std::string& text, Water& water) {
+  std::vector<std::string> seen;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = std::min(text.find(':', at + 1), text.size());
+    const std::string part = text.substr(at + 1, end - at - 1);
+    const std::size_t equals = part.find('=');
+    const auto value = read_finite_number(part.substr(equals == std::string::npos ? part.size()
+                                                                                  : equals + 1));
+    const std::string name = part.substr(0, equals);
+    const auto& names = water_option_names();
+    const auto known = std::find_if(names.begin(), names.end(),
+                                    [&](const auto& entry) { return entry.first == name; });
+    if (text[at] != ':' || !value || known == names.end() ||
+        std::find(seen.begin(), seen.end(), name) != seen.end()) {
+      return false;
+    }
+    water.*(known->second) = *value;
+    seen.push_back(name);
+    at = end;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool read_layer(const std::string& text, SoilLayer& layer) {
   const std::size_t colon = text.find(':');
@@ -343,13 +440,14 @@ bool read_layer(const std::string& text, SoilLayer& layer) {
     return false;
   }
   const auto depth = read_finite_number(text.substr(0, colon));
-  const std::string soil = text.substr(colon + 1);
-  if (!depth || *depth <= 0) {
+  const std::size_t water_at = std::min(text.find(':', colon + 1), text.size());
+  const std::string soil = text.substr(colon + 1, water_at - colon - 1);
+  Water water;
+  if (!depth || *depth <= 0 || !read_layer_water(text.substr(water_at), water)) {
     return false;
   }
-  layer.top_cm = *depth;
   if (const Soil* named = find_soil(soil); named != nullptr) {
-    layer = {*depth, named->capacity, named->conductivity, named->name};
+    layer = {*depth, named->capacity, named->conductivity, named->name, water};
     return true;
   }
   const std::size_t comma = soil.find(',');
@@ -359,7 +457,7 @@ bool read_layer(const std::string& text, SoilLayer& layer) {
   if (!capacity || !conductivity || *capacity <= 0 || *conductivity <= 0) {
     return false;
   }
-  layer = {*depth, *capacity, *conductivity, ""};
+  layer = {*depth, *capacity, *conductivity, "", water};
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -35,16 +36,17 @@ struct RunOptions {
       name_of(bottom_names, BottomKind::given)};  // --bottom: a name or a temperature
   std::string initial{
       name_of(start_names, StartKind::periodic)};  // --initial: a name or a temperature
-  std::vector<std::string> layers;  // --layer DEPTH:SOIL or DEPTH:CAPACITY,CONDUCTIVITY
+  std::vector<std::string> layers;  // --layer DEPTH:SOIL[:water=θ…] or DEPTH:CAPACITY,CONDUCTIVITY[…]
   std::string case_file;            // --case FILE, "" when not given
   std::string settle = "0.1";       // --settle C: the settling measure's tolerance (°C)
   std::string depths;  // --depths LIST: the report's time panel depths (cm), "" default
 };
 
-// Where an option's value goes: a number of the case, a word or a list of
-// words of the options, or a flag.
-using RunOptionTarget = std::variant<double SoilCase::*, std::string RunOptions::*,
-                                     std::vector<std::string> RunOptions::*, bool RunOptions::*>;
+// Where an option's value goes: a number of the case or of its top soil's
+// water, a word or a list of words of the options, or a flag.
+using RunOptionTarget =
+    std::variant<double SoilCase::*, double Water::*, std::string RunOptions::*,
+                 std::vector<std::string> RunOptions::*, bool RunOptions::*>;
 
 // One callable of several lambdas, for std::visit on a RunOptionTarget.
 template <class... Fs>
@@ -102,6 +104,13 @@ std::string soil_label(const RunOptions& options, const SoilCase& c);
 // column's soils together.
 std::string option_of_field(CaseField field);
 
-// A layer as --layer gives it, "DEPTH:SOIL" or "DEPTH:CAPACITY,CONDUCTIVITY";
-// false when the text is neither (or names no built-in soil).
+// A layer as --layer gives it, "DEPTH:SOIL" or "DEPTH:CAPACITY,CONDUCTIVITY",
+// each optionally followed by its water as the top soil's options name it,
+// ":water=0.3:freezing-range=1"; false when the text is none of these (or
+// names no built-in soil). Each number is checked with the case
+// (check_case), as the top soil's are.
 bool read_layer(const std::string& text, SoilLayer& layer);
+
+// The water options' names and the field of Water each sets, in the
+// table's order: "water", "freezing-point", …
+const std::vector<std::pair<std::string, double Water::*>>& water_option_names();

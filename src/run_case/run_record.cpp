@@ -62,7 +62,9 @@ RunRecorder::RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::str
       watch_from_h_(last_period_start(c, stepper.setup())),
       range_length_h_(report_period_h(c, stepper.setup())),
       interfaces_(stepper.state(), stepper.cells(), watch_from_h_),
-      coldest_(stepper.setup().N) {
+      coldest_(stepper.setup().N),
+      frozen_(stepper.setup().N),
+      start_front_cm_(stepper.view().ice_front_cm) {
   const CaseSetup& setup = stepper.setup();
   RunOutcome& o = run_.outcome;
   o.soil_label = std::move(soil_label);
@@ -79,6 +81,7 @@ void RunRecorder::record(const StepView& view) {
   RunOutcome& o = run_.outcome;
   o.final_time_h = view.time_h;
   coldest_.follow(view);
+  frozen_.follow(view);
   if (twin_) {
     twin_->follow(view);
   }
@@ -111,6 +114,11 @@ void RunRecorder::finish() {
   o.frost = coldest_.frost();
   o.periodic_frost_cm = periodic_frost_depth(stepper_.state(), stepper_.state().column.bottom_cm);
   o.interfaces_from_h = watch_from_h_;
+  if (stepper_.holds_water()) {
+    o.frozen = FrozenOutcome{frozen_.deepest_front_cm(), frozen_.deepest_front_h(),
+                             frozen_.frozen_hours(), frozen_.ice_hours(), stepper_.energy(),
+                             start_front_cm_};
+  }
 }
 
 RunRecord record_run(const SoilCase& c, const std::string& soil_label, double settle_C) {

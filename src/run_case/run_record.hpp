@@ -58,6 +58,8 @@ class RunRecorder {
   double range_length_h_;  // the report's period
   InterfaceWatch interfaces_;
   ColdestTracker coldest_;
+  FrozenGroundTracker frozen_;
+  double start_front_cm_;  // the start's deepest ice
 };
 
 // Runs a checked case to its end, recording it.

@@ -25,9 +25,46 @@ std::pair<std::string, std::string> told_apart(double a, double b) {
 }
 
 std::string layer_name(const SoilLayer& layer) {
-  return layer.name.empty() ? "capacity " + short_number(layer.capacity) + ", conductivity " +
-                                  short_number(layer.conductivity)
-                            : layer.name;
+  const std::string water =
+      holds_water(layer.water) ? ", water " + short_number(layer.water.content) : "";
+  return (layer.name.empty() ? "capacity " + short_number(layer.capacity) + ", conductivity " +
+                                   short_number(layer.conductivity)
+                             : layer.name) +
+         water;
+}
+
+// A soil's water and how it freezes: "θw 0.3, freezing at 0 °C (all at
+// once), latent heat 100.2 J/cm³; frozen: capacity …, conductivity …".
+std::string water_text(const Water& w, double capacity, double conductivity) {
+  const PhaseCell cell = phase_cell(capacity, conductivity, w);
+  std::ostringstream out;
+  out << "θw " << w.content << ", freezing at " << w.freezing_point_C << " °C ";
+  if (w.freezing_range_C > 0) {
+    out << "over " << w.freezing_range_C << " °C below it (liquid part falling linearly)";
+  } else {
+    out << "(all at once)";
+  }
+  out << ", latent heat " << short_number(cell.latent, 4) << " J/cm³; frozen: capacity "
+      << short_number(cell.frozen_capacity, 4) << " J/(cm³·K)"
+      << (w.frozen_capacity > 0 ? " (given)" : " (the water as ice)") << ", conductivity "
+      << short_number(cell.frozen_conductivity, 4) << " J/(cm·h·K)"
+      << (w.frozen_conductivity > 0 ? " (given)" : " (geometric mean with ice)");
+  return out.str();
+}
+
+// The water of each soil that holds any.
+std::string water_lines(const SoilCase& c) {
+  std::ostringstream out;
+  if (holds_water(c.water)) {
+    out << "water: " << water_text(c.water, c.capacity, c.conductivity) << '\n';
+  }
+  for (const SoilLayer& layer : c.layers) {
+    if (holds_water(layer.water)) {
+      out << "water of the layer from " << layer.top_cm
+          << " cm: " << water_text(layer.water, layer.capacity, layer.conductivity) << '\n';
+    }
+  }
+  return out.str();
 }
 
 // What differs from soiltemp's own case besides the soil and the grid: the
@@ -101,6 +138,80 @@ std::string frost_line(const SoilCase& c, const RunOutcome& outcome) {
   }
   return "0 °C: reached down to " + short_number(frost.depth_cm, 4) +
          " cm (t = " + short_number(frost.time_h) + " h)" + closed_form + "\n";
+}
+
+// How long ice lay at a few round depths down to the deepest front: the
+// node nearest each.
+std::string frozen_days_line(const FrozenOutcome& f, const CaseSetup& s, double dz) {
+  std::ostringstream out;
+  out << "frozen days (ice in the node):";
+  int last = 0;
+  for (const double depth : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000}) {
+    const int i = std::clamp(static_cast<int>(std::lround(depth / dz + 0.5)), 1, s.N);
+    if (i == last || f.frozen_h[static_cast<std::size_t>(i)] <= 0) continue;
+    out << (last == 0 ? " " : ", ") << short_number(f.frozen_h[static_cast<std::size_t>(i)] / 24, 4)
+        << " at " << short_number(node_depth(i, dz), 4) << " cm";
+    last = i;
+  }
+  out << (last == 0 ? " none" : "") << "; ice somewhere in the column for "
+      << short_number(f.ice_h / 24, 4) << " days\n";
+  return out.str();
+}
+
+// The run's energy: what the faces passed against the change of sensible
+// and latent heat, and what the steps leave unaccounted.
+std::string energy_line(const EnergyBalance& e) {
+  const double scale = std::max({std::fabs(e.top_J_cm2), std::fabs(e.bottom_J_cm2),
+                                 std::fabs(e.sensible_J_cm2), std::fabs(e.latent_J_cm2)});
+  std::ostringstream out;
+  out << "energy balance: " << short_number(e.top_J_cm2, 6)
+      << " J/cm² in through the surface, " << short_number(e.bottom_J_cm2, 6)
+      << " J/cm² out through the bottom; change of sensible heat " << short_number(e.sensible_J_cm2, 6)
+      << " J/cm², of latent heat " << short_number(e.latent_J_cm2, 6) << " J/cm²; unaccounted "
+      << short_number(e.error(), 3) << " J/cm² (relative " << short_number(e.error() / scale, 3)
+      << ")\nsolve: at most " << e.most_iterations << " Newton iterations a step; "
+      << (e.unconverged_steps == 0 ? std::string("every step converged")
+                                   : std::to_string(e.unconverged_steps) +
+                                         " steps stopped above the tolerance")
+      << '\n';
+  return out.str();
+}
+
+// A wet run's frozen ground; a dry run that froze is told that its frost
+// depth is conduction's alone.
+std::string frozen_lines(const SoilCase& c, const CaseSetup& s, const RunOutcome& outcome) {
+  if (!outcome.frozen) {
+    const bool froze = std::isfinite(outcome.frost.depth_cm) || outcome.frost.soil_froze;
+    return froze ? "latent heat left out: the soil holds no water, so its frost depth is "
+                   "conduction's alone and too deep for a moist soil; add --water θ (e.g. "
+                   "--water 0.3, a layer's as 10:clay-saturated:water=0.3) to freeze its water\n"
+                 : "";
+  }
+  const FrozenOutcome& f = *outcome.frozen;
+  std::ostringstream out;
+  if (!std::isnan(f.start_front_cm)) {
+    out << "ice at the start: down to " << short_number(f.start_front_cm, 4)
+        << " cm, the start's temperatures frozen with their latent heat, which the ground keeps "
+           "long"
+        << (c.start == StartKind::periodic
+                ? "; conduction's periodic state is no start for frozen ground: --initial C "
+                  "(the surface's mean) starts it unfrozen"
+                : "")
+        << '\n';
+  }
+  out << "frost depth with latent heat: ";
+  if (std::isnan(f.deepest_cm)) {
+    out << "no ice formed\n";
+  } else {
+    out << "ice down to " << short_number(f.deepest_cm, 4) << " cm (t = " << short_number(f.deepest_h)
+        << " h); conduction alone, the periodic state without latent heat, "
+        << (std::isnan(outcome.periodic_frost_cm)
+                ? std::string("stays above 0 °C")
+                : "reaches 0 °C down to " + short_number(outcome.periodic_frost_cm, 4) + " cm")
+        << '\n'
+        << frozen_days_line(f, s, c.dz);
+  }
+  return out.str() + energy_line(f.energy);
 }
 
 // The order in time theory expects, and how to get the second at θ = 1/2.
@@ -215,6 +326,7 @@ StepRecord step_record(const StepView& view, int node_stride) {
   record.rows.reserve(static_cast<std::size_t>(recorded_rows_per_step(view.N, node_stride)));
   const auto add = [&](int i) {
     record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]});
+    if (view.ice != nullptr) record.rows.back().ice = view.ice[i];
   };
   for (int i = 1; i <= view.N; i += node_stride) {
     add(i);
@@ -250,10 +362,12 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
       << "grid: N = " << s.N << (s.N == 1 ? " interior node" : " interior nodes")
       << ", dz = " << c.dz << " cm, column " << c.depth << " cm\n"
       << "time step dt: " << s.dt << " h; mesh ratio r = κ·dt/dz²: " << s.mesh_ratio << '\n'
+ << water_lines(c)
       << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
       << name_of(boundary_names, c.boundary) << " boundary treatment" << time_order_text(c) << "\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
-  out << wave_lines(c) << frost_line(c, outcome) << interface_lines(c, outcome);
+  out << wave_lines(c) << frost_line(c, outcome) << frozen_lines(c, s, outcome)
+      << interface_lines(c, outcome);
   out << "largest |numerical - closed form| over every interior node: ";
   if (std::isfinite(d.max_abs_C)) {
     out << d.max_abs_C << " °C at " << d.depth_cm << " cm, t = " << d.time_h << " h\n";

@@ -13,6 +13,7 @@
 
 #include "model/accuracy.hpp"
 #include "model/case_run.hpp"
+#include "model/frozen_ground.hpp"
 #include "model/interface_flux.hpp"
 #include "model/profile.hpp"
 #include "model/settling.hpp"
@@ -42,6 +43,20 @@ bool is_recorded(long long step, long long stride, long long last_step);
 // value itself for a held bottom, the deepest node's for a closed one).
 StepRecord step_record(const StepView& view, int node_stride = 1);
 
+// What a run whose soils hold water tells of its frozen ground: how deep
+// the ice reached and when, how long each node held ice, and the energy
+// balance of the whole run.
+struct FrozenOutcome {
+  double deepest_cm = std::numeric_limits<double>::quiet_NaN();  // nan: no ice ever
+  double deepest_h = std::numeric_limits<double>::quiet_NaN();
+  std::vector<double> frozen_h;  // hours node i held ice, i = 1 … N ([0] unused)
+  double ice_h = 0;              // hours some node held ice
+  EnergyBalance energy;
+  // The deepest ice of the start (nan: none): conduction's periodic state
+  // below 0 °C frozen with its latent heat, which it then keeps long.
+  double start_front_cm = std::numeric_limits<double>::quiet_NaN();
+};
+
 // What the run's summary tells besides the case itself.
 struct RunOutcome {
   std::string soil_label;    // "reference", "sand-dry", "sand-dry, --capacity given", "custom"
@@ -62,6 +77,9 @@ struct RunOutcome {
   // soils, over the steps from interfaces_from_h on (the last daily period).
   std::vector<InterfaceSwing> interfaces;
   double interfaces_from_h = 0;
+  // A run whose soils hold water: its ice and energy balance; none for a
+  // dry run, whose summary then says when latent heat was left out.
+  std::optional<FrozenOutcome> frozen;
 };
 
 // Whether the case's scheme is stable in theory, and why: "yes: θ >= 0.5 is

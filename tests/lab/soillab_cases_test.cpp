@@ -3,6 +3,7 @@
 // anything is written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -207,6 +208,85 @@ TEST(Cases, ALayerFaceIsNamedAtOneDepth) {
   const std::string profiles = read_file(tmp.path / "run" / "profiles.csv");
   EXPECT_EQ(profiles.rfind("time_h,T0cm,T0.15cm,T0.45cm,T0.75cm,", 0), 0u);
   EXPECT_EQ(profiles.find("0.44999999999999996"), std::string::npos);
+}
+
+// The same cold climate on a wet soil (θw = 0.3), started unfrozen at the
+// surface's mean (conduction's periodic state would start it with ice that
+// latent heat keeps): latent heat holds the frost
+// well above conduction's, near Stefan's estimate, worked out here from the
+// surface's freezing index alone: z = √(2·λ_frozen·F/L), an upper bound, as it
+// leaves out the sensible heat and the heat the warmer ground below brings.
+// The dry run says that it left latent heat out; history.csv gains the ice.
+TEST(Cases, LatentHeatHoldsAColdClimatesFrostNearStefansEstimate) {
+  const TempDir tmp;
+  const std::vector<std::string> cold = {soillab,  "run",    "--mean",  "2",   "--swing",
+                                         "4",      "--annual-swing",    "10",  "--days",
+                                         "730",    "--dt",   "2",       "--depth", "600",
+                                         "--dz",   "5",   "--initial",  "2"};
+  auto dry_args = cold;
+  dry_args.insert(dry_args.end(), {"--dir", "dry"});
+  auto wet_args = cold;
+  wet_args.insert(wet_args.end(), {"--water", "0.3", "--dir", "wet"});
+  const auto dry = run_program(dry_args, tmp.path);
+  const auto wet = run_program(wet_args, tmp.path);
+  ASSERT_EQ(dry.exit_code, 0) << dry.err;
+  ASSERT_EQ(wet.exit_code, 0) << wet.err;
+  const auto number_after = [](const std::string& text, const std::string& label) {
+    const std::size_t at = text.find(label);
+    return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + label.size()));
+  };
+  EXPECT_NE(dry.out.find("latent heat left out"), std::string::npos) << dry.out;
+  EXPECT_NE(dry.out.find("add --water"), std::string::npos) << dry.out;
+  EXPECT_EQ(wet.out.find("latent heat left out"), std::string::npos) << wet.out;
+
+  // The surface's freezing index over one year (°C·h), by the midpoint rule.
+  const double omega = 3.14 / 12, year = 8766;
+  double index = 0;
+  for (double t = 0.05; t < year; t += 0.1) {
+    const double T = 2 + 4 * std::sin(omega * t) + 10 * std::cos(2 * std::numbers::pi * t / year);
+    index += std::max(0.0, -T) * 0.1;
+  }
+  const double latent = 0.3 * 334, frozen_conductivity = 12 * std::pow(79.2 / 20.52, 0.3);
+  const double stefan = std::sqrt(2 * frozen_conductivity * index / latent);
+  const double frost = number_after(wet.out, "frost depth with latent heat: ice down to ");
+  const double conduction = number_after(dry.out, "0 °C: reached down to ");
+  EXPECT_LT(frost, conduction * 2 / 3) << wet.out;
+  EXPECT_GT(frost, 0.6 * stefan) << wet.out << "Stefan: " << stefan;
+  EXPECT_LT(frost, 1.02 * stefan) << wet.out << "Stefan: " << stefan;
+  // Every joule accounted for, to rounding.
+  EXPECT_LT(std::fabs(number_after(wet.out, "(relative ")), 1e-9) << wet.out;
+  EXPECT_NE(wet.out.find("frozen days (ice in the node): "), std::string::npos) << wet.out;
+
+  const auto header = [&](const char* dir) {
+    const std::string text = read_file(tmp.path / dir / "history.csv");
+    return text.substr(0, text.find('\n'));
+  };
+  EXPECT_EQ(header("dry"), "step,time_h,depth_cm,numerical_C,closed_form_C");
+  EXPECT_EQ(header("wet"), "step,time_h,depth_cm,numerical_C,closed_form_C,ice_content");
+  const std::string json = read_file(tmp.path / "wet" / "case.json");
+  EXPECT_NE(json.find("\"water\": 0.3"), std::string::npos) << json;
+  EXPECT_EQ(read_file(tmp.path / "dry" / "case.json").find("water"), std::string::npos);
+}
+
+// A layer's own water, in --layer's words: the summary names it, case.json
+// keeps the word, and the case runs again from it to the same bytes.
+TEST(Cases, ALayerHoldsItsOwnWater) {
+  const TempDir tmp;
+  const auto run = run_program({soillab, "run", "--mean", "-2", "--initial", "3", "--layer",
+                                "10:clay-saturated:water=0.4:freezing-range=1", "--days", "3",
+                                "--dir", "first"},
+                               tmp.path);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("layer from 10 cm: clay-saturated, water 0.4;"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("water of the layer from 10 cm: θw 0.4, freezing at 0 °C over 1 °C"),
+            std::string::npos)
+      << run.out;
+  const auto again =
+      run_program({soillab, "run", "--case", "first/case.json", "--dir", "again"}, tmp.path);
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(read_file(tmp.path / "again" / "history.csv"),
+            read_file(tmp.path / "first" / "history.csv"));
 }
 
 }  // namespace

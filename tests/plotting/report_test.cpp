@@ -37,6 +37,28 @@ TEST(HistoryCsv, HasTheHeaderAndOneRowPerStepAndDepthInFullPrecision) {
             "2,1.13333,3,1e-07,1e+21\n");
 }
 
+// A run whose soils hold water adds each node's ice content, and soillab
+// compare reads it back; a dry run's file (above) has no such column.
+TEST(HistoryCsv, AWetRunsIceIsWrittenAndReadBack) {
+  const std::vector<StepRecord> steps = {
+      step_with(1, 2, {{1, -0.5, 1.5, 0.125}, {3, 0, 2, 0.0625}}, 0)};
+  const std::string text = history_csv(steps);
+  EXPECT_EQ(text,
+            "step,time_h,depth_cm,numerical_C,closed_form_C,ice_content\n"
+            "1,2,1,-0.5,1.5,0.125\n"
+            "1,2,3,0,2,0.0625\n");
+  const TempDir tmp;
+  write_file(tmp.path / "history.csv", text);
+  std::vector<StepRecord> read;
+  ASSERT_EQ(read_history((tmp.path / "history.csv").string(), read), "");
+  ASSERT_EQ(read.size(), 1u);
+  ASSERT_EQ(read[0].rows.size(), 2u);
+  EXPECT_EQ(read[0].rows[1].ice, 0.0625);
+  write_file(tmp.path / "short.csv", text.substr(0, text.find('\n') + 1) + "1,2,1,-0.5,1.5\n");
+  EXPECT_EQ(read_history((tmp.path / "short.csv").string(), read),
+            (tmp.path / "short.csv").string() + ":2: expected 6 fields, found 5");
+}
+
 TEST(DayAndHour, CountsDaysFromOneAndRoundsToTheMinute) {
   EXPECT_EQ(day_and_hour(0), "day 1, 00:00");
   EXPECT_EQ(day_and_hour(0.566667), "day 1, 00:34");
