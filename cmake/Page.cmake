@@ -12,7 +12,8 @@
 # gnuplot or parses a command line (the option table's checks are CLI11
 # validators, and CLI11 is header-only).
 set(page_sources
-  src/model/accuracy.cpp src/model/case_run.cpp src/model/case_stepper.cpp src/model/grid.cpp
+  src/model/accuracy.cpp src/model/case_run.cpp src/model/case_stepper.cpp
+  src/model/enthalpy_step.cpp src/model/freezing.cpp src/model/frozen_ground.cpp src/model/grid.cpp
   src/model/harmonics.cpp src/model/interface_flux.cpp src/model/periodic_state.cpp
   src/model/periodic_wave.cpp src/model/profile.cpp src/model/profile_flux.cpp
   src/model/settling.cpp src/model/soil.cpp src/model/soil_case.cpp src/model/stability.cpp
