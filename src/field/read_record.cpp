@@ -94,10 +94,10 @@ void settle_clocks(std::vector<FileData>& parts, const ReadOptions& options) {
     const std::optional<int> given = given_clock(part.file, options);
     const std::optional<int> said = given ? given : options.utc_offset_min;
     if (part.utc_offset_min && said && *part.utc_offset_min != *said) {
-      throw InputError(place_message(
-          part.file, 0, 0,
-          "its times are on " + clock_name(part) + " where --utc-offset " +
-              (given ? "for it " : "") + "says " + utc_offset_name(*said)));
+      throw InputError(place_message(part.file, 0, 0,
+                                     "its times are on " + clock_name(part) +
+                                         " where --utc-offset " + (given ? "for it " : "") +
+                                         "says " + utc_offset_name(*said)));
     }
     if (!part.utc_offset_min) part.utc_offset_min = said;
   }

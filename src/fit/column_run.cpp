@@ -117,7 +117,8 @@ double between_samples(const std::vector<double>& times, const std::vector<doubl
   }
   nodes[count++] = s;
   nodes[count++] = s + 1;
-  if (s + 2 < times.size() && !std::isnan(series[s + 2]) && times[s + 2] - times[s + 1] <= 2 * span) {
+  if (s + 2 < times.size() && !std::isnan(series[s + 2]) &&
+      times[s + 2] - times[s + 1] <= 2 * span) {
     nodes[count++] = s + 2;
   }
   double value = 0;

@@ -63,8 +63,8 @@ std::vector<double> lags_behind_top(const Waves& waves, std::size_t top) {
        ++k) {
     lag[k] = lag[k - 1] + phase_delay(waves[k - 1].harmonic->phase, waves[k].harmonic->phase);
   }
-  for (std::size_t k = top; k-- > 0 && waves[k].harmonic && !std::isnan(lag[k + 1]) &&
-                            travels_down(waves, k, k + 1);) {
+  for (std::size_t k = top;
+       k-- > 0 && waves[k].harmonic && !std::isnan(lag[k + 1]) && travels_down(waves, k, k + 1);) {
     lag[k] = lag[k + 1] - phase_delay(waves[k].harmonic->phase, waves[k + 1].harmonic->phase);
   }
   return lag;
@@ -160,13 +160,13 @@ void add_numerical_row(FieldFit& out, const Window& window, const ColumnData& da
   if (fit->at_bound) flags |= flag_bit(Flag::at_bound);
   if (!fit->converged) flags |= flag_bit(Flag::not_converged);
   const bool advection = request.settings.advection;
-  out.estimates.push_back(
-      {window.name, window.start_h, window.end_h, "numerical", data.top_cm, data.bottom_cm,
-       fit->transport.kappa, advection ? fit->transport.velocity : no_value,
-       conductivity(request, fit->transport.kappa), fit->rmse, fit->kappa_range,
-       advection ? fit->velocity_range : Interval{},
-       flags | value_flags(window, fit->transport.kappa,
-                           advection ? fit->transport.velocity : no_value)});
+  out.estimates.push_back({window.name, window.start_h, window.end_h, "numerical", data.top_cm,
+                           data.bottom_cm, fit->transport.kappa,
+                           advection ? fit->transport.velocity : no_value,
+                           conductivity(request, fit->transport.kappa), fit->rmse, fit->kappa_range,
+                           advection ? fit->velocity_range : Interval{},
+                           flags | value_flags(window, fit->transport.kappa,
+                                               advection ? fit->transport.velocity : no_value)});
 }
 
 }  // namespace
@@ -416,8 +416,7 @@ void find_deep_sensors(FieldFit& out, const FieldPeriod& period, double omega) {
 }
 
 // What the physics and the windows' scatter add to every row's evidence.
-void judge_rows(FieldFit& out, const FieldPeriod& period, const FitRequest& request,
-                double omega) {
+void judge_rows(FieldFit& out, const FieldPeriod& period, const FitRequest& request, double omega) {
   widen_by_scatter(out.estimates, request.settings.period_h);
   flag_faint_fits(out, period.record.sensors[period.top].depth_cm);
   find_deep_sensors(out, period, omega);

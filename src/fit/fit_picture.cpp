@@ -325,10 +325,10 @@ std::string depth_panel(const FieldFit& fit, bool amplitude) {
   if (amplitude && range.high > 10 * range.low) s += "set logscale x\n";
   s += depth_ranges(range, amplitude);
   const int column = amplitude ? 7 : 8;
-  std::string plot = "plot " + gnuplot_string("harmonics.csv") +
-                     " skip 1 using (strcol(1) eq 'all' && strcol(8) ne '' ? $" + std::to_string(column) +
-                     " : 1/0):4 with points pt 7 ps 1.2 lc rgb 'black' title " +
-                     gnuplot_string("measured");
+  std::string plot =
+      "plot " + gnuplot_string("harmonics.csv") +
+      " skip 1 using (strcol(1) eq 'all' && strcol(8) ne '' ? $" + std::to_string(column) +
+      " : 1/0):4 with points pt 7 ps 1.2 lc rgb 'black' title " + gnuplot_string("measured");
   for (const MethodLine& m : methods) {
     if (!std::isfinite(whole_period_median(fit.estimates, m.method, &EstimateRow::kappa))) continue;
     plot += ", \\\n     " + block_name(m.method) + " using " + (amplitude ? "2" : "3") +

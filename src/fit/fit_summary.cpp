@@ -248,12 +248,12 @@ std::string conduction_note(const FieldFit& fit) {
   std::string pairs;
   for (std::size_t k = 0; k < fit.mismatches.size(); ++k) {
     const auto& m = fit.mismatches[k];
-    pairs +=
-        std::string(k == 0                           ? ""
-                    : k + 1 == fit.mismatches.size() ? " and "
-                                                     : ", ") +
-        short_number(m.upper_cm) + " and " + depth_text(m.lower_cm) + " (" +
-        estimate_number(m.amplitude_kappa) + " against " + estimate_number(m.phase_kappa) + ")";
+    pairs += std::string(k == 0                           ? ""
+                         : k + 1 == fit.mismatches.size() ? " and "
+                                                          : ", ") +
+             short_number(m.upper_cm) + " and " + depth_text(m.lower_cm) + " (" +
+             estimate_number(m.amplitude_kappa) + " against " + estimate_number(m.phase_kappa) +
+             ")";
   }
   return "note: the amplitude and phase estimates differ by more than 30 % between " + pairs +
          ": pure conduction does not describe these sensors. The usual causes: sensor depths off "
@@ -268,8 +268,7 @@ std::string depth_note(const FieldFit& fit) {
     depths += (depths.empty() ? "" : ", ") + short_number(d);
   }
   return "note: the column reaches far below the daily wave: " + depths +
-         " cm lie more than three damping depths\n  (d = " +
-         short_number(fit.damping_depth_cm, 3) +
+         " cm lie more than three damping depths\n  (d = " + short_number(fit.damping_depth_cm, 3) +
          " cm) below the top sensor, where the wave is under 5 % of the top's: a logger's own\n"
          "  daily artefact may be all there is.\n";
 }

@@ -108,8 +108,8 @@ void widen_row(EstimateRow& row, const Spread& s, double root) {
 // The usable windows nearest window j, at most neighbourhood of them.
 std::vector<const EstimateRow*> around(const std::vector<EstimateRow*>& windows, std::size_t j,
                                        const std::vector<std::size_t>& kept) {
-  const auto at = static_cast<std::size_t>(
-      std::lower_bound(kept.begin(), kept.end(), j) - kept.begin());
+  const auto at =
+      static_cast<std::size_t>(std::lower_bound(kept.begin(), kept.end(), j) - kept.begin());
   const std::size_t take = std::min(neighbourhood, kept.size());
   const std::size_t from = std::min(at > take / 2 ? at - take / 2 : 0, kept.size() - take);
   std::vector<const EstimateRow*> rows;

@@ -28,9 +28,9 @@ namespace {
 struct FitOptions {
   std::vector<std::string> files;
   ReadOptions read;
-  std::vector<std::string> sensors;  // NAME=DEPTH_CM or FILE=DEPTH_CM
-  std::string delimiter;             // ",", ";" or "tab"
-  std::string decimal;               // "." or ","
+  std::vector<std::string> sensors;      // NAME=DEPTH_CM or FILE=DEPTH_CM
+  std::string delimiter;                 // ",", ";" or "tab"
+  std::string decimal;                   // "." or ","
   std::vector<std::string> utc_offsets;  // "+02:00", "logger.csv=-05:00"
   PeriodRequest period;
   std::string depths;  // "5,10,20"
@@ -80,7 +80,8 @@ std::vector<double> depths_option(const std::string& text) {
 void utc_offset_option(ReadOptions& read, const std::string& text) {
   const std::size_t equals = text.rfind('=');
   const std::string file = equals == std::string::npos ? "" : text.substr(0, equals);
-  const auto offset = parse_utc_offset(equals == std::string::npos ? text : text.substr(equals + 1));
+  const auto offset =
+      parse_utc_offset(equals == std::string::npos ? text : text.substr(equals + 1));
   if (!offset || equals == 0) {
     throw InputError("--utc-offset " + text +
                      ": give the offset from UTC as +02:00, -06:00 or UTC, or FILE=OFFSET");

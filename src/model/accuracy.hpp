@@ -27,4 +27,3 @@ std::vector<AccuracyWarning> accuracy_warnings(const SoilCase& c);
 
 // The briefs joined by "; ".
 std::string accuracy_brief(const std::vector<AccuracyWarning>& warnings);
-

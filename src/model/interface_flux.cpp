@@ -57,8 +57,9 @@ std::vector<InterfaceSwing> InterfaceWatch::swings() const {
   std::vector<InterfaceSwing> swings;
   for (const Face& face : faces_) {
     const auto half_range = [&face](int q) { return (face.high[q] - face.low[q]) / 2; };
-    swings.push_back({layer_face(state_.column.layers[face.lower].top_cm, cells_.dz), face.upper, face.lower, half_range(0), half_range(1),
-                      half_range(2), half_range(3), half_range(4), half_range(5)});
+    swings.push_back({layer_face(state_.column.layers[face.lower].top_cm, cells_.dz), face.upper,
+                      face.lower, half_range(0), half_range(1), half_range(2), half_range(3),
+                      half_range(4), half_range(5)});
   }
   return swings;
 }

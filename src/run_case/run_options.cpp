@@ -133,9 +133,17 @@ void add_soil_rows(std::vector<RunOption>& rows) {
 void add_water_rows(std::vector<RunOption>& rows) {
   const auto water = [&](std::string name, std::string value_name, std::string help,
                          std::string label, double Water::*member, CaseField field) {
-    rows.push_back({std::move(name), std::move(value_name), std::move(help), std::move(label),
-                    member, finite_number, true, field,
-                    [](const RunOptions& o) { return holds_water(o.lab_case.water); }, "", {}});
+    rows.push_back({std::move(name),
+                    std::move(value_name),
+                    std::move(help),
+                    std::move(label),
+                    member,
+                    finite_number,
+                    true,
+                    field,
+                    [](const RunOptions& o) { return holds_water(o.lab_case.water); },
+                    "",
+                    {}});
   };
   water("water", "THETA",
         "volumetric water content θw (cm³/cm³) of the top soil, which freezes with its latent "
@@ -356,8 +364,8 @@ void add_run_rows(std::vector<RunOption>& rows) {
 
 std::vector<RunOption> make_table() {
   std::vector<RunOption> rows;
-  for (const auto add : {add_soil_rows, add_water_rows, add_scheme_rows, add_grid_rows, add_surface_rows,
-                         add_column_rows, add_report_rows, add_run_rows}) {
+  for (const auto add : {add_soil_rows, add_water_rows, add_scheme_rows, add_grid_rows,
+                         add_surface_rows, add_column_rows, add_report_rows, add_run_rows}) {
     add(rows);
   }
   return rows;
@@ -415,8 +423,8 @@ bool read_layer_water(const std::string& text, Water& water) {
     const std::size_t end = std::min(text.find(':', at + 1), text.size());
     const std::string part = text.substr(at + 1, end - at - 1);
     const std::size_t equals = part.find('=');
-    const auto value = read_finite_number(part.substr(equals == std::string::npos ? part.size()
-                                                                                  : equals + 1));
+    const auto value =
+        read_finite_number(part.substr(equals == std::string::npos ? part.size() : equals + 1));
     const std::string name = part.substr(0, equals);
     const auto& names = water_option_names();
     const auto known = std::find_if(names.begin(), names.end(),

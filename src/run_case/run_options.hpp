@@ -36,17 +36,17 @@ struct RunOptions {
       name_of(bottom_names, BottomKind::given)};  // --bottom: a name or a temperature
   std::string initial{
       name_of(start_names, StartKind::periodic)};  // --initial: a name or a temperature
-  std::vector<std::string> layers;  // --layer DEPTH:SOIL[:water=θ…] or DEPTH:CAPACITY,CONDUCTIVITY[…]
-  std::string case_file;            // --case FILE, "" when not given
-  std::string settle = "0.1";       // --settle C: the settling measure's tolerance (°C)
-  std::string depths;  // --depths LIST: the report's time panel depths (cm), "" default
+  std::vector<std::string>
+      layers;             // --layer DEPTH:SOIL[:water=θ…] or DEPTH:CAPACITY,CONDUCTIVITY[…]
+  std::string case_file;  // --case FILE, "" when not given
+  std::string settle = "0.1";  // --settle C: the settling measure's tolerance (°C)
+  std::string depths;          // --depths LIST: the report's time panel depths (cm), "" default
 };
 
 // Where an option's value goes: a number of the case or of its top soil's
 // water, a word or a list of words of the options, or a flag.
-using RunOptionTarget =
-    std::variant<double SoilCase::*, double Water::*, std::string RunOptions::*,
-                 std::vector<std::string> RunOptions::*, bool RunOptions::*>;
+using RunOptionTarget = std::variant<double SoilCase::*, double Water::*, std::string RunOptions::*,
+                                     std::vector<std::string> RunOptions::*, bool RunOptions::*>;
 
 // One callable of several lambdas, for std::visit on a RunOptionTarget.
 template <class... Fs>

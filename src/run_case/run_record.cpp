@@ -115,9 +115,9 @@ void RunRecorder::finish() {
   o.periodic_frost_cm = periodic_frost_depth(stepper_.state(), stepper_.state().column.bottom_cm);
   o.interfaces_from_h = watch_from_h_;
   if (stepper_.holds_water()) {
-    o.frozen = FrozenOutcome{frozen_.deepest_front_cm(), frozen_.deepest_front_h(),
-                             frozen_.frozen_hours(), frozen_.ice_hours(), stepper_.energy(),
-                             start_front_cm_};
+    o.frozen =
+        FrozenOutcome{frozen_.deepest_front_cm(), frozen_.deepest_front_h(), frozen_.frozen_hours(),
+                      frozen_.ice_hours(),        stepper_.energy(),         start_front_cm_};
   }
 }
 

@@ -164,15 +164,16 @@ std::string energy_line(const EnergyBalance& e) {
   const double scale = std::max({std::fabs(e.top_J_cm2), std::fabs(e.bottom_J_cm2),
                                  std::fabs(e.sensible_J_cm2), std::fabs(e.latent_J_cm2)});
   std::ostringstream out;
-  out << "energy balance: " << short_number(e.top_J_cm2, 6)
-      << " J/cm² in through the surface, " << short_number(e.bottom_J_cm2, 6)
-      << " J/cm² out through the bottom; change of sensible heat " << short_number(e.sensible_J_cm2, 6)
-      << " J/cm², of latent heat " << short_number(e.latent_J_cm2, 6) << " J/cm²; unaccounted "
-      << short_number(e.error(), 3) << " J/cm² (relative " << short_number(e.error() / scale, 3)
-      << ")\nsolve: at most " << e.most_iterations << " Newton iterations a step; "
-      << (e.unconverged_steps == 0 ? std::string("every step converged")
-                                   : std::to_string(e.unconverged_steps) +
-                                         " steps stopped above the tolerance")
+  out << "energy balance: " << short_number(e.top_J_cm2, 6) << " J/cm² in through the surface, "
+      << short_number(e.bottom_J_cm2, 6)
+      << " J/cm² out through the bottom; change of sensible heat "
+      << short_number(e.sensible_J_cm2, 6) << " J/cm², of latent heat "
+      << short_number(e.latent_J_cm2, 6) << " J/cm²; unaccounted " << short_number(e.error(), 3)
+      << " J/cm² (relative " << short_number(e.error() / scale, 3) << ")\nsolve: at most "
+      << e.most_iterations << " Newton iterations a step; "
+      << (e.unconverged_steps == 0
+              ? std::string("every step converged")
+              : std::to_string(e.unconverged_steps) + " steps stopped above the tolerance")
       << '\n';
   return out.str();
 }
@@ -203,7 +204,8 @@ std::string frozen_lines(const SoilCase& c, const CaseSetup& s, const RunOutcome
   if (std::isnan(f.deepest_cm)) {
     out << "no ice formed\n";
   } else {
-    out << "ice down to " << short_number(f.deepest_cm, 4) << " cm (t = " << short_number(f.deepest_h)
+    out << "ice down to " << short_number(f.deepest_cm, 4)
+        << " cm (t = " << short_number(f.deepest_h)
         << " h); conduction alone, the periodic state without latent heat, "
         << (std::isnan(outcome.periodic_frost_cm)
                 ? std::string("stays above 0 °C")
@@ -362,8 +364,7 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
       << "grid: N = " << s.N << (s.N == 1 ? " interior node" : " interior nodes")
       << ", dz = " << c.dz << " cm, column " << c.depth << " cm\n"
       << "time step dt: " << s.dt << " h; mesh ratio r = κ·dt/dz²: " << s.mesh_ratio << '\n'
- << water_lines(c)
-      << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
+      << water_lines(c) << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
       << name_of(boundary_names, c.boundary) << " boundary treatment" << time_order_text(c) << "\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
   out << wave_lines(c) << frost_line(c, outcome) << frozen_lines(c, s, outcome)

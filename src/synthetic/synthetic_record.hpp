@@ -24,8 +24,8 @@ struct RecordRecipe {
   double days = 14;
   double interval_h = 1;
   double mean_C = 15;
-  double amplitude_C = 8;  // of the surface's daily wave
-  double peak_h = 0;       // its cosine's maximum at the surface, hours after t = 0
+  double amplitude_C = 8;        // of the surface's daily wave
+  double peak_h = 0;             // its cosine's maximum at the surface, hours after t = 0
   double warming_C_per_day = 0;  // every sensor alike
   // Weather: the daily swing's relative standard deviation from day to day,
   // and the daily mean's (°C), each made of six slow harmonics of periods
@@ -33,10 +33,10 @@ struct RecordRecipe {
   double swing_change = 0;
   double mean_change_C = 0;
   // Sensor errors, each sensor its own.
-  double white_C = 0;              // independent from sample to sample
-  double ar_C = 0;                 // AR(1) noise of this standard deviation …
-  double ar_rho = 0.9;             // … correlated this much from sample to sample
-  double drift_C_per_day = 0;      // standard deviation of each sensor's drift rate
+  double white_C = 0;          // independent from sample to sample
+  double ar_C = 0;             // AR(1) noise of this standard deviation …
+  double ar_rho = 0.9;         // … correlated this much from sample to sample
+  double drift_C_per_day = 0;  // standard deviation of each sensor's drift rate
   unsigned seed = 1;
 };
 

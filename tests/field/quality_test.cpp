@@ -13,8 +13,8 @@
 #include "field/period.hpp"
 #include "field/read_record.hpp"
 #include "model/waves.hpp"
-#include "synthetic/synthetic_record.hpp"
 #include "support/files.hpp"
+#include "synthetic/synthetic_record.hpp"
 
 namespace {
 

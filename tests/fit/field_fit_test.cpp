@@ -12,8 +12,8 @@
 
 #include "fit/field_fit.hpp"
 #include "model/theta_step.hpp"
-#include "synthetic/synthetic_record.hpp"
 #include "model/waves.hpp"
+#include "synthetic/synthetic_record.hpp"
 
 namespace {
 
@@ -206,8 +206,8 @@ TEST_F(FieldFitTest, EveryRowSaysWhereItsEstimateIsNotSound) {
        "all", 0, 5, Flag::implausible, true},
       {"a deep pair below the noise", deep, request_for(24, false), "all", 0, 60, Flag::low_signal,
        std::nullopt},
-      {"a swing under the sensors' floor", synthetic_record(snow), request_for(24, false), "all",
-       0, 5, Flag::low_signal, true},
+      {"a swing under the sensors' floor", synthetic_record(snow), request_for(24, false), "all", 0,
+       5, Flag::low_signal, true},
       {"a wave that neither fades nor lags", echo, request_for(24, false), "all", 0, 10,
        Flag::not_downward, false},
   };

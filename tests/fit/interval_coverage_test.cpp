@@ -100,8 +100,8 @@ void expect_day_coverage(double velocity, bool advection, int records) {
     for (int r = 0; r < records; ++r) {
       RecordRecipe recipe = noise.recipe;
       recipe.seed = static_cast<unsigned>(100 + r);
-      count_windows(fit_field(synthetic_record(recipe), std::nullopt, request), velocity,
-                    advection, tallies);
+      count_windows(fit_field(synthetic_record(recipe), std::nullopt, request), velocity, advection,
+                    tallies);
     }
     report(noise.name, tallies);
     for (const auto& [method, t] : tallies) {

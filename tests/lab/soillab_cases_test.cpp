@@ -219,10 +219,9 @@ TEST(Cases, ALayerFaceIsNamedAtOneDepth) {
 // The dry run says that it left latent heat out; history.csv gains the ice.
 TEST(Cases, LatentHeatHoldsAColdClimatesFrostNearStefansEstimate) {
   const TempDir tmp;
-  const std::vector<std::string> cold = {soillab,  "run",    "--mean",  "2",   "--swing",
-                                         "4",      "--annual-swing",    "10",  "--days",
-                                         "730",    "--dt",   "2",       "--depth", "600",
-                                         "--dz",   "5",   "--initial",  "2"};
+  const std::vector<std::string> cold = {
+      soillab, "run", "--mean",  "2",   "--swing", "4", "--annual-swing", "10", "--days", "730",
+      "--dt",  "2",   "--depth", "600", "--dz",    "5", "--initial",      "2"};
   auto dry_args = cold;
   dry_args.insert(dry_args.end(), {"--dir", "dry"});
   auto wet_args = cold;
@@ -272,10 +271,10 @@ TEST(Cases, LatentHeatHoldsAColdClimatesFrostNearStefansEstimate) {
 // keeps the word, and the case runs again from it to the same bytes.
 TEST(Cases, ALayerHoldsItsOwnWater) {
   const TempDir tmp;
-  const auto run = run_program({soillab, "run", "--mean", "-2", "--initial", "3", "--layer",
-                                "10:clay-saturated:water=0.4:freezing-range=1", "--days", "3",
-                                "--dir", "first"},
-                               tmp.path);
+  const auto run =
+      run_program({soillab, "run", "--mean", "-2", "--initial", "3", "--layer",
+                   "10:clay-saturated:water=0.4:freezing-range=1", "--days", "3", "--dir", "first"},
+                  tmp.path);
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_NE(run.out.find("layer from 10 cm: clay-saturated, water 0.4;"), std::string::npos)
       << run.out;

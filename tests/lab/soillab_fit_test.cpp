@@ -346,10 +346,9 @@ TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
     EXPECT_LT(std::stod(high[0]), 1.05 * std::stod(low[0])) << method;
   }
   // Four digits and the interval beside, in the console.
-  EXPECT_TRUE(std::regex_search(
-      run.result.out,
-      std::regex(
-          "numerical \\(5–20 cm\\): κ = [45]\\.[0-9]{3} \\([45]\\.[0-9]{3}–[45]\\.[0-9]{3}\\) cm²/h")))
+  EXPECT_TRUE(
+      std::regex_search(run.result.out, std::regex("numerical \\(5–20 cm\\): κ = [45]\\.[0-9]{3} "
+                                                   "\\([45]\\.[0-9]{3}–[45]\\.[0-9]{3}\\) cm²/h")))
       << run.result.out;
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"--depths", "5,10"}, {"--pair", "10,20"}}) {
