@@ -54,6 +54,7 @@ double median(std::vector<double> values) {
 double robust_spread(const std::vector<double>& values) {
   const double centre = median(values);
   std::vector<double> deviations;
+  deviations.reserve(values.size());
   for (const double v : values) deviations.push_back(std::fabs(v - centre));
   return mad_to_sd * median(deviations);
 }
@@ -136,6 +137,7 @@ void widen_series(const Series& series, double period_h) {
   }
   if (series.whole != nullptr && kept.size() >= fewest && usable(*series.whole)) {
     std::vector<const EstimateRow*> rows;
+    rows.reserve(kept.size());
     for (const std::size_t j : kept) rows.push_back(series.windows[j]);
     widen_row(*series.whole, spread_of(rows), std::sqrt(static_cast<double>(kept.size())));
   }

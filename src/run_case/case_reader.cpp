@@ -54,7 +54,10 @@ std::string CaseReader::refusal(const RunOption* row, const std::string& name) c
   }
   for (const std::string& other : given_) {
     if (!row->group.empty() && other != name && run_option(other)->group == row->group) {
-      return "--" + name + ": cannot be combined with --" + other;
+      std::string message = "--" + name;
+      message += ": cannot be combined with --";
+      message += other;
+      return message;
     }
   }
   return {};
