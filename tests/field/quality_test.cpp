@@ -126,8 +126,9 @@ TEST(Quality, HotAfternoonsStayWhateverThePeriod) {
   ASSERT_EQ(in_year.size(), 1u);
   EXPECT_EQ(in_year[0].sample, std::size_t{24 * 160 + 3});
   EXPECT_EQ(in_year[0].reason, QualityReason::spike);
-  const std::size_t june = 24 * 151;
-  const Record month = cut_record(year, year.times_h[june], year.times_h[june + 24 * 30]);
+  const std::size_t june = std::size_t{24} * 151;
+  const Record month =
+      cut_record(year, year.times_h[june], year.times_h[june + std::size_t{24} * 30]);
   const auto in_june = check_values(month, QualityLimits{}, 0.5);
   ASSERT_EQ(in_june.size(), 1u);
   EXPECT_EQ(in_june[0].sample + june, in_year[0].sample);

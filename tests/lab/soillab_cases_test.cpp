@@ -240,8 +240,10 @@ TEST(Cases, LatentHeatHoldsAColdClimatesFrostNearStefansEstimate) {
 
   // The surface's freezing index over one year (°C·h), by the midpoint rule.
   const double omega = 3.14 / 12, year = 8766;
+  const int slices = 87660;  // a tenth of an hour each
   double index = 0;
-  for (double t = 0.05; t < year; t += 0.1) {
+  for (int k = 0; k < slices; ++k) {
+    const double t = (k + 0.5) * 0.1;
     const double T = 2 + 4 * std::sin(omega * t) + 10 * std::cos(2 * std::numbers::pi * t / year);
     index += std::max(0.0, -T) * 0.1;
   }
