@@ -9,7 +9,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 
 // The clone's root, from this file's own URL: Debian 12's node (18) has no
-// import.meta.dirname.
+// folder name on import.meta (that came in node 20.11).
 export const root = resolve(fileURLToPath(new URL("../..", import.meta.url)));
 export const pageFile = process.env.SOIL_PAGE || join(root, "build", "page", "index.html");
 export const soillab = process.env.SOILLAB || join(root, "build", "release", "bin", "soillab");
