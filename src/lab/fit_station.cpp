@@ -116,7 +116,6 @@ std::optional<double> pair_option(const std::string& text, const FieldPeriod& pe
                    depths + " cm)");
 }
 
-
 // The data checks on a period: with drop, the failing values made missing;
 // with flag, kept and marked for the fit (suspect).
 std::vector<QualityFinding> check_period(FieldPeriod& period, QcMode mode, double frozen_below_C,
@@ -131,7 +130,6 @@ std::vector<QualityFinding> check_period(FieldPeriod& period, QcMode mode, doubl
   }
   return findings;
 }
-
 
 // qc.csv: what the checks found in the fitted and the test period, and the
 // frozen readings of the fitted one.
@@ -347,4 +345,3 @@ std::string write_fit_files(const std::string& dir, const FieldFit& fit, const F
       {names.back(), std::move(texts.back()), "fit.gp",
        fit_script(fit, request, choice, names.back(), "fit.png", input.main.record), "fit.png"});
 }
-

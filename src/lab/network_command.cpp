@@ -17,8 +17,8 @@
 #include "lab/run_arguments.hpp"
 #include "lab/study_output.hpp"
 #include "network/network_picture.hpp"
-#include "network/network_run.hpp"
 #include "network/network_record.hpp"
+#include "network/network_run.hpp"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +69,9 @@ std::vector<TableRow> fit_one(const FitOptions& options, const Station& station,
   if (error.empty()) error = write_fit_files(folder, fit, request, input);
   if (!error.empty()) return {failed_row(station.name, error)};
   const Record& record = input.main.record;
-  StationSite site{station.name, record.latitude_deg, record.longitude_deg,
+  StationSite site{station.name,
+                   record.latitude_deg,
+                   record.longitude_deg,
                    record_time(record.times_h.front(), fit.dated, fit.utc_offset_min),
                    record_time(record.times_h.back(), fit.dated, fit.utc_offset_min),
                    {}};

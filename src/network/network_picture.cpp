@@ -26,7 +26,8 @@ std::string picture_csv(const std::vector<const TableRow*>& rows) {
   for (const TableRow* row : rows) {
     const TableRow& r = *row;
     text += csv_text(r[column::station]) + "," + r[column::longitude] + "," + r[column::latitude] +
-            "," + r[column::kappa] + "," + r[column::kappa_low] + "," + r[column::kappa_high] + "\n";
+            "," + r[column::kappa] + "," + r[column::kappa_low] + "," + r[column::kappa_high] +
+            "\n";
   }
   return text;
 }

@@ -46,8 +46,8 @@ void check_same_run(const std::string& dir, const NetworkRecord& record) {
   const NetworkRecord earlier = read_network_record(dir);
   if (earlier.options != record.options || earlier.shard.index != record.shard.index ||
       earlier.shard.count != record.shard.count) {
-    throw InputError(dir + ": holds a network run of other options or another shard (" +
-                     dir + "/network.txt); give a new --dir");
+    throw InputError(dir + ": holds a network run of other options or another shard (" + dir +
+                     "/network.txt); give a new --dir");
   }
 }
 

@@ -84,8 +84,8 @@ class Progress {
     const double elapsed =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const double left = elapsed / static_cast<double>(done_) * static_cast<double>(total_ - done_);
-    std::cerr << "\rsoillab network: " << done_ << " of " << total_ << " stations done, "
-              << failed_ << " failed, about " << duration_text(left) << " left   " << std::flush;
+    std::cerr << "\rsoillab network: " << done_ << " of " << total_ << " stations done, " << failed_
+              << " failed, about " << duration_text(left) << " left   " << std::flush;
     if (done_ == total_) std::cerr << '\n';
   }
 
@@ -135,9 +135,9 @@ double cell_number(const std::string& cell) {
 
 // "κ = 5.054 (4.981–5.128)" from a row's cells, as soillab fit writes it.
 std::string kappa_text(const TableRow& row) {
-  return "κ = " + with_range(cell_number(row[column::kappa]),
-                             {cell_number(row[column::kappa_low]),
-                              cell_number(row[column::kappa_high])});
+  return "κ = " +
+         with_range(cell_number(row[column::kappa]),
+                    {cell_number(row[column::kappa_low]), cell_number(row[column::kappa_high])});
 }
 
 std::string station_line(const TableRow& row) {
@@ -163,8 +163,7 @@ std::string network_summary(const std::vector<TableRow>& rows, const NetworkCoun
                      " failed)\n";
   text += "whole period, numerical fit, 95 % interval:\n";
   for (const TableRow& row : rows) {
-    if (failed(row) ||
-        (row[column::window] == "all" && row[column::method] == "numerical")) {
+    if (failed(row) || (row[column::window] == "all" && row[column::method] == "numerical")) {
       text += station_line(row);
     }
   }

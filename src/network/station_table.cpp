@@ -12,12 +12,21 @@ namespace {
 
 const std::vector<std::string> site_columns = {"station",      "latitude_deg", "longitude_deg",
                                                "period_start", "period_end",   "sensors_cm"};
-const std::vector<std::string> estimate_columns = {
-    "window",           "window_start",          "window_end",
-    "method",           "upper_cm",              "lower_cm",
-    "diffusivity_cm2_h", "velocity_cm_h",        "conductivity_J_cmhK",
-    "rmse_C",           "diffusivity_low_cm2_h", "diffusivity_high_cm2_h",
-    "velocity_low_cm_h", "velocity_high_cm_h",   "flags"};
+const std::vector<std::string> estimate_columns = {"window",
+                                                   "window_start",
+                                                   "window_end",
+                                                   "method",
+                                                   "upper_cm",
+                                                   "lower_cm",
+                                                   "diffusivity_cm2_h",
+                                                   "velocity_cm_h",
+                                                   "conductivity_J_cmhK",
+                                                   "rmse_C",
+                                                   "diffusivity_low_cm2_h",
+                                                   "diffusivity_high_cm2_h",
+                                                   "velocity_low_cm_h",
+                                                   "velocity_high_cm_h",
+                                                   "flags"};
 
 std::string optional_cell(const std::optional<double>& value) {
   return value ? csv_number(*value) : std::string();
@@ -46,9 +55,12 @@ const std::vector<std::string>& station_columns() {
 }
 
 std::vector<TableRow> fitted_rows(const StationSite& site, const std::string& estimates) {
-  const TableRow shared = {site.name,         optional_cell(site.latitude_deg),
-                           optional_cell(site.longitude_deg), site.period_start,
-                           site.period_end,   sensors_cell(site.sensors_cm)};
+  const TableRow shared = {site.name,
+                           optional_cell(site.latitude_deg),
+                           optional_cell(site.longitude_deg),
+                           site.period_start,
+                           site.period_end,
+                           sensors_cell(site.sensors_cm)};
   std::vector<TableRow> rows;
   for_each_csv_row("estimates.csv", estimates, [&](const CsvRow& row) {
     if (row.fields.size() != estimate_columns.size()) {

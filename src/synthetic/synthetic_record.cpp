@@ -145,8 +145,9 @@ std::string soil_cell(const Record& record, double depth_cm, std::size_t i) {
 std::string uscrn_text(const FieldPeriod& period, const UscrnStation& station) {
   const Record& record = period.record;
   const double start_h =
-      static_cast<double>(
-          date::sys_days{date::year{station.year} / station.month / station.day}.time_since_epoch().count()) *
+      static_cast<double>(date::sys_days{date::year{station.year} / station.month / station.day}
+                              .time_since_epoch()
+                              .count()) *
       24;
   std::string text;
   for (std::size_t i = 0; i < record.size(); ++i) {
