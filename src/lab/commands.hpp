@@ -7,7 +7,8 @@
 #include <functional>
 
 // A declared subcommand and what running it does: returns the exit status
-// (0 done, 1 a failure while running, 2 bad input; nothing written for 2).
+// (0 done, 1 a failure while running, 2 bad input; nothing written for 2;
+// soillab network: 3 when some stations failed and the others were fitted).
 struct LabCommand {
   CLI::App* command = nullptr;
   std::function<int()> run;

@@ -80,8 +80,8 @@ std::vector<TableRow> fit_one(const FitOptions& options, const Station& station,
 }
 
 // stations.csv, the picture, summary.txt and network.txt into dir, the
-// summary on standard output; 0, or 1 when a station failed or a file
-// could not be written.
+// summary on standard output; 0, 1 when a file could not be written, 3
+// when a station failed (the others fitted and written all the same).
 int write_network(const std::string& dir, const std::vector<TableRow>& rows,
                   const NetworkCounts& counts, const NetworkRecord& record) {
   const std::string summary = network_summary(rows, counts);
@@ -100,7 +100,7 @@ int write_network(const std::string& dir, const std::vector<TableRow>& rows,
     return 1;
   }
   std::cout << files_line(dir, names);
-  return counts.failed > 0 ? 1 : 0;
+  return counts.failed > 0 ? 3 : 0;
 }
 
 // The run directory: a new one, or one an earlier run of the same
@@ -164,8 +164,9 @@ LabCommand add_network_command(CLI::App& app) {
       "stations/<station>/; writes stations.csv (a row per station, window, method and pair), "
       "network.png (κ across the stations, on a map when the files give coordinates), "
       "summary.txt and network.txt. A second run into the same --dir keeps the stations the "
-      "first finished. Exit status 1 when a station failed (its reason in the table and the "
-      "summary; the others are fitted).");
+      "first finished. Exit status: 0 every station fitted, 3 some failed (each with its reason "
+      "in the table and the summary; the others fitted and written), 2 bad input (nothing "
+      "written), 1 a file that could not be written.");
   command.command
       ->add_option("PATH", options->paths,
                    "the stations' files, or folders of them; with --merge, the shards' run "

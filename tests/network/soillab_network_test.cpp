@@ -134,7 +134,7 @@ TEST(SoillabNetwork, AFailedStationIsReportedTheOthersGoOnAndASecondRunResumes) 
   const std::string text = uscrn_text(synthetic_record(synthetic_network(1, 1)[0].recipe), {});
   write_file(tmp.path / "data/broken.txt", text.substr(0, text.find('\n') + 1) + "99999 2016\n");
   const auto first = run_program({soillab, "network", "data", "--dir", "out"}, tmp.path);
-  EXPECT_EQ(first.exit_code, 1) << first.err;
+  EXPECT_EQ(first.exit_code, 3) << first.err;
   EXPECT_NE(first.out.find("stations: 3 (2 fitted, 0 finished by an earlier run and kept, "
                            "1 failed)"),
             std::string::npos)
