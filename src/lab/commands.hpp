@@ -19,6 +19,6 @@ LabCommand add_soils_command(CLI::App& app);        // soillab soils: the built-
 LabCommand add_stability_command(CLI::App& app);    // soillab stability: theta × mesh ratio map
 LabCommand add_convergence_command(CLI::App& app);  // soillab convergence: observed orders
 LabCommand add_compare_command(CLI::App& app);      // soillab compare: runs side by side
-LabCommand add_fit_command(CLI::App& app);   // soillab fit: diffusivity from a measured record
+LabCommand add_fit_command(CLI::App& app);      // soillab fit: diffusivity from a measured record
 LabCommand add_network_command(CLI::App& app);  // soillab network: every station of a network
-LabCommand add_page_command(CLI::App& app);  // soillab page: where the page is
+LabCommand add_page_command(CLI::App& app);     // soillab page: where the page is
