@@ -121,12 +121,26 @@ std::string network_dir(const std::string& requested, const NetworkRecord& recor
   return dir;
 }
 
+// --merge takes the shards' folders and --dir alone: the shards' own
+// options decide the table.
+void check_merge_options(const CLI::App& command) {
+  for (const CLI::Option* option : command.get_options()) {
+    const std::string name = option->get_name();
+    if (option->count() > 0 && name != "PATH" && name != "--merge" && name != "--dir") {
+      throw InputError("--merge: " + name +
+                       " does not apply: the shards were fitted with their own options; give "
+                       "the shards' folders and --dir alone");
+    }
+  }
+}
+
 int run_network(NetworkOptions& options, const CLI::App& command) {
   try {
     const auto shard = parse_shard(options.shard);
     if (!shard) throw InputError("--shard " + options.shard + ": give K/N with 1 <= K <= N");
     settle_fit_options(options.fit, command);
     if (options.merge) {
+      check_merge_options(command);
       const MergedShards merged = merge_shards(options.paths);
       const std::string dir = network_dir(options.fit.dir, merged.record);
       return write_network(dir, merged.rows, merged.counts, merged.record);

@@ -70,6 +70,7 @@ std::string station_plot(const std::string& csv) {
 
 StudyFiles network_picture(const std::vector<TableRow>& rows) {
   const std::vector<const TableRow*> drawn = whole_period_rows(rows);
+  if (drawn.empty()) return {};
   StudyFiles files{"network_picture.csv", picture_csv(drawn), "network.gp", "", "network.png"};
   files.script = csv_picture_start("κ across the stations of a network", files.png_name, 1000, 720);
   files.script += "set title " +

@@ -11,5 +11,6 @@
 
 // network_picture.csv (station, longitude_deg, latitude_deg,
 // diffusivity_cm2_h and its interval, from the stations' whole-period
-// numerical rows), network.gp and network.png.
+// numerical rows), network.gp and network.png; all empty when no station
+// has a κ to draw.
 StudyFiles network_picture(const std::vector<TableRow>& rows);

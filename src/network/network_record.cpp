@@ -20,6 +20,15 @@ std::string shard_text(const Shard& shard) {
   return std::to_string(shard.index) + "/" + std::to_string(shard.count);
 }
 
+// "<dir>: shard K/N<reason>": what is wrong with a shard's folder.
+InputError shard_error(const std::string& dir, const Shard& shard, const std::string& reason) {
+  std::string text = dir;
+  text += ": shard ";
+  text += shard_text(shard);
+  text += reason;
+  return InputError(text);
+}
+
 }  // namespace
 
 std::string record_text(const NetworkRecord& record) {
@@ -58,14 +67,13 @@ MergedShards merge_shards(const std::vector<std::string>& dirs) {
   for (const std::string& dir : dirs) {
     const NetworkRecord record = read_network_record(dir);
     if (seen.empty()) merged.record = {record.options, {1, 1}};
-    const std::string shard = "shard " + shard_text(record.shard);
     if (record.options != merged.record.options) {
-      throw InputError(dir + ": " + shard + " was fitted with other options than " + dirs.front());
+      throw shard_error(dir, record.shard, " was fitted with other options than " + dirs.front());
     }
     if (!seen.empty() && record.shard.count != merged.record.shard.count) {
-      throw InputError(dir + ": " + shard + " is of another job array than " + dirs.front());
+      throw shard_error(dir, record.shard, " is of another job array than " + dirs.front());
     }
-    if (!seen.insert(record.shard.index).second) throw InputError(dir + ": " + shard + " twice");
+    if (!seen.insert(record.shard.index).second) throw shard_error(dir, record.shard, " twice");
     merged.record.shard.count = record.shard.count;
     const fs::path table = fs::path(dir) / "stations.csv";
     std::set<std::string> own;

@@ -145,7 +145,8 @@ std::string soil_cell(const Record& record, double depth_cm, std::size_t i) {
 std::string uscrn_text(const FieldPeriod& period, const UscrnStation& station) {
   const Record& record = period.record;
   const double start_h =
-      static_cast<double>(date::sys_days{date::year{station.year} / station.month / station.day}
+      static_cast<double>(date::sys_days{date::year{station.year} / date::month{station.month} /
+                                         date::day{station.day}}
                               .time_since_epoch()
                               .count()) *
       24;

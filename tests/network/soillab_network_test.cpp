@@ -180,6 +180,9 @@ TEST(SoillabNetwork, RefusesWhatItCannotUse) {
       {{"data", "--shard", "two"}, "--shard two: give K/N with 1 <= K <= N"},
       {{"nowhere"}, "nowhere: no such file or folder"},
       {{"--merge", "data"}, "data/network.txt: cannot be read"},
+      {{"--merge", "data", "--window", "week"},
+       "--merge: --window does not apply: the shards were fitted with their own options; give "
+       "the shards' folders and --dir alone"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv = {soillab, "network"};
