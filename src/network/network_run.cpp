@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <mutex>
 
 #include "files/whole_file.hpp"
@@ -109,8 +110,22 @@ NetworkRun run_stations(const std::vector<Station>& stations, const std::string&
   std::vector<std::vector<TableRow>> rows(stations.size());
   std::vector<char> resumed(stations.size(), 0);
   Progress shown(stations.size(), progress);
+  // Two names that make one folder name ("a b", "a_b"): the second fails
+  // rather than writing over the first.
+  std::map<std::string, std::string> owners;
+  for (const Station& station : stations) {
+    const auto [owner, first] = owners.emplace(station_dir(dir, station), station.name);
+    if (!first) {
+      rows[&station - stations.data()] = {
+          failed_row(station.name, owner->first + ": also the folder of station " + owner->second)};
+    }
+  }
   for_each_job(stations.size(), jobs, [&](std::size_t k) {
     const std::string folder = station_dir(dir, stations[k]);
+    if (!rows[k].empty()) {
+      shown.done(true);
+      return;
+    }
     rows[k] = finished_rows(folder, stations[k]);
     resumed[k] = rows[k].empty() ? 0 : 1;
     if (!resumed[k]) rows[k] = fit_and_keep(stations[k], folder, fit);
