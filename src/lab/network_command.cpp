@@ -103,8 +103,9 @@ int write_network(const std::string& dir, const std::vector<TableRow>& rows,
   return counts.failed > 0 ? 3 : 0;
 }
 
-// The run directory: a new one, or one an earlier run of the same
-// options and shard left (its finished stations kept). Throws InputError
+// The run directory: a new one (its network.txt written at once), or one
+// an earlier run of the same options and shard left, stopped or finished
+// (its finished stations kept). Throws InputError
 // for one that holds anything else.
 std::string network_dir(const std::string& requested, const NetworkRecord& record) {
   std::string dir;
@@ -115,6 +116,11 @@ std::string network_dir(const std::string& requested, const NetworkRecord& recor
     return requested;
   }
   if (const std::string error = make_run_directory(requested, dir); !error.empty()) {
+    throw InputError(error);
+  }
+  // First, so that a run stopped half way is resumed by the next.
+  if (const std::string error = write_whole_file(dir + "/network.txt", record_text(record), 0666);
+      !error.empty()) {
     throw InputError(error);
   }
   std::cout << "run directory: " << dir << '\n';
