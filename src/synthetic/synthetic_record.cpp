@@ -159,7 +159,8 @@ std::string uscrn_text(const FieldPeriod& period, const UscrnStation& station) {
     // Fields 9 to 33: air, rain, sun, surface, humidity and soil moisture, all missing.
     for (int field = 9; field <= 33; ++field) text += field == 9 ? " -9999.0" : " -99.000";
     for (const double depth : {5.0, 10.0, 20.0, 50.0, 100.0}) {
-      text += " " + soil_cell(record, depth, i);
+      text += ' ';
+      text += soil_cell(record, depth, i);
     }
     text += '\n';
   }
