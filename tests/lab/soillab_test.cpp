@@ -205,7 +205,7 @@ TEST(Soils, TableHoldsTheConvertedValuesAndTheirWave) {
 // written: no runs/ directory and no --dir directory.
 TEST(BadInput, RefusedWithOneLineAndNothingWritten) {
   const std::string commands =
-      "the commands are run, soils, stability, convergence, compare, fit or page";
+      "the commands are run, soils, stability, convergence, compare, fit, network or page";
   const std::string soils =
       "a built-in soil: reference, sand-dry, sand-saturated, clay-dry, clay-saturated, peat-dry "
       "or peat-saturated";
