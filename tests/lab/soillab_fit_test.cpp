@@ -169,6 +169,7 @@ struct FitRun {
   std::string estimates;
   std::string rmse;
   std::string qc;
+  std::string series;
 };
 
 FitRun fit_files(const Files& files, const std::vector<std::string>& options) {
@@ -184,6 +185,7 @@ FitRun fit_files(const Files& files, const std::vector<std::string>& options) {
   run.estimates = read_file(tmp.path / "fit/estimates.csv");
   run.rmse = read_file(tmp.path / "fit/rmse.csv");
   run.qc = read_file(tmp.path / "fit/qc.csv");
+  run.series = read_file(tmp.path / "fit/series.csv");
   return run;
 }
 
@@ -322,6 +324,24 @@ TEST(SoillabFit, FrozenGroundIsFlaggedAndLeftOut) {
   for (const auto& f : column_of(kept.estimates, "flags", "all", "numerical")) {
     EXPECT_NE(f.find("frozen"), std::string::npos) << f;
   }
+  // With the soil's water the model runs through the spell with latent
+  // heat: nothing left out, the model in series.csv throughout, the
+  // numerical rows not flagged frozen.
+  const FitRun wet = fit_files(wide_csv(month), {"--water", "0.3", "--capacity", "2.5"});
+  ASSERT_EQ(wet.result.exit_code, 0) << wet.result.err;
+  EXPECT_NE(wet.result.out.find("run through by the model, which freezes the soil's water (θw = "
+                                "0.3) with its latent heat"),
+            std::string::npos)
+      << wet.result.out;
+  for (const auto& f : column_of(wet.estimates, "flags", "all", "numerical")) {
+    EXPECT_EQ(f.find("frozen"), std::string::npos) << f;
+  }
+  std::size_t spell = 0;
+  for (const auto& line : split(wet.series, '\n')) {
+    const auto cells = split(line, ',');
+    if (cells.size() == 4 && cells[0].starts_with("2016-06-1") && cells[3].empty()) ++spell;
+  }
+  EXPECT_EQ(spell, 0u) << "samples of June 10–19 without the model";
 }
 
 // Every estimate with its interval in the console and estimates.csv, and
@@ -464,6 +484,12 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
       {head, {"--pair", "10,5"}, "--pair 10,5: give two neighbouring sensors"},
       {head, {"--qc", "maybe"}, "--qc: \"maybe\" is not a data-check mode: drop, flag or off"},
       {head, {"--frozen", "melt"}, "--frozen: \"melt\" is not a frozen-ground mode"},
+      {head, {"--frozen", "model"}, "--frozen model: give the soil's water content too (--water"},
+      {head, {"--water", "0.3"}, "--water: give the soil's heat capacity too (--capacity"},
+      {head,
+       {"--water", "0.3", "--capacity", "2.5", "--advection"},
+       "--water: the model that freezes water has no thermal velocity"},
+      {head, {"--water", "1.5"}, "--water: \"1.5\" is not a number from 0 to 1"},
       {head, {"--jobs", "0"}, "--jobs: Value 0 not in range 1 to 4096"},
       {head, {"--frozen-below", "nan"}, "--frozen-below: \"nan\" is not a number"},
       {head, {"--decimal", ","}, "--decimal ',': the cells are separated by commas too"},
