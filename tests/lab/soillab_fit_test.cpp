@@ -336,12 +336,16 @@ TEST(SoillabFit, FrozenGroundIsFlaggedAndLeftOut) {
   for (const auto& f : column_of(wet.estimates, "flags", "all", "numerical")) {
     EXPECT_EQ(f.find("frozen"), std::string::npos) << f;
   }
-  std::size_t spell = 0;
-  for (const auto& line : split(wet.series, '\n')) {
-    const auto cells = split(line, ',');
-    if (cells.size() == 4 && cells[0].starts_with("2016-06-1") && cells[3].empty()) ++spell;
-  }
-  EXPECT_EQ(spell, 0u) << "samples of June 10–19 without the model";
+  // Samples of June 10–19 that series.csv gives without the model.
+  const auto unmodelled = [](const FitRun& fit) {
+    std::size_t count = 0;
+    for (const auto& line : split(fit.series, '\n')) {
+      if (line.starts_with("2016-06-1") && line.ends_with(',')) ++count;
+    }
+    return count;
+  };
+  EXPECT_GT(unmodelled(run), 100u);
+  EXPECT_EQ(unmodelled(wet), 0u);
 }
 
 // Every estimate with its interval in the console and estimates.csv, and
