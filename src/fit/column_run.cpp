@@ -218,9 +218,8 @@ struct ColumnState {
       if (step != nullptr) {
         step->advance(T.data(), top, bottom);
       } else {
-        advance_enthalpy(cells, enthalpy_work, H.data(), T.data(), top,
-                         {BottomKind::given, bottom}, span / count, parameters.theta,
-                         BoundaryTreatment::textbook);
+        advance_enthalpy(cells, enthalpy_work, H.data(), T.data(), top, {BottomKind::given, bottom},
+                         span / count, parameters.theta, BoundaryTreatment::textbook);
       }
     }
   }

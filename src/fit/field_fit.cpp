@@ -478,8 +478,8 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   add_model_fits(out, period, whole_period.record, data, whole_data, windows, all, request);
   judge_rows(out, period, request, omega);
   if (test && out.whole.fit.found) {
-    out.test = run_period(model_column(*test, request), out.whole.fit.grid,
-                          out.whole.fit.transport, request, {});
+    out.test = run_period(model_column(*test, request), out.whole.fit.grid, out.whole.fit.transport,
+                          request, {});
   }
   return out;
 }

@@ -189,12 +189,14 @@ void frozen_options(FitOptions& options, const CLI::App& command) {
   request.water.content = options.water;
   if (!holds_water(request.water)) return;  // --water 0: a dry soil, conduction alone
   if (!request.capacity) {
-    throw InputError("--water: give the soil's heat capacity too (--capacity J/(cm³·K), such as "
-                     "--capacity 2.5): the latent heat is measured against it");
+    throw InputError(
+        "--water: give the soil's heat capacity too (--capacity J/(cm³·K), such as "
+        "--capacity 2.5): the latent heat is measured against it");
   }
   if (request.settings.advection) {
-    throw InputError("--water: the model that freezes water has no thermal velocity; leave out "
-                     "--advection");
+    throw InputError(
+        "--water: the model that freezes water has no thermal velocity; leave out "
+        "--advection");
   }
 }
 

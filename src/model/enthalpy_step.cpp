@@ -51,7 +51,8 @@ void KeptElimination::solve(TridiagonalRows r, double* x, int N) {
   const int changed = deepest_change(r, N);
   if (N != N_) {
     N_ = N;
-    for (std::vector<double>* v : {&a_, &b_, &c_, &m_, &r_}) v->resize(static_cast<std::size_t>(N) + 2);
+    for (std::vector<double>* v : {&a_, &b_, &c_, &m_, &r_})
+      v->resize(static_cast<std::size_t>(N) + 2);
   }
   // Row i's elimination needs rows i … N: the rows from the deepest change up.
   std::copy(r.a + 1, r.a + changed + 1, a_.begin() + 1);

@@ -16,8 +16,8 @@
 
 struct WinterRecipe {
   double kappa = 4;
-  double capacity = 2.5;     // of the thawed soil; the frozen one follows from the water
-  double water = 0.3;        // freezing at 0 °C, all at once (model/freezing.hpp)
+  double capacity = 2.5;  // of the thawed soil; the frozen one follows from the water
+  double water = 0.3;     // freezing at 0 °C, all at once (model/freezing.hpp)
   std::vector<double> depths_cm = {2, 10, 20, 30, 40, 50, 60, 80, 100};
   double days = 120;
   double interval_h = 1;

@@ -222,8 +222,8 @@ TEST(Cases, ALayerFaceIsNamedAtOneDepth) {
 TEST(Cases, LatentHeatHoldsAColdClimatesFrostNearStefansEstimate) {
   const TempDir tmp;
   const std::vector<std::string> cold = {
-      soillab, "run", "--mean",  "2",   "--swing", "4", "--annual-swing", "10", "--days", "365",
-      "--dt",  "4",   "--depth", "400", "--dz",    "10", "--initial",     "2"};
+      soillab, "run", "--mean",  "2",   "--swing", "4",  "--annual-swing", "10", "--days", "365",
+      "--dt",  "4",   "--depth", "400", "--dz",    "10", "--initial",      "2"};
   auto dry_args = cold;
   dry_args.insert(dry_args.end(), {"--dir", "dry"});
   auto wet_args = cold;
