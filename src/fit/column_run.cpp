@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/enthalpy_step.hpp"
 #include "model/factored_step.hpp"
 
 namespace {
@@ -143,13 +144,30 @@ struct ColumnState {
   // The step's matrix, eliminated once for each length of step the samples'
   // spacing asks (one, for evenly spaced samples).
   std::vector<FactoredStep> steps;
+  // With water: the cells on enthalpy (capacity and conductivity in the
+  // soil's own units, so that temperatures are those of capacity 1), and
+  // the enthalpy of each node, kept beside T.
+  bool wet = false;
+  WaterColumn cells;
+  EnthalpyWorkspace enthalpy_work;
+  std::vector<double> H;
 
   ColumnState(const ColumnData& d, const ColumnGrid& g, const ColumnParameters& p)
       : data(d),
         grid(g),
         parameters(p),
         column(uniform_column(g.N, (d.bottom_cm - d.top_cm) / (g.N + 1), 1.0, p.kappa, p.velocity)),
-        T(static_cast<std::size_t>(g.N) + 2, 0.0) {}
+        T(static_cast<std::size_t>(g.N) + 2, 0.0),
+        wet(holds_water(d.water)) {
+    if (wet) {
+      cells = uniform_water_column(g.N, column.dz, d.capacity, p.kappa * d.capacity, d.water);
+    }
+  }
+
+  // Enthalpy follows a profile set from outside.
+  void profile_set() {
+    if (wet) H = column_enthalpy(cells, T.data());
+  }
 
   // The profile at depth_cm, linear between nodes.
   double at_depth(double depth_cm) const {
@@ -192,12 +210,17 @@ struct ColumnState {
   void step_to_next(std::size_t s) {
     const double span = data.times_h[s + 1] - data.times_h[s];
     const int count = std::max(1, static_cast<int>(std::ceil(span / grid.dt_h - 1e-9)));
-    FactoredStep& step = factored(span / count);
+    FactoredStep* step = wet ? nullptr : &factored(span / count);
     for (int j = 1; j <= count; ++j) {
       const double t = data.times_h[s] + span * static_cast<double>(j) / count;
       const double top = between_samples(data.times_h, data.top, s, t);
       const double bottom = between_samples(data.times_h, data.bottom, s, t);
-      step.advance(T.data(), top, bottom);
+      if (step != nullptr) {
+        step->advance(T.data(), top, bottom);
+      } else {
+        advance_enthalpy(cells, enthalpy_work, H.data(), T.data(), top, {BottomKind::given, bottom},
+                         span / count, parameters.theta, BoundaryTreatment::textbook);
+      }
     }
   }
 };
@@ -247,6 +270,7 @@ ColumnScores run_column(const ColumnData& data, const ColumnGrid& grid,
     } else {
       state.start_measured(piece.first);
     }
+    state.profile_set();
     for (std::size_t i = piece.first;; ++i) {
       keep_profile(state, i, capture);
       score_sample(state, i, data.times_h[i] >= piece.score_from_h, scores, capture);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "field/period.hpp"
+#include "model/freezing.hpp"
 
 // A stretch of samples where both boundary series are known without a gap
 // longer than the largest allowed: the model runs through it in one go.
@@ -28,6 +29,11 @@ struct ColumnData {
   std::vector<double> depths_cm;              // the sensors in between
   std::vector<std::vector<double>> measured;  // [sensor][sample], NaN where missing
   std::vector<Segment> segments;
+  // The soil's water and its heat capacity (J/(cm³·K)), which measures the
+  // latent heat in degrees: with water, the model freezes it (the θ-step on
+  // enthalpy); without, it conducts alone.
+  Water water;
+  double capacity = 1;
 };
 
 // The column of a chosen period: the sensors strictly between top and

@@ -94,9 +94,12 @@ inline constexpr ChoiceName<QcMode> qc_names[] = {
     {QcMode::off, "off"},
 };
 
-// --frozen: whether the whole-period estimates leave frozen stretches out.
-enum class FrozenMode { exclude, keep };
+// --frozen: whether the whole-period estimates leave frozen stretches out,
+// keep them under conduction alone, or run the model through them with the
+// latent heat of the soil's water (--water).
+enum class FrozenMode { exclude, keep, model };
 inline constexpr ChoiceName<FrozenMode> frozen_names[] = {
     {FrozenMode::exclude, "exclude"},
     {FrozenMode::keep, "keep"},
+    {FrozenMode::model, "model"},
 };

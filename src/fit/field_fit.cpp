@@ -158,6 +158,8 @@ void add_numerical_row(FieldFit& out, const Window& window, const ColumnData& da
     return;
   }
   if (fit->at_bound) flags |= flag_bit(Flag::at_bound);
+  // The model that freezes the soil's water holds through frozen ground.
+  if (request.frozen == FrozenMode::model) flags &= ~flag_bit(Flag::frozen);
   if (!fit->converged) flags |= flag_bit(Flag::not_converged);
   const bool advection = request.settings.advection;
   out.estimates.push_back({window.name, window.start_h, window.end_h, "numerical", data.top_cm,
@@ -290,7 +292,7 @@ std::vector<bool> frozen_times(const Record& record, const FitRequest& request,
     if (read) frozen.depths_cm.push_back(sensor.depth_cm);
   }
   std::vector<bool> left_out(record.size(), false);
-  if (request.frozen == FrozenMode::keep || frozen.readings == 0) return left_out;
+  if (request.frozen != FrozenMode::exclude || frozen.readings == 0) return left_out;
   const double margin = std::min(frozen_margin_h, request.settings.period_h / 2);
   const auto& t = record.times_h;
   std::size_t from = 0;
@@ -311,6 +313,15 @@ std::vector<bool> frozen_times(const Record& record, const FitRequest& request,
     frozen.left_out_h.back().second = t[i];
   }
   return left_out;
+}
+
+// The column of a period with the soil's water the model freezes.
+ColumnData model_column(const FieldPeriod& period, const FitRequest& request,
+                        const std::vector<bool>& left_out = {}) {
+  ColumnData data = column_data(period, request.max_gap_h, left_out);
+  data.water = request.water;
+  if (holds_water(request.water)) data.capacity = request.capacity.value_or(1.0);
+  return data;
 }
 
 // The period's record with the samples left out made missing.
@@ -443,9 +454,9 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   // The whole period's formulas first: the model's search starts from them.
   FieldFit whole_formulas;
   add_formula_windows(whole_formulas, whole_period.record, {all}, period.top, request, omega);
-  const ColumnData data = column_data(period, request.max_gap_h);
+  const ColumnData data = model_column(period, request);
   const ColumnData whole_data =
-      out.frozen.samples_left_out > 0 ? column_data(period, request.max_gap_h, left_out) : data;
+      out.frozen.samples_left_out > 0 ? model_column(period, request, left_out) : data;
   const bool modelled = !whole_data.depths_cm.empty() && !whole_data.segments.empty();
   // The whole period's fit, most of it one search after another, beside the
   // windows' formulas.
@@ -467,8 +478,8 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   add_model_fits(out, period, whole_period.record, data, whole_data, windows, all, request);
   judge_rows(out, period, request, omega);
   if (test && out.whole.fit.found) {
-    out.test = run_period(column_data(*test, request.max_gap_h), out.whole.fit.grid,
-                          out.whole.fit.transport, request, {});
+    out.test = run_period(model_column(*test, request), out.whole.fit.grid, out.whole.fit.transport,
+                          request, {});
   }
   return out;
 }

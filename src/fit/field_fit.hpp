@@ -25,6 +25,9 @@ struct FitRequest {
   // flagged, and with exclude the whole-period estimates leave them out.
   double frozen_below_C = 0.5;
   FrozenMode frozen = FrozenMode::exclude;
+  // The soil's water (--water), which the model freezes with its latent
+  // heat, measured in degrees by capacity; none: conduction alone.
+  Water water;
   // Values the data checks flagged but kept (--qc flag): [sensor][sample]
   // of the period's record; empty when none.
   std::vector<std::vector<bool>> suspect;

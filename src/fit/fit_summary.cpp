@@ -313,6 +313,11 @@ std::string checks_summary(QcMode mode, const std::vector<QualityFinding>& findi
           " (at " + depths +
           " cm), where latent heat may be at work and pure conduction does "
           "not hold; qc.csv lists them and their windows are flagged frozen\n  ";
+  if (request.frozen == FrozenMode::model) {
+    return text + "run through by the model, which freezes the soil's water (θw = " +
+           short_number(request.water.content) +
+           ") with its latent heat; the numerical rows are not flagged frozen (--frozen model)\n";
+  }
   if (request.frozen == FrozenMode::keep) {
     return text + "kept in the whole-period estimates, which are flagged frozen (--frozen keep)\n";
   }

@@ -263,10 +263,16 @@ void add_evidence_options(CLI::App& command, FitOptions& o) {
   command
       .add_option("--frozen", o.frozen,
                   "exclude: the whole-period estimates leave frozen stretches out; keep: they "
-                  "keep them (flagged)")
+                  "keep them (flagged); model: the model runs through them with the latent heat "
+                  "of --water [default: exclude, model with --water]")
       ->type_name("MODE")
-      ->capture_default_str()
       ->check(one_of(names_of(frozen_names), "a frozen-ground mode"));
+  command
+      .add_option("--water", o.water,
+                  "the soil's volumetric water content (cm³/cm³), which the model freezes at "
+                  "0 °C with its latent heat (needs --capacity)")
+      ->type_name("THETA")
+      ->check(number_from_to(0, 1));
   command
       .add_option("--pair", o.pair,
                   "the neighbouring sensors whose formulas fit.png draws window by window "
@@ -278,6 +284,34 @@ void add_evidence_options(CLI::App& command, FitOptions& o) {
                   "the files are the same for any number [default: every core]")
       ->type_name("N")
       ->check(CLI::Range(1, 4096));
+}
+
+// --water and --frozen: water makes the model freeze it, and the frozen
+// stretches are then run through (model) unless --frozen says otherwise;
+// the latent heat is measured in degrees by --capacity, and the model on
+// enthalpy conducts without a thermal velocity.
+void frozen_options(FitOptions& options, const CLI::App& command) {
+  FitRequest& request = options.request;
+  const bool water = command.count("--water") > 0;
+  request.frozen = choice_named(frozen_names, options.frozen).value_or(FrozenMode::exclude);
+  if (water && command.count("--frozen") == 0) request.frozen = FrozenMode::model;
+  if (request.frozen == FrozenMode::model && !water) {
+    throw InputError(
+        "--frozen model: give the soil's water content too (--water, such as --water 0.3): the "
+        "model freezes that water");
+  }
+  request.water.content = options.water;
+  if (!holds_water(request.water)) return;  // --water 0: a dry soil, conduction alone
+  if (!request.capacity) {
+    throw InputError(
+        "--water: give the soil's heat capacity too (--capacity J/(cm³·K), such as "
+        "--capacity 2.5): the latent heat is measured against it");
+  }
+  if (request.settings.advection) {
+    throw InputError(
+        "--water: the model that freezes water has no thermal velocity; leave out "
+        "--advection");
+  }
 }
 
 }  // namespace
@@ -297,7 +331,7 @@ void settle_fit_options(FitOptions& options, const CLI::App& command) {
   if (command.count("--bottom") > 0) options.period.bottom = options.bottom;
   if (command.count("--capacity") > 0) options.request.capacity = options.capacity;
   options.request.window = choice_named(window_names, options.window).value_or(WindowKind::day);
-  options.request.frozen = choice_named(frozen_names, options.frozen).value_or(FrozenMode::exclude);
+  frozen_options(options, command);
 }
 
 CheckedInput check_input(const FitOptions& options, const std::vector<std::string>& files,

@@ -32,6 +32,7 @@ struct FitOptions {
   double capacity = 0;
   std::string qc{name_of(qc_names, QcMode::drop)};
   std::string frozen{name_of(frozen_names, FrozenMode::exclude)};
+  double water = 0;
   std::string pair;  // "5,10": the pair the picture's window panel shows
   std::string dir;
 };

@@ -39,6 +39,43 @@ void EnthalpyWorkspace::resize(int N) {
   }
 }
 
+int KeptElimination::deepest_change(TridiagonalRows r, int N) const {
+  if (N != N_) return N;
+  for (int i = N; i >= 1; --i) {
+    if (r.b[i] != b_[i] || (i > 1 && r.a[i] != a_[i]) || (i < N && r.c[i] != c_[i])) return i;
+  }
+  return 0;
+}
+
+void KeptElimination::solve(TridiagonalRows r, double* x, int N) {
+  const int changed = deepest_change(r, N);
+  if (N != N_) {
+    N_ = N;
+    for (std::vector<double>* v : {&a_, &b_, &c_, &m_, &r_})
+      v->resize(static_cast<std::size_t>(N) + 2);
+  }
+  // Row i's elimination needs rows i … N: the rows from the deepest change up.
+  std::copy(r.a + 1, r.a + changed + 1, a_.begin() + 1);
+  std::copy(r.b + 1, r.b + changed + 1, b_.begin() + 1);
+  std::copy(r.c + 1, r.c + changed + 1, c_.begin() + 1);
+  for (int i = changed; i >= 1; --i) {
+    if (i == N) {
+      r_[N] = 1 / b_[N];
+    } else {
+      m_[i] = c_[i] * r_[i + 1];
+      r_[i] = 1 / (b_[i] - m_[i] * a_[i + 1]);
+    }
+  }
+  double* d = r.d;
+  for (int i = N - 1; i >= 1; --i) {
+    d[i] -= m_[i] * d[i + 1];
+  }
+  x[1] = d[1] * r_[1];
+  for (int i = 2; i <= N; ++i) {
+    x[i] = (d[i] - a_[i] * x[i - 1]) * r_[i];
+  }
+}
+
 namespace {
 
 constexpr int max_iterations = 200;
@@ -159,7 +196,7 @@ void newton_direction(const WaterColumn& col, EnthalpyWorkspace& ws, const StepD
     r.c[i] = i == N ? 0.0 : -s.k * ws.G[i] * ws.D[i + 1];
     r.d[i] = -ws.now.F[i];
   }
-  solve_tridiagonal(r, ws.d.data(), 1, N);
+  ws.newton.solve(r, ws.d.data(), N);
 }
 
 // g = K⁻¹·F, J's gradient.
@@ -173,7 +210,7 @@ void gradient(const WaterColumn& col, EnthalpyWorkspace& ws, const StepData& s) 
     r.c[i] = -s.k * ws.G[i];
     r.d[i] = ws.now.F[i];
   }
-  solve_tridiagonal(r, ws.g.data(), 1, N);
+  ws.conduction.solve(r, ws.g.data(), N);
 }
 
 }  // namespace

@@ -62,6 +62,27 @@ struct EnthalpyIterate {
   std::vector<double> H, T, F;
 };
 
+// A tridiagonal matrix's elimination, kept for the next solve. It runs from
+// the bottom row up, so that where a matrix differs from the last one only
+// down to some row (a frost front in the upper part of the column moving, a
+// cell changing the piece of its curve it is on) only the rows down to it
+// are eliminated anew; a matrix the same as the last is only substituted.
+// The matrices of the enthalpy step are diagonally dominant: no pivoting.
+class KeptElimination {
+ public:
+  // Solves rows 1 … N of rows into x[1 … N]; rows.d is overwritten.
+  void solve(TridiagonalRows rows, double* x, int N);
+
+ private:
+  // The deepest row (1 … N) where rows differ from the kept matrix; 0 for none.
+  int deepest_change(TridiagonalRows rows, int N) const;
+  int N_ = -1;
+  std::vector<double> a_, b_, c_;  // the matrix as given
+  // Each row's multiplier of the row below, and the reciprocal of its
+  // diagonal once the rows below are eliminated.
+  std::vector<double> m_, r_;
+};
+
 // Working arrays for enthalpy steps on columns of any size.
 class EnthalpyWorkspace {
  public:
@@ -70,6 +91,7 @@ class EnthalpyWorkspace {
   std::vector<double> b, D, d, g, psi, q_old;
   EnthalpyIterate now, trial;
   StepWorkspace rows;
+  KeptElimination newton, conduction;  // I + K·D, and K
 };
 
 // Advances H[1 … N] and T[0 … N+1] by one step of dt (h) with weight theta

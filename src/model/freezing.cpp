@@ -50,6 +50,8 @@ RangeQuadratic range_quadratic(const PhaseCell& cell) {
           cell.frozen_capacity + cell.latent / cell.range_C};
 }
 
+}  // namespace
+
 // s at enthalpy H inside the range: the root of a·s² + b·s = H in the form
 // that does not cancel; H' = b + 2a·s > 0 on the range keeps it real.
 double range_offset(const PhaseCell& cell, double H) {
@@ -57,13 +59,9 @@ double range_offset(const PhaseCell& cell, double H) {
   return 2 * H / (q.b + std::sqrt(q.b * q.b + 4 * q.a * H));
 }
 
-}  // namespace
-
-int phase_piece(const PhaseCell& cell, double H) {
-  if (cell.uniform || H <= 0) {
-    return 0;
-  }
-  return H < cell.liquidus_H ? 1 : 2;
+double range_slope(const PhaseCell& cell, double H) {
+  const RangeQuadratic q = range_quadratic(cell);
+  return 1 / (q.b + 2 * q.a * range_offset(cell, H));
 }
 
 bool straight_piece(const PhaseCell& cell, int piece) {
@@ -85,31 +83,6 @@ double enthalpy(const PhaseCell& cell, double T) {
   }
   const RangeQuadratic q = range_quadratic(cell);
   return (q.a * s + q.b) * s;
-}
-
-double temperature_of(const PhaseCell& cell, double H) {
-  switch (phase_piece(cell, H)) {
-    case 0:
-      return cell.solidus_C + H / cell.frozen_capacity;
-    case 1:
-      return cell.range_C == 0 ? cell.solidus_C : cell.solidus_C + range_offset(cell, H);
-    default:
-      return cell.solidus_C + cell.range_C + (H - cell.liquidus_H) / cell.thawed_capacity;
-  }
-}
-
-double temperature_slope(const PhaseCell& cell, double H) {
-  switch (phase_piece(cell, H)) {
-    case 0:
-      return 1 / cell.frozen_capacity;
-    case 1: {
-      if (cell.range_C == 0) return 0.0;
-      const RangeQuadratic q = range_quadratic(cell);
-      return 1 / (q.b + 2 * q.a * range_offset(cell, H));
-    }
-    default:
-      return 1 / cell.thawed_capacity;
-  }
 }
 
 double liquid_fraction(const PhaseCell& cell, double H) {

@@ -70,16 +70,46 @@ PhaseCell phase_cell(double capacity, double conductivity, const Water& water);
 // Enthalpy (J/cm³) at temperature T (°C).
 double enthalpy(const PhaseCell& cell, double T);
 
+// The piece of the curve holding H: 0 frozen (H ≤ 0), 1 freezing, 2 thawed.
+// (This and the two below are inline: the enthalpy step asks them of every
+// cell in every Newton iteration.)
+inline int phase_piece(const PhaseCell& cell, double H) {
+  if (cell.uniform || H <= 0) {
+    return 0;
+  }
+  return H < cell.liquidus_H ? 1 : 2;
+}
+
+// Within a freezing range (range_C > 0): the degrees above the solidus at
+// enthalpy H (0 … liquidus_H), and dT/dH there.
+double range_offset(const PhaseCell& cell, double H);
+double range_slope(const PhaseCell& cell, double H);
+
 // Temperature (°C) at enthalpy H: the inverse of enthalpy, which for water
 // freezing at one temperature holds the freezing point over the latent heat.
-double temperature_of(const PhaseCell& cell, double H);
+inline double temperature_of(const PhaseCell& cell, double H) {
+  switch (phase_piece(cell, H)) {
+    case 0:
+      return cell.solidus_C + H / cell.frozen_capacity;
+    case 1:
+      return cell.range_C == 0 ? cell.solidus_C : cell.solidus_C + range_offset(cell, H);
+    default:
+      return cell.solidus_C + cell.range_C + (H - cell.liquidus_H) / cell.thawed_capacity;
+  }
+}
 
 // dT/dH at H (K·cm³/J) on the piece holding H: 0 while water freezes at one
 // temperature.
-double temperature_slope(const PhaseCell& cell, double H);
-
-// The piece of the curve holding H: 0 frozen (H ≤ 0), 1 freezing, 2 thawed.
-int phase_piece(const PhaseCell& cell, double H);
+inline double temperature_slope(const PhaseCell& cell, double H) {
+  switch (phase_piece(cell, H)) {
+    case 0:
+      return 1 / cell.frozen_capacity;
+    case 1:
+      return cell.range_C == 0 ? 0.0 : range_slope(cell, H);
+    default:
+      return 1 / cell.thawed_capacity;
+  }
+}
 
 // True when temperature is straight in enthalpy on the piece holding H.
 bool straight_piece(const PhaseCell& cell, int piece);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "model/grid.hpp"
+
 double ice_content(const PhaseCell& cell, double liquid) {
   // The cell's latent heat is θw·ρw·L: the water's mass per volume times L.
   return cell.latent / latent_heat_J_per_g * (1 - liquid) / ice_density;
@@ -18,6 +20,18 @@ double ice_front_depth(const WaterColumn& column, const double* liquid) {
   for (int i = column.N; i >= 1; --i) {
     if (column.cells[i].latent > 0 && liquid[i] < 1) {
       return (i - liquid[i]) * column.dz;
+    }
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
+double zero_front_depth(const StepView& view) {
+  const auto depth = [&](int i) { return i == 0 ? 0.0 : node_depth(i, view.dz); };
+  const auto value = [&](int i) { return i == 0 ? view.surface_C : view.T[i]; };
+  for (int i = view.N; i >= 1; --i) {
+    const double below = value(i), above = value(i - 1);
+    if ((below <= 0) != (above <= 0)) {
+      return depth(i - 1) + (0 - above) / (below - above) * (depth(i) - depth(i - 1));
     }
   }
   return std::numeric_limits<double>::quiet_NaN();

@@ -23,6 +23,12 @@ void phase_profile(const WaterColumn& column, const double* H, double* liquid, d
 // above); nan when no cell holds ice. Cell i spans (i − 1)·dz … i·dz.
 double ice_front_depth(const WaterColumn& column, const double* liquid);
 
+// The depth (cm) of the 0 °C front of a step's profile: the deepest place
+// where it crosses 0 °C between the surface (depth 0) and node N, linear
+// between nodes; nan where it does not cross. With latent heat or without,
+// the frost front as a thermometer sees it.
+double zero_front_depth(const StepView& view);
+
 // A column's heat per unit of surface (J/cm²) over nodes 1 … N, enthalpy's
 // zero (all water frozen at each soil's solidus) as its origin: the
 // sensible part and the latent part of the liquid water.

@@ -183,6 +183,21 @@ class Run {
     for (const FaceFlux& f : faces) scratch_.push_back(f.closed_form_W_m2);
     return view();
   }
+  // Whether the soils hold water; step k's ice content at the written
+  // depths (cm³/cm³; nan in a dry run); and every kept step's deepest ice,
+  // then every kept step's 0 °C front (cm; nan where none).
+  bool holdsWater() const { return run_.stepper().holds_water(); }
+  val ice(int k) {
+    scratch_.clear();
+    for (const ProfileRow& row : run_.steps()[k].rows) scratch_.push_back(row.ice);
+    return view();
+  }
+  val frost() {
+    scratch_.clear();
+    for (const auto& f : run_.frost()) scratch_.push_back(f.ice_front_cm);
+    for (const auto& f : run_.frost()) scratch_.push_back(f.zero_front_cm);
+    return view();
+  }
   std::string result() const;
   std::string summary() const { return run_.summary(); }
   std::string caseJson() const { return run_.case_json_text(); }
@@ -252,6 +267,9 @@ EMSCRIPTEN_BINDINGS(soil_page) {
       .function("depths", &Run::depths)
       .function("profiles", &Run::profiles)
       .function("fluxes", &Run::fluxes)
+      .function("holdsWater", &Run::holdsWater)
+      .function("ice", &Run::ice)
+      .function("frost", &Run::frost)
       .function("result", &Run::result)
       .function("summary", &Run::summary)
       .function("caseJson", &Run::caseJson)

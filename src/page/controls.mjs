@@ -1,6 +1,7 @@
 // The controls: built from the model's option table (labels, choices, the
 // time-step group, defaults), showing the case's values, setting them, and
 // the messages beside them.
+import { holdFreezingOptions, showFreezingControls } from "./frost.mjs";
 import { setOption, valueOf, valueOr, writeFragment } from "./link.mjs";
 import { evaluate } from "./run.mjs";
 import { $, defaultOf, optionRow, page } from "./state.mjs";
@@ -92,6 +93,7 @@ export function showValues() {
   showLayer();
   showChoice("bottom", "held", "in-bottom-C");
   showChoice("initial", "uniform", "in-initial-C");
+  showFreezingControls();
 }
 
 // The options of the time-step group, the first of them the default way.
@@ -236,6 +238,7 @@ export function showMessage(option, text) {
 }
 
 export function changed() {
+  holdFreezingOptions();
   writeFragment();
   evaluate();
 }

@@ -6,6 +6,7 @@ import { buildNumberRows, fillChoices, wireControls } from "./controls.mjs";
 import { readFragment, writeFragment } from "./link.mjs";
 import { wirePlayer } from "./player.mjs";
 import { followWidths, makeFluxPlot, makeProfilePlot, makeTimePlot, makeWavesPlot } from "./plots.mjs";
+import { makeFrostPlots } from "./frost.mjs";
 import { evaluate, setStatus } from "./run.mjs";
 import { page } from "./state.mjs";
 
@@ -22,6 +23,7 @@ async function start() {
   makeTimePlot();
   makeFluxPlot();
   makeWavesPlot();
+  makeFrostPlots();
   followWidths();
   page.pairs = readFragment();
   writeFragment();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "command_line/command_line.hpp"
+#include "model/frozen_ground.hpp"
 #include "run_case/case_file.hpp"
 #include "text/numbers.hpp"
 
@@ -23,8 +24,12 @@ bool PageRun::advance(long long max_steps) {
   if (stepper_.done()) {
     return true;
   }
-  const bool over =
-      stepper_.advance(max_steps, [this](const StepView& view) { recorder_.record(view); });
+  const bool over = stepper_.advance(max_steps, [this](const StepView& view) {
+    recorder_.record(view);
+    if (recorder_.run().steps.size() > frost_.size()) {
+      frost_.push_back({view.ice_front_cm, zero_front_depth(view)});
+    }
+  });
   if (over) {
     recorder_.finish();
     compared_.steps = recorder_.run().steps;

@@ -34,6 +34,13 @@ class PageRun {
   // The fitted waves ("" or why none could be fitted), once done.
   const std::vector<DepthWave>& waves() const { return waves_; }
   const std::string& wave_error() const { return wave_error_; }
+  // Each kept step's frost: the deepest ice (nan: none, or a dry run) and
+  // the 0 °C front (nan: no crossing), cm.
+  struct Frost {
+    double ice_front_cm = 0;
+    double zero_front_cm = 0;
+  };
+  const std::vector<Frost>& frost() const { return frost_; }
 
   // soillab run's summary lines, case.json and profiles.csv for this run.
   std::string summary() const;
@@ -52,4 +59,5 @@ class PageRun {
   ComparedRun compared_;
   std::vector<DepthWave> waves_;
   std::string wave_error_;
+  std::vector<Frost> frost_;
 };

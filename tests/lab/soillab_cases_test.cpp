@@ -212,7 +212,9 @@ TEST(Cases, ALayerFaceIsNamedAtOneDepth) {
 
 // The same cold climate on a wet soil (θw = 0.3), started unfrozen at the
 // surface's mean (conduction's periodic state would start it with ice that
-// latent heat keeps): latent heat holds the frost
+// latent heat keeps), over a year on lab.md's coarse grid (4 h, 10 cm; a
+// finer one moves the frost depth by a few per cent and costs the test
+// seconds): latent heat holds the frost
 // well above conduction's, near Stefan's estimate, worked out here from the
 // surface's freezing index alone: z = √(2·λ_frozen·F/L), an upper bound, as it
 // leaves out the sensible heat and the heat the warmer ground below brings.
@@ -220,8 +222,8 @@ TEST(Cases, ALayerFaceIsNamedAtOneDepth) {
 TEST(Cases, LatentHeatHoldsAColdClimatesFrostNearStefansEstimate) {
   const TempDir tmp;
   const std::vector<std::string> cold = {
-      soillab, "run", "--mean",  "2",   "--swing", "4", "--annual-swing", "10", "--days", "730",
-      "--dt",  "2",   "--depth", "600", "--dz",    "5", "--initial",      "2"};
+      soillab, "run", "--mean",  "2",   "--swing", "4",  "--annual-swing", "10", "--days", "365",
+      "--dt",  "4",   "--depth", "400", "--dz",    "10", "--initial",      "2"};
   auto dry_args = cold;
   dry_args.insert(dry_args.end(), {"--dir", "dry"});
   auto wet_args = cold;

@@ -169,6 +169,7 @@ struct FitRun {
   std::string estimates;
   std::string rmse;
   std::string qc;
+  std::string series;
 };
 
 FitRun fit_files(const Files& files, const std::vector<std::string>& options) {
@@ -180,10 +181,11 @@ FitRun fit_files(const Files& files, const std::vector<std::string>& options) {
   }
   argv.insert(argv.end(), options.begin(), options.end());
   argv.insert(argv.end(), {"--window", "week", "--dir", "fit"});
-  FitRun run{run_program(argv, tmp.path), "", "", ""};
+  FitRun run{run_program(argv, tmp.path), "", "", "", ""};
   run.estimates = read_file(tmp.path / "fit/estimates.csv");
   run.rmse = read_file(tmp.path / "fit/rmse.csv");
   run.qc = read_file(tmp.path / "fit/qc.csv");
+  run.series = read_file(tmp.path / "fit/series.csv");
   return run;
 }
 
@@ -322,6 +324,28 @@ TEST(SoillabFit, FrozenGroundIsFlaggedAndLeftOut) {
   for (const auto& f : column_of(kept.estimates, "flags", "all", "numerical")) {
     EXPECT_NE(f.find("frozen"), std::string::npos) << f;
   }
+  // With the soil's water the model runs through the spell with latent
+  // heat: nothing left out, the model in series.csv throughout, the
+  // numerical rows not flagged frozen.
+  const FitRun wet = fit_files(wide_csv(month), {"--water", "0.3", "--capacity", "2.5"});
+  ASSERT_EQ(wet.result.exit_code, 0) << wet.result.err;
+  EXPECT_NE(wet.result.out.find("run through by the model, which freezes the soil's water (θw = "
+                                "0.3) with its latent heat"),
+            std::string::npos)
+      << wet.result.out;
+  for (const auto& f : column_of(wet.estimates, "flags", "all", "numerical")) {
+    EXPECT_EQ(f.find("frozen"), std::string::npos) << f;
+  }
+  // Samples of June 10–19 that series.csv gives without the model.
+  const auto unmodelled = [](const FitRun& fit) {
+    std::size_t count = 0;
+    for (const auto& line : split(fit.series, '\n')) {
+      if (line.starts_with("2016-06-1") && line.ends_with(',')) ++count;
+    }
+    return count;
+  };
+  EXPECT_GT(unmodelled(run), 100u);
+  EXPECT_EQ(unmodelled(wet), 0u);
 }
 
 // Every estimate with its interval in the console and estimates.csv, and
@@ -471,6 +495,12 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
       {head, {"--pair", "10,5"}, "--pair 10,5: give two neighbouring sensors"},
       {head, {"--qc", "maybe"}, "--qc: \"maybe\" is not a data-check mode: drop, flag or off"},
       {head, {"--frozen", "melt"}, "--frozen: \"melt\" is not a frozen-ground mode"},
+      {head, {"--frozen", "model"}, "--frozen model: give the soil's water content too (--water"},
+      {head, {"--water", "0.3"}, "--water: give the soil's heat capacity too (--capacity"},
+      {head,
+       {"--water", "0.3", "--capacity", "2.5", "--advection"},
+       "--water: the model that freezes water has no thermal velocity"},
+      {head, {"--water", "1.5"}, "--water: \"1.5\" is not a number from 0 to 1"},
       {head, {"--jobs", "0"}, "--jobs: Value 0 not in range 1 to 4096"},
       {head, {"--frozen-below", "nan"}, "--frozen-below: \"nan\" is not a number"},
       {head, {"--decimal", ","}, "--decimal ',': the cells are separated by commas too"},
