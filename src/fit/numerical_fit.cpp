@@ -172,16 +172,30 @@ constexpr double newton_log_step = 0.01;
 constexpr double newton_velocity_step = 0.05;
 constexpr double newton_reach = 0.1;
 
-// The mean square misfit at each point, the runs side by side.
+// Trial runs side by side in one pass (run_columns): enough to keep the
+// processor busy, few enough that the threads share the rest.
+constexpr std::size_t runs_together = 3;
+
+// The mean square misfit at each point, the runs side by side: in groups of
+// runs_together, the groups on the settings' jobs threads.
 std::vector<double> misfits(const ColumnData& data, const ColumnGrid& grid,
                             const std::vector<RunPiece>& pieces, const FitSettings& settings,
                             const std::vector<Transport>& points) {
   std::vector<double> values(points.size());
-  for_each_job(points.size(), settings.jobs, [&](std::size_t p) {
-    const double rmse =
-        run_column(data, grid, {points[p].kappa, points[p].velocity, settings.theta}, pieces)
-            .model_rmse();
-    values[p] = rmse * rmse;
+  const std::size_t groups = (points.size() + runs_together - 1) / runs_together;
+  for_each_job(groups, settings.jobs, [&](std::size_t g) {
+    const std::size_t first = g * runs_together;
+    const std::size_t last = std::min(points.size(), first + runs_together);
+    std::vector<ColumnParameters> parameters;
+    parameters.reserve(last - first);
+    for (std::size_t p = first; p < last; ++p) {
+      parameters.push_back({points[p].kappa, points[p].velocity, settings.theta});
+    }
+    const auto scores = run_columns(data, grid, parameters, pieces);
+    for (std::size_t p = first; p < last; ++p) {
+      const double rmse = scores[p - first].model_rmse();
+      values[p] = rmse * rmse;
+    }
   });
   return values;
 }
@@ -270,38 +284,52 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
 
 namespace {
 
-// The residuals of a run at ln κ and v, every scored one in the run's order.
-std::vector<ScoredResidual> residuals_at(const ColumnData& data, const ColumnGrid& grid,
-                                         const std::vector<RunPiece>& pieces, double theta,
-                                         double log_kappa, double velocity) {
-  ColumnCapture capture;
-  capture.residuals = true;
-  run_column(data, grid, {std::exp(log_kappa), velocity, theta}, pieces, &capture);
-  return std::move(capture.scored);
-}
+// The residuals at the fit, every scored one in the run's order, and each
+// one's sensitivity to ln κ (and v) by central differences: the runs side by
+// side in one pass. No residuals where the runs scored different samples.
+struct Sensitivities {
+  std::vector<ScoredResidual> residuals;
+  Eigen::MatrixXd jacobian;
+};
 
-// Each residual's sensitivity to parameter j by central differences.
-Eigen::MatrixXd sensitivities(const ColumnData& data, const NumericalFit& fit,
-                              const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                              std::size_t count) {
+Sensitivities sensitivities(const ColumnData& data, const NumericalFit& fit,
+                            const std::vector<RunPiece>& pieces, const FitSettings& settings) {
   const double log_kappa = std::log(fit.transport.kappa);
   const double v = fit.transport.velocity;
+  const double k_step = 0.01;
   const double v_step = 0.01 * fit.transport.kappa / (data.bottom_cm - data.top_cm);
   const std::size_t parameters = settings.advection ? 2 : 1;
-  Eigen::MatrixXd jacobian(static_cast<Eigen::Index>(count), static_cast<Eigen::Index>(parameters));
+  std::vector<ColumnParameters> runs{{std::exp(log_kappa), v, settings.theta}};
   for (std::size_t j = 0; j < parameters; ++j) {
-    const double h = j == 0 ? 0.01 : v_step;
-    const auto up = residuals_at(data, fit.grid, pieces, settings.theta,
-                                 log_kappa + (j == 0 ? h : 0), v + (j == 1 ? h : 0));
-    const auto down = residuals_at(data, fit.grid, pieces, settings.theta,
-                                   log_kappa - (j == 0 ? h : 0), v - (j == 1 ? h : 0));
-    if (up.size() != count || down.size() != count) return {};
+    const double dk = j == 0 ? k_step : 0;
+    const double dv = j == 1 ? v_step : 0;
+    runs.push_back({std::exp(log_kappa + dk), v + dv, settings.theta});
+    runs.push_back({std::exp(log_kappa - dk), v - dv, settings.theta});
+  }
+  std::vector<ColumnCapture> captures(runs.size());
+  std::vector<ColumnCapture*> to(runs.size());
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    captures[r].residuals = true;
+    to[r] = &captures[r];
+  }
+  run_columns(data, fit.grid, runs, pieces, to);
+  Sensitivities out;
+  const std::size_t count = captures[0].scored.size();
+  for (const ColumnCapture& c : captures) {
+    if (c.scored.size() != count) return out;
+  }
+  out.jacobian.resize(static_cast<Eigen::Index>(count), static_cast<Eigen::Index>(parameters));
+  for (std::size_t j = 0; j < parameters; ++j) {
+    const auto& up = captures[1 + 2 * j].scored;
+    const auto& down = captures[2 + 2 * j].scored;
+    const double h = j == 0 ? k_step : v_step;
     for (std::size_t e = 0; e < count; ++e) {
-      jacobian(static_cast<Eigen::Index>(e), static_cast<Eigen::Index>(j)) =
+      out.jacobian(static_cast<Eigen::Index>(e), static_cast<Eigen::Index>(j)) =
           (up[e].residual - down[e].residual) / (2 * h);
     }
   }
-  return jacobian;
+  out.residuals = std::move(captures[0].scored);
+  return out;
 }
 
 }  // namespace
@@ -310,9 +338,7 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
                   const FitSettings& settings, double kappa_grid_error,
                   double velocity_grid_error) {
   if (!fit.found) return;
-  const auto residuals = residuals_at(data, fit.grid, pieces, settings.theta,
-                                      std::log(fit.transport.kappa), fit.transport.velocity);
-  const Eigen::MatrixXd jacobian = sensitivities(data, fit, pieces, settings, residuals.size());
+  const auto [residuals, jacobian] = sensitivities(data, fit, pieces, settings);
   if (jacobian.rows() == 0 || residuals.empty()) return;
   // One score row per sample from the first scored to the last, the
   // sensors at one time summed: their residuals are correlated too.
