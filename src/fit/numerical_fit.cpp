@@ -19,6 +19,15 @@ constexpr double grid_tolerance = 0.005;
 // ln κ to about a millionth.
 constexpr int brent_bits = 20;
 constexpr std::uintmax_t most_iterations = 200;
+// The starting grid's steps per period of the wave. For κ alone, 48:
+// Crank–Nicolson's error in the wave's damping and lag at ω·dt = 2π/48 moves
+// κ by about a tenth of a per cent, which the grid rule's check sees (a
+// record that needs finer steps gets them there). With water moving, 96: v
+// rides on the small difference between damping and lag, and 48 steps bias
+// it by 5 % (0.105 for 0.1 cm/h at hourly samples), which the rule, judging
+// κ, would let pass.
+constexpr double steps_per_period = 48;
+constexpr double steps_per_period_with_velocity = 96;
 // Most node-steps one model run of a refined grid may take (a few seconds):
 // each halving costs eight times the last, so a grid past this would keep
 // the fit busy for hours.
@@ -136,7 +145,8 @@ ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSe
   const double length = data.bottom_cm - data.top_cm;
   const int intervals = std::max(4, static_cast<int>(std::ceil(6 * length / damping_depth_cm)));
   const double interval = sample_interval(data.times_h);
-  return {intervals - 1, std::min(settings.period_h / 96, interval)};
+  const double steps = settings.advection ? steps_per_period_with_velocity : steps_per_period;
+  return {intervals - 1, std::min(settings.period_h / steps, interval)};
 }
 
 NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,

@@ -43,9 +43,10 @@ struct WholeFit {
   bool grid_settled = false;
 };
 
-// The grid to start from: dz about a quarter of the damping depth of the
-// guessed κ, at least four intervals; steps of a 48th of the period, or the
-// sample interval when shorter.
+// The grid to start from: dz about a sixth of the damping depth of the
+// guessed κ, at least four intervals; steps of a 48th of the period (a 96th
+// with advection), or the sample interval when shorter. Finer grids follow
+// where the grid rule asks.
 ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSettings& settings);
 
 // The best κ (and v) on one grid, over pieces, searching κ within a factor
