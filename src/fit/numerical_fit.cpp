@@ -264,14 +264,19 @@ bool settled_by_newton_step(const ColumnData& data, const ColumnGrid& finer,
 
 }  // namespace
 
-WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess) {
-  const std::vector<RunPiece> pieces = segment_pieces(data, settings.spin_up_h);
+WholeFit first_whole_fit(const ColumnData& data, const FitSettings& settings, double kappa_guess) {
   WholeFit whole;
-  whole.fit = fit_on_grid(data, starting_grid(data, kappa_guess, settings), pieces, settings,
-                          {kappa_guess, 0.0}, 30.0);
-  const bool coarse_at_bound = whole.fit.at_bound;
+  whole.fit =
+      fit_on_grid(data, starting_grid(data, kappa_guess, settings),
+                  segment_pieces(data, settings.spin_up_h), settings, {kappa_guess, 0.0}, 30.0);
   whole.grid_change = std::numeric_limits<double>::quiet_NaN();
   whole.velocity_change = std::numeric_limits<double>::quiet_NaN();
+  return whole;
+}
+
+void refine_whole_fit(const ColumnData& data, const FitSettings& settings, WholeFit& whole) {
+  const std::vector<RunPiece> pieces = segment_pieces(data, settings.spin_up_h);
+  const bool coarse_at_bound = whole.fit.at_bound;
   while (whole.fit.found) {
     const ColumnGrid finer{2 * whole.fit.grid.N + 1, whole.fit.grid.dt_h / 2};
     if (node_steps(data, finer) > most_node_steps) break;
@@ -289,6 +294,11 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
     whole.fit = std::move(fine);
   }
   whole.fit.at_bound = whole.fit.at_bound || coarse_at_bound;
+}
+
+WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess) {
+  WholeFit whole = first_whole_fit(data, settings, kappa_guess);
+  refine_whole_fit(data, settings, whole);
   return whole;
 }
 
@@ -370,14 +380,20 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
       sandwich(jacobian.transpose() * jacobian, long_run_covariance(scores));
   const auto times = static_cast<double>(std::count(scored.begin(), scored.end(), true));
   const double q = interval_quantile(times - static_cast<double>(jacobian.cols()));
-  const double half = q * std::sqrt(std::max(0.0, covariance(0, 0))) +
-                      (std::isfinite(kappa_grid_error) ? std::log1p(kappa_grid_error) : 0.0);
+  fit.kappa_half = q * std::sqrt(std::max(0.0, covariance(0, 0)));
+  if (settings.advection) fit.velocity_half = q * std::sqrt(std::max(0.0, covariance(1, 1)));
+  widen_by_grid(fit, kappa_grid_error, velocity_grid_error);
+}
+
+void widen_by_grid(NumericalFit& fit, double kappa_grid_error, double velocity_grid_error) {
+  if (std::isnan(fit.kappa_half)) return;
+  const double half =
+      fit.kappa_half + (std::isfinite(kappa_grid_error) ? std::log1p(kappa_grid_error) : 0.0);
   fit.kappa_range = {fit.transport.kappa * std::exp(-half), fit.transport.kappa * std::exp(half)};
-  if (settings.advection) {
-    const double half_v = q * std::sqrt(std::max(0.0, covariance(1, 1))) +
-                          (std::isfinite(velocity_grid_error) ? velocity_grid_error : 0.0);
-    fit.velocity_range = {fit.transport.velocity - half_v, fit.transport.velocity + half_v};
-  }
+  if (std::isnan(fit.velocity_half)) return;
+  const double half_v =
+      fit.velocity_half + (std::isfinite(velocity_grid_error) ? velocity_grid_error : 0.0);
+  fit.velocity_range = {fit.transport.velocity - half_v, fit.transport.velocity + half_v};
 }
 
 std::vector<RunPiece> window_pieces(const ColumnData& data, const Window& window,
