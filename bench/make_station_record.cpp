@@ -1,19 +1,21 @@
-// Writes a station-year-like record to standard output (see station_record.hpp):
+// Writes a station-year-like record (synthetic/station_record.hpp) to
+// standard output as a logger's wide CSV, from 2016-06-01 on:
 //   make_station_record [DAYS 1-400]
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
-#include "station_record.hpp"
+#include "synthetic/record_csv.hpp"
+#include "synthetic/station_record.hpp"
 
 int main(int argc, char** argv) {
-  StationRecordSettings settings;
-  if (argc > 1) settings.days = std::atoi(argv[1]);
-  if (argc > 2 || settings.days < 1 || settings.days > 400) {
+  StationRecipe recipe;
+  if (argc > 1) recipe.days = std::atoi(argv[1]);
+  if (argc > 2 || recipe.days < 1 || recipe.days > 400) {
     std::fprintf(stderr, "usage: make_station_record [DAYS 1-400]\n");
     return 2;
   }
   std::ios::sync_with_stdio(false);
-  write_station_record(std::cout, settings);
+  write_wide_csv(std::cout, station_record(recipe).record, "station");
   return 0;
 }

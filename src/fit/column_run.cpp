@@ -206,24 +206,47 @@ struct ColumnState {
     return steps.emplace_back(column, dt, parameters.theta);
   }
 
-  // From sample s to s + 1 in equal steps of at most dt_h.
-  void step_to_next(std::size_t s) {
+  // From sample s to s + 1 in equal steps of at most dt_h, on enthalpy:
+  // the freezing column's step is its own at every step.
+  void step_wet_to_next(std::size_t s) {
     const double span = data.times_h[s + 1] - data.times_h[s];
     const int count = std::max(1, static_cast<int>(std::ceil(span / grid.dt_h - 1e-9)));
-    FactoredStep* step = wet ? nullptr : &factored(span / count);
     for (int j = 1; j <= count; ++j) {
       const double t = data.times_h[s] + span * static_cast<double>(j) / count;
       const double top = between_samples(data.times_h, data.top, s, t);
       const double bottom = between_samples(data.times_h, data.bottom, s, t);
-      if (step != nullptr) {
-        step->advance(T.data(), top, bottom);
-      } else {
-        advance_enthalpy(cells, enthalpy_work, H.data(), T.data(), top, {BottomKind::given, bottom},
-                         span / count, parameters.theta, BoundaryTreatment::textbook);
-      }
+      advance_enthalpy(cells, enthalpy_work, H.data(), T.data(), top, {BottomKind::given, bottom},
+                       span / count, parameters.theta, BoundaryTreatment::textbook);
     }
   }
 };
+
+// From sample s to s + 1 in equal steps of at most dt_h, every state's
+// step beside the others'.
+void step_to_next(std::vector<ColumnState>& states, std::size_t s) {
+  if (states.front().wet) {
+    for (ColumnState& state : states) state.step_wet_to_next(s);
+    return;
+  }
+  const ColumnData& data = states.front().data;
+  const double span = data.times_h[s + 1] - data.times_h[s];
+  const int count =
+      std::max(1, static_cast<int>(std::ceil(span / states.front().grid.dt_h - 1e-9)));
+  std::vector<FactoredStep*> steps;
+  std::vector<double*> profiles;
+  steps.reserve(states.size());
+  profiles.reserve(states.size());
+  for (ColumnState& state : states) {
+    steps.push_back(&state.factored(span / count));
+    profiles.push_back(state.T.data());
+  }
+  for (int j = 1; j <= count; ++j) {
+    const double t = data.times_h[s] + span * static_cast<double>(j) / count;
+    const double top = between_samples(data.times_h, data.top, s, t);
+    const double bottom = between_samples(data.times_h, data.bottom, s, t);
+    FactoredStep::advance_together(steps, profiles, top, bottom);
+  }
+}
 
 void score_sample(const ColumnState& state, std::size_t i, bool scored, ColumnScores& scores,
                   ColumnCapture* capture) {
@@ -254,31 +277,50 @@ void keep_profile(const ColumnState& state, std::size_t i, ColumnCapture* captur
 
 }  // namespace
 
-ColumnScores run_column(const ColumnData& data, const ColumnGrid& grid,
-                        const ColumnParameters& parameters, const std::vector<RunPiece>& pieces,
-                        ColumnCapture* capture) {
+std::vector<ColumnScores> run_columns(const ColumnData& data, const ColumnGrid& grid,
+                                      const std::vector<ColumnParameters>& parameters,
+                                      const std::vector<RunPiece>& pieces,
+                                      const std::vector<ColumnCapture*>& captures) {
   const std::size_t sensors = data.depths_cm.size();
-  ColumnScores scores{std::vector<double>(sensors, 0.0), std::vector<double>(sensors, 0.0),
-                      std::vector<std::size_t>(sensors, 0)};
-  if (capture != nullptr && capture->series && capture->model.empty()) {
-    capture->model.assign(sensors, std::vector<double>(data.times_h.size(), no_value));
-  }
-  ColumnState state(data, grid, parameters);
-  for (const RunPiece& piece : pieces) {
-    if (piece.start_profile != nullptr) {
-      state.T = *piece.start_profile;
-    } else {
-      state.start_measured(piece.first);
+  std::vector<ColumnScores> scores(
+      parameters.size(), {std::vector<double>(sensors, 0.0), std::vector<double>(sensors, 0.0),
+                          std::vector<std::size_t>(sensors, 0)});
+  if (parameters.empty()) return scores;
+  std::vector<ColumnCapture*> capture(parameters.size(), nullptr);
+  std::copy_n(captures.begin(), std::min(captures.size(), capture.size()), capture.begin());
+  std::vector<ColumnState> states;
+  states.reserve(parameters.size());
+  for (std::size_t k = 0; k < parameters.size(); ++k) {
+    if (capture[k] != nullptr && capture[k]->series && capture[k]->model.empty()) {
+      capture[k]->model.assign(sensors, std::vector<double>(data.times_h.size(), no_value));
     }
-    state.profile_set();
+    states.emplace_back(data, grid, parameters[k]);
+  }
+  for (const RunPiece& piece : pieces) {
+    for (ColumnState& state : states) {
+      if (piece.start_profile != nullptr) {
+        state.T = *piece.start_profile;
+      } else {
+        state.start_measured(piece.first);
+      }
+      state.profile_set();
+    }
     for (std::size_t i = piece.first;; ++i) {
-      keep_profile(state, i, capture);
-      score_sample(state, i, data.times_h[i] >= piece.score_from_h, scores, capture);
+      for (std::size_t k = 0; k < states.size(); ++k) {
+        keep_profile(states[k], i, capture[k]);
+        score_sample(states[k], i, data.times_h[i] >= piece.score_from_h, scores[k], capture[k]);
+      }
       if (i == piece.last) break;
-      state.step_to_next(i);
+      step_to_next(states, i);
     }
   }
   return scores;
+}
+
+ColumnScores run_column(const ColumnData& data, const ColumnGrid& grid,
+                        const ColumnParameters& parameters, const std::vector<RunPiece>& pieces,
+                        ColumnCapture* capture) {
+  return std::move(run_columns(data, grid, {parameters}, pieces, {capture}).front());
 }
 
 std::vector<RunPiece> segment_pieces(const ColumnData& data, double spin_up_h) {

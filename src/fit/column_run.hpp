@@ -101,6 +101,16 @@ ColumnScores run_column(const ColumnData& data, const ColumnGrid& grid,
                         const ColumnParameters& parameters, const std::vector<RunPiece>& pieces,
                         ColumnCapture* capture = nullptr);
 
+// Runs the pieces on the grid once for each set of parameters, all in one
+// pass, the steps of each beside the others' (FactoredStep::advance_together):
+// each set's scores and capture (captures[k], when given and not null) the
+// same to the bit as run_column's, for about the cost of one run where the
+// single run waits on its arithmetic.
+std::vector<ColumnScores> run_columns(const ColumnData& data, const ColumnGrid& grid,
+                                      const std::vector<ColumnParameters>& parameters,
+                                      const std::vector<RunPiece>& pieces,
+                                      const std::vector<ColumnCapture*>& captures = {});
+
 // The whole period's pieces: every segment from its measured profile,
 // scored after spin_up_h.
 std::vector<RunPiece> segment_pieces(const ColumnData& data, double spin_up_h);

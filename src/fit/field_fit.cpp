@@ -219,49 +219,6 @@ void find_mismatches(FieldFit& out) {
   }
 }
 
-// A window's numerical fit with its interval, from the whole-period
-// model's profile at its start (profiles), on data (every sample, frozen
-// ones too); none where it has too few samples.
-std::optional<NumericalFit> window_fit(const FieldFit& out, const Window& window,
-                                       const ColumnData& data,
-                                       const std::map<std::size_t, std::vector<double>>& profiles,
-                                       const FitRequest& request) {
-  const auto pieces = window_pieces(data, window, profiles, request.settings.spin_up_h);
-  if (pieces.empty()) return std::nullopt;
-  NumericalFit fit = fit_on_grid(data, out.whole.fit.grid, pieces, request.settings,
-                                 out.whole.fit.transport, 10.0);
-  if (!fit.found || fit.scores.samples() < needed_samples(window)) return std::nullopt;
-  add_interval(fit, data, pieces, request.settings, out.whole.grid_change,
-               out.whole.velocity_change);
-  return fit;
-}
-
-// Every window's numerical fit, on the settings' jobs threads, and the whole
-// period's interval (whole_data) beside them; the rows in the windows' order.
-void fit_windows(FieldFit& out, const std::vector<Window>& windows, const ColumnData& data,
-                 const ColumnData& whole_data,
-                 const std::map<std::size_t, std::vector<double>>& profiles, const Record& record,
-                 std::size_t top, std::size_t bottom, const FitRequest& request) {
-  std::vector<std::optional<NumericalFit>> fits(windows.size());
-  // The whole period's interval first, the longest job, on a copy: the
-  // windows read the whole period's fit meanwhile.
-  NumericalFit whole = out.whole.fit;
-  for_each_job(windows.size() + 1, request.settings.jobs, [&](std::size_t job) {
-    if (job == 0) {
-      add_interval(whole, whole_data, segment_pieces(whole_data, request.settings.spin_up_h),
-                   request.settings, out.whole.grid_change, out.whole.velocity_change);
-    } else {
-      fits[job - 1] = window_fit(out, windows[job - 1], data, profiles, request);
-    }
-  });
-  out.whole.fit = std::move(whole);
-  for (std::size_t w = 0; w < windows.size(); ++w) {
-    const Flags shared = window_flags(record, windows[w], top, bottom, request);
-    add_numerical_row(out, windows[w], data, fits[w] ? &*fits[w] : nullptr, shared, request);
-    if (fits[w]) ++out.windows_fitted;
-  }
-}
-
 PeriodRun run_period(const ColumnData& data, const ColumnGrid& grid, const Transport& transport,
                      const FitRequest& request, const std::vector<std::size_t>& profile_at) {
   PeriodRun run;
@@ -272,6 +229,63 @@ PeriodRun run_period(const ColumnData& data, const ColumnGrid& grid, const Trans
       run_column(run.data, grid, {transport.kappa, transport.velocity, request.settings.theta},
                  segment_pieces(run.data, request.settings.spin_up_h), &run.capture);
   return run;
+}
+
+// A window's numerical fit with its interval (not yet widened by the grid's
+// error), from the whole-period model's profile at its start (profiles), on
+// data (every sample, frozen ones too); none where it has too few samples.
+std::optional<NumericalFit> window_fit(const NumericalFit& whole, const Window& window,
+                                       const ColumnData& data,
+                                       const std::map<std::size_t, std::vector<double>>& profiles,
+                                       const FitRequest& request) {
+  const auto pieces = window_pieces(data, window, profiles, request.settings.spin_up_h);
+  if (pieces.empty()) return std::nullopt;
+  NumericalFit fit = fit_on_grid(data, whole.grid, pieces, request.settings, whole.transport, 10.0);
+  if (!fit.found || fit.scores.samples() < needed_samples(window)) return std::nullopt;
+  add_interval(fit, data, pieces, request.settings, no_value);
+  return fit;
+}
+
+// What follows from the whole period's fit: its run through the period (and
+// through the stretches left out, when there are any), each window's fit
+// from that run's profile at its start, and the whole period's interval;
+// the intervals not yet widened by the grid's error.
+struct ModelFits {
+  PeriodRun fit;
+  std::vector<std::optional<NumericalFit>> windows;
+  NumericalFit whole;
+};
+
+ModelFits model_fits(const NumericalFit& whole, const ColumnData& data,
+                     const ColumnData& whole_data, const std::vector<Window>& windows,
+                     bool left_out, const FitRequest& request) {
+  std::vector<std::size_t> starts;
+  starts.reserve(windows.size());
+  for (const Window& window : windows) starts.push_back(window.first);
+  ModelFits out;
+  // Windows in a stretch left out start from the model run through it.
+  PeriodRun through;
+  side_by_side(
+      request.settings.jobs,
+      [&] { out.fit = run_period(whole_data, whole.grid, whole.transport, request, starts); },
+      [&] {
+        if (!whole.found || !left_out) return;
+        through = run_period(data, whole.grid, whole.transport, request, starts);
+      });
+  if (!whole.found) return out;
+  const auto& profiles = left_out ? through.capture.profiles : out.fit.capture.profiles;
+  out.windows.resize(windows.size());
+  // The whole period's interval first, the longest job.
+  out.whole = whole;
+  for_each_job(windows.size() + 1, request.settings.jobs, [&](std::size_t job) {
+    if (job == 0) {
+      add_interval(out.whole, whole_data, segment_pieces(whole_data, request.settings.spin_up_h),
+                   request.settings, no_value);
+    } else {
+      out.windows[job - 1] = window_fit(whole, windows[job - 1], data, profiles, request);
+    }
+  });
+  return out;
 }
 
 // The times the whole-period estimates leave out: every frozen reading with
@@ -353,39 +367,45 @@ void add_formula_windows(FieldFit& out, const Record& record, const std::vector<
   for (const FieldFit& part : parts) append_rows(out, part);
 }
 
-// After the whole period's fit: its run through the period, each window's
-// fit from that run's profile at its start, and the whole period's row.
+// After the whole period's search on its starting grid: the grid refined
+// beside the model fits on that grid (model_fits), which stand where the
+// refinement keeps it, as it does for most records, and are made again on
+// the refined grid where it does not; every interval then widened by the
+// grid's error; the rows.
 void add_model_fits(FieldFit& out, const FieldPeriod& period, const Record& whole_record,
                     const ColumnData& data, const ColumnData& whole_data,
                     const std::vector<Window>& windows, const Window& all,
                     const FitRequest& request) {
-  std::vector<std::size_t> starts;
-  starts.reserve(windows.size());
-  for (const Window& window : windows) starts.push_back(window.first);
-  // Windows in a stretch left out start from the model run through it.
-  PeriodRun through;
+  const bool left_out = out.frozen.samples_left_out > 0;
+  const NumericalFit first = out.whole.fit;
+  ModelFits fits;
   side_by_side(
-      request.settings.jobs,
-      [&] {
-        out.fit =
-            run_period(whole_data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
-      },
-      [&] {
-        if (!out.whole.fit.found || out.frozen.samples_left_out == 0) return;
-        through = run_period(data, out.whole.fit.grid, out.whole.fit.transport, request, starts);
-      });
+      request.settings.jobs, [&] { refine_whole_fit(whole_data, request.settings, out.whole); },
+      [&] { fits = model_fits(first, data, whole_data, windows, left_out, request); });
+  const bool kept =
+      out.whole.fit.grid.N == first.grid.N && out.whole.fit.grid.dt_h == first.grid.dt_h;
+  if (!kept) {
+    fits = model_fits(out.whole.fit, data, whole_data, windows, left_out, request);
+  }
+  out.fit = std::move(fits.fit);
   // series.csv and the picture show what was measured where the model was
   // not run too: the frozen stretches it left out.
   out.fit.data.measured = data.measured;
-  if (out.whole.fit.found) {
-    fit_windows(
-        out, windows, data, whole_data,
-        out.frozen.samples_left_out > 0 ? through.capture.profiles : out.fit.capture.profiles,
-        period.record, period.top, period.bottom, request);
-    Flags flags = window_flags(whole_record, all, period.top, period.bottom, request);
-    if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
-    add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);
+  if (!out.whole.fit.found) return;
+  out.whole.fit.kappa_half = fits.whole.kappa_half;
+  out.whole.fit.velocity_half = fits.whole.velocity_half;
+  widen_by_grid(out.whole.fit, out.whole.grid_change, out.whole.velocity_change);
+  for (std::size_t w = 0; w < windows.size(); ++w) {
+    auto& fit = fits.windows[w];
+    if (fit) widen_by_grid(*fit, out.whole.grid_change, out.whole.velocity_change);
+    const Flags shared =
+        window_flags(period.record, windows[w], period.top, period.bottom, request);
+    add_numerical_row(out, windows[w], data, fit ? &*fit : nullptr, shared, request);
+    if (fit) ++out.windows_fitted;
   }
+  Flags flags = window_flags(whole_record, all, period.top, period.bottom, request);
+  if (!out.whole.grid_settled) flags |= flag_bit(Flag::not_converged);
+  add_numerical_row(out, all, whole_data, &out.whole.fit, flags, request);
 }
 
 // The numerical windows whose top sensor's wave is under the amplitude
@@ -458,14 +478,14 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   const ColumnData whole_data =
       out.frozen.samples_left_out > 0 ? model_column(period, request, left_out) : data;
   const bool modelled = !whole_data.depths_cm.empty() && !whole_data.segments.empty();
-  // The whole period's fit, most of it one search after another, beside the
-  // windows' formulas.
+  // The whole period's search on its starting grid beside the windows'
+  // formulas; its refinement comes with the model fits.
   side_by_side(
       request.settings.jobs,
       [&] {
         if (!modelled) return;
         out.whole =
-            fit_whole_period(whole_data, request.settings, kappa_guess(whole_formulas.estimates));
+            first_whole_fit(whole_data, request.settings, kappa_guess(whole_formulas.estimates));
       },
       [&] { add_formula_windows(out, record, windows, period.top, request, omega); });
   append_rows(out, whole_formulas);

@@ -19,6 +19,15 @@ constexpr double grid_tolerance = 0.005;
 // ln κ to about a millionth.
 constexpr int brent_bits = 20;
 constexpr std::uintmax_t most_iterations = 200;
+// The starting grid's steps per period of the wave. For κ alone, 48:
+// Crank–Nicolson's error in the wave's damping and lag at ω·dt = 2π/48 moves
+// κ by about a tenth of a per cent, which the grid rule's check sees (a
+// record that needs finer steps gets them there). With water moving, 96: v
+// rides on the small difference between damping and lag, and 48 steps bias
+// it by 5 % (0.105 for 0.1 cm/h at hourly samples), which the rule, judging
+// κ, would let pass.
+constexpr double steps_per_period = 48;
+constexpr double steps_per_period_with_velocity = 96;
 // Most node-steps one model run of a refined grid may take (a few seconds):
 // each halving costs eight times the last, so a grid past this would keep
 // the fit busy for hours.
@@ -136,7 +145,8 @@ ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSe
   const double length = data.bottom_cm - data.top_cm;
   const int intervals = std::max(4, static_cast<int>(std::ceil(6 * length / damping_depth_cm)));
   const double interval = sample_interval(data.times_h);
-  return {intervals - 1, std::min(settings.period_h / 96, interval)};
+  const double steps = settings.advection ? steps_per_period_with_velocity : steps_per_period;
+  return {intervals - 1, std::min(settings.period_h / steps, interval)};
 }
 
 NumericalFit fit_on_grid(const ColumnData& data, const ColumnGrid& grid,
@@ -172,16 +182,30 @@ constexpr double newton_log_step = 0.01;
 constexpr double newton_velocity_step = 0.05;
 constexpr double newton_reach = 0.1;
 
-// The mean square misfit at each point, the runs side by side.
+// Trial runs side by side in one pass (run_columns): enough to keep the
+// processor busy, few enough that the threads share the rest.
+constexpr std::size_t runs_together = 3;
+
+// The mean square misfit at each point, the runs side by side: in groups of
+// runs_together, the groups on the settings' jobs threads.
 std::vector<double> misfits(const ColumnData& data, const ColumnGrid& grid,
                             const std::vector<RunPiece>& pieces, const FitSettings& settings,
                             const std::vector<Transport>& points) {
   std::vector<double> values(points.size());
-  for_each_job(points.size(), settings.jobs, [&](std::size_t p) {
-    const double rmse =
-        run_column(data, grid, {points[p].kappa, points[p].velocity, settings.theta}, pieces)
-            .model_rmse();
-    values[p] = rmse * rmse;
+  const std::size_t groups = (points.size() + runs_together - 1) / runs_together;
+  for_each_job(groups, settings.jobs, [&](std::size_t g) {
+    const std::size_t first = g * runs_together;
+    const std::size_t last = std::min(points.size(), first + runs_together);
+    std::vector<ColumnParameters> parameters;
+    parameters.reserve(last - first);
+    for (std::size_t p = first; p < last; ++p) {
+      parameters.push_back({points[p].kappa, points[p].velocity, settings.theta});
+    }
+    const auto scores = run_columns(data, grid, parameters, pieces);
+    for (std::size_t p = first; p < last; ++p) {
+      const double rmse = scores[p - first].model_rmse();
+      values[p] = rmse * rmse;
+    }
   });
   return values;
 }
@@ -240,14 +264,19 @@ bool settled_by_newton_step(const ColumnData& data, const ColumnGrid& finer,
 
 }  // namespace
 
-WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess) {
-  const std::vector<RunPiece> pieces = segment_pieces(data, settings.spin_up_h);
+WholeFit first_whole_fit(const ColumnData& data, const FitSettings& settings, double kappa_guess) {
   WholeFit whole;
-  whole.fit = fit_on_grid(data, starting_grid(data, kappa_guess, settings), pieces, settings,
-                          {kappa_guess, 0.0}, 30.0);
-  const bool coarse_at_bound = whole.fit.at_bound;
+  whole.fit =
+      fit_on_grid(data, starting_grid(data, kappa_guess, settings),
+                  segment_pieces(data, settings.spin_up_h), settings, {kappa_guess, 0.0}, 30.0);
   whole.grid_change = std::numeric_limits<double>::quiet_NaN();
   whole.velocity_change = std::numeric_limits<double>::quiet_NaN();
+  return whole;
+}
+
+void refine_whole_fit(const ColumnData& data, const FitSettings& settings, WholeFit& whole) {
+  const std::vector<RunPiece> pieces = segment_pieces(data, settings.spin_up_h);
+  const bool coarse_at_bound = whole.fit.at_bound;
   while (whole.fit.found) {
     const ColumnGrid finer{2 * whole.fit.grid.N + 1, whole.fit.grid.dt_h / 2};
     if (node_steps(data, finer) > most_node_steps) break;
@@ -265,43 +294,62 @@ WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, d
     whole.fit = std::move(fine);
   }
   whole.fit.at_bound = whole.fit.at_bound || coarse_at_bound;
+}
+
+WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess) {
+  WholeFit whole = first_whole_fit(data, settings, kappa_guess);
+  refine_whole_fit(data, settings, whole);
   return whole;
 }
 
 namespace {
 
-// The residuals of a run at ln κ and v, every scored one in the run's order.
-std::vector<ScoredResidual> residuals_at(const ColumnData& data, const ColumnGrid& grid,
-                                         const std::vector<RunPiece>& pieces, double theta,
-                                         double log_kappa, double velocity) {
-  ColumnCapture capture;
-  capture.residuals = true;
-  run_column(data, grid, {std::exp(log_kappa), velocity, theta}, pieces, &capture);
-  return std::move(capture.scored);
-}
+// The residuals at the fit, every scored one in the run's order, and each
+// one's sensitivity to ln κ (and v) by central differences: the runs side by
+// side in one pass. No residuals where the runs scored different samples.
+struct Sensitivities {
+  std::vector<ScoredResidual> residuals;
+  Eigen::MatrixXd jacobian;
+};
 
-// Each residual's sensitivity to parameter j by central differences.
-Eigen::MatrixXd sensitivities(const ColumnData& data, const NumericalFit& fit,
-                              const std::vector<RunPiece>& pieces, const FitSettings& settings,
-                              std::size_t count) {
+Sensitivities sensitivities(const ColumnData& data, const NumericalFit& fit,
+                            const std::vector<RunPiece>& pieces, const FitSettings& settings) {
   const double log_kappa = std::log(fit.transport.kappa);
   const double v = fit.transport.velocity;
+  const double k_step = 0.01;
   const double v_step = 0.01 * fit.transport.kappa / (data.bottom_cm - data.top_cm);
   const std::size_t parameters = settings.advection ? 2 : 1;
-  Eigen::MatrixXd jacobian(static_cast<Eigen::Index>(count), static_cast<Eigen::Index>(parameters));
+  std::vector<ColumnParameters> runs{{std::exp(log_kappa), v, settings.theta}};
   for (std::size_t j = 0; j < parameters; ++j) {
-    const double h = j == 0 ? 0.01 : v_step;
-    const auto up = residuals_at(data, fit.grid, pieces, settings.theta,
-                                 log_kappa + (j == 0 ? h : 0), v + (j == 1 ? h : 0));
-    const auto down = residuals_at(data, fit.grid, pieces, settings.theta,
-                                   log_kappa - (j == 0 ? h : 0), v - (j == 1 ? h : 0));
-    if (up.size() != count || down.size() != count) return {};
+    const double dk = j == 0 ? k_step : 0;
+    const double dv = j == 1 ? v_step : 0;
+    runs.push_back({std::exp(log_kappa + dk), v + dv, settings.theta});
+    runs.push_back({std::exp(log_kappa - dk), v - dv, settings.theta});
+  }
+  std::vector<ColumnCapture> captures(runs.size());
+  std::vector<ColumnCapture*> to(runs.size());
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    captures[r].residuals = true;
+    to[r] = &captures[r];
+  }
+  run_columns(data, fit.grid, runs, pieces, to);
+  Sensitivities out;
+  const std::size_t count = captures[0].scored.size();
+  for (const ColumnCapture& c : captures) {
+    if (c.scored.size() != count) return out;
+  }
+  out.jacobian.resize(static_cast<Eigen::Index>(count), static_cast<Eigen::Index>(parameters));
+  for (std::size_t j = 0; j < parameters; ++j) {
+    const auto& up = captures[1 + 2 * j].scored;
+    const auto& down = captures[2 + 2 * j].scored;
+    const double h = j == 0 ? k_step : v_step;
     for (std::size_t e = 0; e < count; ++e) {
-      jacobian(static_cast<Eigen::Index>(e), static_cast<Eigen::Index>(j)) =
+      out.jacobian(static_cast<Eigen::Index>(e), static_cast<Eigen::Index>(j)) =
           (up[e].residual - down[e].residual) / (2 * h);
     }
   }
-  return jacobian;
+  out.residuals = std::move(captures[0].scored);
+  return out;
 }
 
 }  // namespace
@@ -310,9 +358,7 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
                   const FitSettings& settings, double kappa_grid_error,
                   double velocity_grid_error) {
   if (!fit.found) return;
-  const auto residuals = residuals_at(data, fit.grid, pieces, settings.theta,
-                                      std::log(fit.transport.kappa), fit.transport.velocity);
-  const Eigen::MatrixXd jacobian = sensitivities(data, fit, pieces, settings, residuals.size());
+  const auto [residuals, jacobian] = sensitivities(data, fit, pieces, settings);
   if (jacobian.rows() == 0 || residuals.empty()) return;
   // One score row per sample from the first scored to the last, the
   // sensors at one time summed: their residuals are correlated too.
@@ -334,14 +380,20 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
       sandwich(jacobian.transpose() * jacobian, long_run_covariance(scores));
   const auto times = static_cast<double>(std::count(scored.begin(), scored.end(), true));
   const double q = interval_quantile(times - static_cast<double>(jacobian.cols()));
-  const double half = q * std::sqrt(std::max(0.0, covariance(0, 0))) +
-                      (std::isfinite(kappa_grid_error) ? std::log1p(kappa_grid_error) : 0.0);
+  fit.kappa_half = q * std::sqrt(std::max(0.0, covariance(0, 0)));
+  if (settings.advection) fit.velocity_half = q * std::sqrt(std::max(0.0, covariance(1, 1)));
+  widen_by_grid(fit, kappa_grid_error, velocity_grid_error);
+}
+
+void widen_by_grid(NumericalFit& fit, double kappa_grid_error, double velocity_grid_error) {
+  if (std::isnan(fit.kappa_half)) return;
+  const double half =
+      fit.kappa_half + (std::isfinite(kappa_grid_error) ? std::log1p(kappa_grid_error) : 0.0);
   fit.kappa_range = {fit.transport.kappa * std::exp(-half), fit.transport.kappa * std::exp(half)};
-  if (settings.advection) {
-    const double half_v = q * std::sqrt(std::max(0.0, covariance(1, 1))) +
-                          (std::isfinite(velocity_grid_error) ? velocity_grid_error : 0.0);
-    fit.velocity_range = {fit.transport.velocity - half_v, fit.transport.velocity + half_v};
-  }
+  if (std::isnan(fit.velocity_half)) return;
+  const double half_v =
+      fit.velocity_half + (std::isfinite(velocity_grid_error) ? velocity_grid_error : 0.0);
+  fit.velocity_range = {fit.transport.velocity - half_v, fit.transport.velocity + half_v};
 }
 
 std::vector<RunPiece> window_pieces(const ColumnData& data, const Window& window,

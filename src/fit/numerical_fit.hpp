@@ -3,6 +3,7 @@
 // Brent's method (Boost.Math) for κ alone, by BOBYQA (NLopt) for κ and v.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct NumericalFit {
   bool converged = true;    // the search ended within its iterations
   Interval kappa_range;     // 95 %, once add_interval has run
   Interval velocity_range;  // with advection
+  // The intervals' halves before the grid's error widens them: in ln κ, and
+  // in v (cm/h) with advection; NaN until add_interval has run.
+  double kappa_half = std::numeric_limits<double>::quiet_NaN();
+  double velocity_half = std::numeric_limits<double>::quiet_NaN();
 };
 
 // The whole period's fit with a grid fine enough that halving both dz and
@@ -43,9 +48,10 @@ struct WholeFit {
   bool grid_settled = false;
 };
 
-// The grid to start from: dz about a quarter of the damping depth of the
-// guessed κ, at least four intervals; steps of a 48th of the period, or the
-// sample interval when shorter.
+// The grid to start from: dz about a sixth of the damping depth of the
+// guessed κ, at least four intervals; steps of a 48th of the period (a 96th
+// with advection), or the sample interval when shorter. Finer grids follow
+// where the grid rule asks.
 ColumnGrid starting_grid(const ColumnData& data, double kappa_guess, const FitSettings& settings);
 
 // The best κ (and v) on one grid, over pieces, searching κ within a factor
@@ -65,6 +71,11 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
                   const FitSettings& settings, double kappa_grid_error,
                   double velocity_grid_error = 0);
 
+// fit's intervals widened on either side by the grid's error, what halving
+// the grid moved κ by (relative) and v by (cm/h), instead of what add_interval
+// was given; NaN counts as none. Nothing before add_interval has run.
+void widen_by_grid(NumericalFit& fit, double kappa_grid_error, double velocity_grid_error);
+
 // The whole period's fit, its grid refined until halving moves κ by under
 // 0.5 % or a model run on the next grid would take more than a few seconds.
 // What halving moves κ (and v) by is first told by one Newton step on the
@@ -72,6 +83,12 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
 // there by differences, side by side); only where that says it is not
 // settled, or cannot say, is the halved grid searched in full.
 WholeFit fit_whole_period(const ColumnData& data, const FitSettings& settings, double kappa_guess);
+
+// fit_whole_period in its two parts: the search on the starting grid, and
+// the refinement that follows (which keeps that fit and its grid where the
+// first halving settles it, as it does for most records).
+WholeFit first_whole_fit(const ColumnData& data, const FitSettings& settings, double kappa_guess);
+void refine_whole_fit(const ColumnData& data, const FitSettings& settings, WholeFit& whole);
 
 // A window's pieces: each stretch of a segment inside the window, from the
 // whole-period model's profile at the window's start (profiles), or from the

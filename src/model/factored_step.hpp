@@ -9,6 +9,7 @@
 // Units: h, °C.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "model/grid.hpp"
@@ -22,6 +23,15 @@ class FactoredStep {
   // at the new time, as advance_column with a given bottom and
   // BoundaryTreatment::textbook does.
   void advance(double* T, double top, double bottom);
+
+  // Advances several columns of one size by a step each, T[k] by steps[k],
+  // their eliminations interleaved node by node: each column's arithmetic is
+  // its own advance's in the same order, so the same numbers to the bit, but
+  // the processor carries the columns' chains at once where one column alone
+  // waits at every node for the one before (a trial's runs side by side cost
+  // little more than one).
+  static void advance_together(std::span<FactoredStep* const> steps, std::span<double* const> T,
+                               double top, double bottom);
 
   double dt() const { return dt_; }
 

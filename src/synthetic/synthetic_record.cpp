@@ -1,7 +1,6 @@
 #include "synthetic/synthetic_record.hpp"
 
 #include <cmath>
-#include <complex>
 #include <numbers>
 #include <random>
 
@@ -9,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "model/waves.hpp"
+#include "synthetic/exact_wave.hpp"
 
 namespace {
 
@@ -17,31 +17,6 @@ constexpr double two_pi = 2 * std::numbers::pi;
 constexpr int weather_harmonics = 6;
 constexpr double slowest_h = 12 * 24;
 constexpr double fastest_h = 2 * 24;
-
-// How a harmonic of frequency f (1/h) fades (a, 1/cm) and lags (b, rad/cm)
-// in the soil; written for v = 0 in its real form.
-struct Travel {
-  double a = 0;
-  double b = 0;
-};
-
-Travel travel(double kappa, double velocity, double f) {
-  if (velocity == 0) {
-    const double k = std::sqrt(f / (2 * kappa));
-    return {k, k};
-  }
-  const std::complex<double> k =
-      (std::sqrt(std::complex<double>(velocity * velocity, 4 * f * kappa)) - velocity) /
-      (2 * kappa);
-  return {k.real(), k.imag()};
-}
-
-// One surface harmonic: amplitude·cos(f·t + phase).
-struct SurfaceHarmonic {
-  double f = 0;
-  double amplitude = 0;
-  double phase = 0;
-};
 
 // The weather's harmonics: the daily wave's sidebands that make its swing
 // change, and the slow swings of the mean.
@@ -102,8 +77,7 @@ FieldPeriod synthetic_record(const RecordRecipe& r) {
           r.amplitude_C * std::exp(-daily.a * z) * std::cos(omega * (t - r.peak_h) - daily.b * z);
       double value = r.mean_C + warming + wave;
       for (const SurfaceHarmonic& h : surface) {
-        const Travel down = travel(r.kappa, r.velocity, h.f);
-        value += h.amplitude * std::exp(-down.a * z) * std::cos(h.f * t + h.phase - down.b * z);
+        value += harmonic_at(h, travel(r.kappa, r.velocity, h.f), z, t);
       }
       if (r.drift_C_per_day > 0) value += errors[s].drift_C_per_h * t;
       if (r.ar_C > 0) {

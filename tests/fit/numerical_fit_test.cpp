@@ -60,4 +60,35 @@ TEST(GridRule, TheNewtonStepOnTheHalvedGridMatchesAFullSearchThere) {
   }
 }
 
+// Trial runs side by side give each run's scores and residuals as a run
+// alone does, to the bit: the fit's numbers must not depend on which runs
+// shared a pass.
+TEST(RunsTogether, EachAsAlone) {
+  const ColumnData data = column_data(periodic_record(5.0, 0.05, 3), 6);
+  const ColumnGrid grid{20, 0.25};
+  const auto pieces = segment_pieces(data, 24);
+  const std::vector<ColumnParameters> runs{
+      {4.0, 0.0, 0.5}, {5.0, 0.05, 0.5}, {6.0, -0.1, 0.5}, {5.5, 0.0, 1.0}, {7.0, 0.2, 0.5}};
+  std::vector<ColumnCapture> captures(runs.size());
+  std::vector<ColumnCapture*> to;
+  for (ColumnCapture& c : captures) {
+    c.residuals = true;
+    to.push_back(&c);
+  }
+  const std::vector<ColumnScores> together = run_columns(data, grid, runs, pieces, to);
+  ASSERT_EQ(runs.size(), together.size());
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    SCOPED_TRACE("run " + std::to_string(k));
+    ColumnCapture capture;
+    capture.residuals = true;
+    const ColumnScores alone = run_column(data, grid, runs[k], pieces, &capture);
+    EXPECT_EQ(alone.model_sum, together[k].model_sum);
+    EXPECT_EQ(alone.count, together[k].count);
+    ASSERT_EQ(capture.scored.size(), captures[k].scored.size());
+    for (std::size_t e = 0; e < capture.scored.size(); ++e) {
+      ASSERT_EQ(capture.scored[e].residual, captures[k].scored[e].residual) << "residual " << e;
+    }
+  }
+}
+
 }  // namespace

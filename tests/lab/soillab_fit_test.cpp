@@ -387,17 +387,19 @@ TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
   }
 }
 
-// The windows and the grid's trial runs spread over threads: one thread
-// and two write the same files to the byte, console included.
+// The windows and the grid's trial runs spread over threads: one thread,
+// more threads than the machine has cores, and the default (every core)
+// write the same files to the byte, console included.
 TEST(SoillabFit, AnyNumberOfJobsWritesTheSameFiles) {
   const Month month;
   const TempDir tmp;
   write_file(tmp / "wide.csv", wide_csv(month).front().second);
   std::vector<std::string> outputs;
-  for (const char* jobs : {"1", "2"}) {
-    const std::string dir = std::string("jobs") + jobs;
-    const auto result = run_program(
-        {soillab, "fit", "wide.csv", "--advection", "--jobs", jobs, "--dir", dir}, tmp.path);
+  for (const char* jobs : {"1", "3", ""}) {
+    const std::string dir = std::string("jobs-") + (*jobs != '\0' ? jobs : "default");
+    std::vector<std::string> argv{soillab, "fit", "wide.csv", "--advection", "--dir", dir};
+    if (*jobs != '\0') argv.insert(argv.end(), {"--jobs", jobs});
+    const auto result = run_program(argv, tmp.path);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     std::string all = std::regex_replace(result.out, std::regex(dir), "DIR");
     for (const char* file : {"estimates.csv", "harmonics.csv", "qc.csv", "rmse.csv", "series.csv",
@@ -407,6 +409,7 @@ TEST(SoillabFit, AnyNumberOfJobsWritesTheSameFiles) {
     outputs.push_back(all);
   }
   EXPECT_EQ(outputs[0], outputs[1]);
+  EXPECT_EQ(outputs[0], outputs[2]);
 }
 
 TEST(SoillabFit, DayFirstDatesThatProveNothingNeedTheDateFormat) {
