@@ -119,14 +119,19 @@ std::string wave_lines(const SoilCase& c) {
 
 // How deep the surface's frost reached, beside how deep it reaches in the
 // periodic state (a start colder or warmer than it may reach further).
-std::string frost_line(const SoilCase& c, const RunOutcome& outcome) {
+// A scheme whose numbers swing past what the soil can reach (unstable, or
+// blown up) crosses 0 °C by its own oscillation, which is no frost.
+std::string frost_line(const SoilCase& c, const CaseSetup& s, const RunOutcome& outcome) {
   const FrostReach& frost = outcome.frost;
   const double coldest_surface = c.mean_C - c.swing_C - c.annual_swing_C;
+  const bool oscillates = !std::isfinite(outcome.difference.max_abs_C) ||
+                          (c.theta < 0.5 && !stable_in_theory(c.theta, s.largest_mesh_ratio));
   if (coldest_surface > 0 && std::isnan(frost.depth_cm)) {
-    return frost.soil_froze
-               ? "0 °C: the surface stays above it; the soil below reached it, from its start "
-                 "or its bottom\n"
-               : "";
+    if (!frost.soil_froze) return "";
+    return oscillates ? "0 °C: the surface stays above it; the unstable scheme's own "
+                        "oscillation went below it, which is no frost\n"
+                      : "0 °C: the surface stays above it; the soil below reached it, from its "
+                        "start or its bottom\n";
   }
   const double exact = outcome.periodic_frost_cm;
   const std::string closed_form =
@@ -440,7 +445,7 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
       << water_lines(c) << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
       << name_of(boundary_names, c.boundary) << " boundary treatment" << time_order_text(c) << "\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
-  out << wave_lines(c) << frost_line(c, outcome) << frozen_lines(c, s, outcome)
+  out << wave_lines(c) << frost_line(c, s, outcome) << frozen_lines(c, s, outcome)
       << interface_lines(c, outcome);
   out << "largest |numerical - closed form| over every interior node: ";
   if (std::isfinite(d.max_abs_C)) {

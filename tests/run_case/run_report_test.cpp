@@ -169,6 +169,22 @@ TEST(RunRecord, RangeOfTheLastPeriodComesFromEveryStep) {
   EXPECT_LT(kept_high, high - 0.01);
 }
 
+// A scheme past its stability limit swings below 0 °C by itself under a
+// surface that never freezes: the summary says so, and names no start or
+// bottom that froze the soil.
+TEST(RunSummary, AnUnstableSchemesOscillationIsNoFrost) {
+  SoilCase c;
+  c.theta = 0;
+  c.dt_factor = 1.1;
+  c.days = 3;
+  const RunRecord run = record_run(c, "reference", 0.1);
+  ASSERT_TRUE(run.outcome.frost.soil_froze);
+  const std::string summary = run_summary(c, case_setup(c), run.outcome);
+  EXPECT_NE(summary.find("oscillation went below it, which is no frost"), std::string::npos)
+      << summary;
+  EXPECT_EQ(summary.find("from its start or its bottom"), std::string::npos) << summary;
+}
+
 // A two-year hourly run on 300 nodes: every node of every step would be 5.3
 // million rows. It keeps a step every 3 h (an eighth of the day), every m-th
 // node and every node of the time panel's depths, within the rows allowed;
