@@ -8,6 +8,7 @@ import { wirePlayer } from "./player.mjs";
 import { followWidths, makeFluxPlot, makeProfilePlot, makeTimePlot, makeWavesPlot } from "./plots.mjs";
 import { evaluate, setStatus } from "./run.mjs";
 import { page } from "./state.mjs";
+import { foldControlsOnPhones } from "./verdict.mjs";
 
 async function start() {
   const t0 = performance.now();
@@ -18,6 +19,7 @@ async function start() {
   fillChoices();
   wireControls();
   wirePlayer();
+  foldControlsOnPhones();
   makeProfilePlot();
   makeTimePlot();
   makeFluxPlot();

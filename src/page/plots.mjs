@@ -1,7 +1,7 @@
 // The plots (uPlot): the profile, temperatures in time, the flux through
 // the faces, the waves against depth; the faces between soils marked where
 // the grid puts them.
-import { follow } from "./run.mjs";
+import { envelopeTo, follow } from "./run.mjs";
 import { $, finite, page } from "./state.mjs";
 
 export const colours = ["#1b9e77", "#d95f02", "#7570b3", "#e7298a"];
@@ -78,8 +78,9 @@ export function drawProfile(run, k) {
     num.push(finite(values[i]));
     exact.push(finite(values[n + i]));
   }
-  const min = [null, ...page.envelope.min.map(finite)];
-  const max = [null, ...page.envelope.max.map(finite)];
+  const envelope = envelopeTo(run, k);
+  const min = [null, ...envelope.min.map(finite)];
+  const max = [null, ...envelope.max.map(finite)];
   page.plots.profile.setData([xs, num, exact, min, max]);
 }
 
@@ -120,7 +121,7 @@ export function makeFluxPlot() {
     ...plotSize(div),
     legend: { live: false },
     scales: { x: { time: false } },
-    axes: [{ label: "depth (cm)" }, { label: "W/m², downward positive" }],
+    axes: [{ label: "depth (cm)" }, { label: "W/m² (down +)", size: 70 }],
     series: [
       { label: "depth (cm)" },
       { label: "numerical", stroke: "#1f4e79", width: 2 },

@@ -2,6 +2,7 @@
 // blow-up warning, and the run's files to download.
 import { drawWaves } from "./plots.mjs";
 import { $, fmt, page } from "./state.mjs";
+import { showVerdict } from "./verdict.mjs";
 
 // state by more than a degree, is said to blow up.
 export function checkBlowup() {
@@ -37,6 +38,7 @@ export function showResult(result) {
   drawWaves(result);
   $("summary").textContent = result.summary + (result.wave_error ? "waves: " + result.wave_error + "\n" : "");
   showFacts(page.verdict, result);
+  showVerdict(page.verdict, result);
   checkBlowup();
 }
 
@@ -59,6 +61,9 @@ export function showFacts(verdict, result) {
     d.finite ? fmt(d.max_abs_C) + " °C at " + fmt(d.depth_cm) + " cm, t = " + fmt(d.time_h) + " h" : "not a number: the scheme blew up",
   ]);
   for (const w of verdict.warnings) facts.push(["not accurate", w.text]);
+  // Why the wave plot and the readout are empty, in sight rather than in
+  // the folded summary.
+  if (result.wave_error) facts.push(["no fitted wave", result.wave_error]);
   if (page.timings.run_ms !== undefined) facts.push(["computed in", page.timings.run_ms.toFixed(1) + " ms"]);
   $("facts").innerHTML = "";
   for (const [term, text] of facts) {
