@@ -4,6 +4,7 @@
 import { setOption, valueOf, valueOr, writeFragment } from "./link.mjs";
 import { evaluate } from "./run.mjs";
 import { $, defaultOf, optionRow, page } from "./state.mjs";
+import { showSiUnits } from "./units.mjs";
 
 // Each number option's row: label, slider, number field and message.
 export function buildNumberRows() {
@@ -92,6 +93,7 @@ export function showValues() {
   showLayer();
   showChoice("bottom", "held", "in-bottom-C");
   showChoice("initial", "uniform", "in-initial-C");
+  showSiUnits();
 }
 
 // The options of the time-step group, the first of them the default way.

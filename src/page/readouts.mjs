@@ -2,6 +2,7 @@
 // blow-up warning, and the run's files to download.
 import { drawWaves } from "./plots.mjs";
 import { $, fmt, page } from "./state.mjs";
+import { diffusivityText } from "./units.mjs";
 import { showVerdict } from "./verdict.mjs";
 
 // state by more than a degree, is said to blow up.
@@ -50,7 +51,7 @@ export function showFacts(verdict, result) {
     facts.push([
       "damping depth, " + where + (soil.name ? " (" + soil.name + ")" : ""),
       fmt(soil.zd) + " cm; the daily wave is late " + fmt(soil.lag_per_cm * 60, 3) +
-        " min a cm, κ = " + fmt(soil.kappa) + " cm²/h",
+        " min a cm, κ = " + diffusivityText(soil.kappa),
     ]);
   }
   facts.push(["grid", "N = " + s.N + " interior nodes, dt = " + fmt(s.dt) + " h, " + s.steps + " steps"]);

@@ -117,6 +117,16 @@ std::string wave_lines(const SoilCase& c) {
   return out.str();
 }
 
+// The soil's numbers in the units of the textbooks' tables, which a
+// student would otherwise convert by hand: J/(cm³·K) are MJ/(m³·K); 36
+// J/(cm·h·K) are 1 W/(m·K); 36 cm²/h are 1 mm²/s.
+std::string si_soil_text(double capacity, double conductivity, double kappa) {
+  constexpr double per_w_m_k = 36;
+  constexpr double per_mm2_s = 36;
+  return short_number(capacity, 4) + " MJ/(m³·K), " + short_number(conductivity / per_w_m_k, 4) +
+         " W/(m·K), κ = " + short_number(kappa / per_mm2_s, 4) + " mm²/s";
+}
+
 // How deep the surface's frost reached, beside how deep it reaches in the
 // periodic state (a start colder or warmer than it may reach further).
 // A scheme whose numbers swing past what the soil can reach (unstable, or
@@ -437,7 +447,8 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
   const RunDifference& d = outcome.difference;
   std::ostringstream out;
   out << "soil: " << outcome.soil_label << " (capacity " << c.capacity
-      << " J/(cm³·K), conductivity " << c.conductivity << " J/(cm·h·K))\n"
+      << " J/(cm³·K), conductivity " << c.conductivity << " J/(cm·h·K)); in SI units "
+      << si_soil_text(c.capacity, c.conductivity, s.kappa) << '\n'
       << "diffusivity κ: " << s.kappa << " cm²/h; damping depth zd: " << s.zd << " cm\n"
       << "grid: N = " << s.N << (s.N == 1 ? " interior node" : " interior nodes")
       << ", dz = " << c.dz << " cm, column " << c.depth << " cm\n"
