@@ -14,6 +14,7 @@ struct TidyColumns {
   std::size_t time = 0;
   std::size_t depth = 0;
   std::size_t value = 0;
+  SiteColumns site;
 };
 
 TidyColumns tidy_columns(const std::string& file, const std::vector<std::string>& header,
@@ -36,7 +37,9 @@ TidyColumns tidy_columns(const std::string& file, const std::vector<std::string>
     columns.value = static_cast<std::size_t>(found - header.begin());
     return columns;
   }
+  columns.site = find_site_columns(header);
   columns.value = std::max(columns.time, columns.depth) + 1;
+  while (columns.value < header.size() && columns.site.holds(columns.value)) ++columns.value;
   if (columns.value >= header.size()) {
     throw InputError(
         place_message(file, 1, 0, "no temperature column after the time and depth columns"));
@@ -110,6 +113,7 @@ FileData read_csv_tidy(const std::string& file, const std::string& text, const R
         const TimeReadings time =
             read_time_cell(data, row.fields[columns.time], row.line, columns.time + 1);
         const double depth = depth_cell(data, row, columns.depth, form);
+        read_site_cells(data, columns.site, row);
         if (!is_last_time(data, time)) {
           append_time(data, time, row.line, columns.time + 1);
           builder.start_time();

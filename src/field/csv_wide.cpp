@@ -152,12 +152,14 @@ struct WideHeader {
   std::size_t width = 0;
   std::size_t time_index = 0;
   std::vector<WideColumn> columns;
+  SiteColumns site;
 };
 
 void read_header(FileData& data, WideHeader& h, const CsvRow& row, const ReadOptions& options,
                  const CsvForm& form) {
   h.width = row.fields.size();
   h.time_index = find_time_column(data.file, row.fields, options.time_column, row.line);
+  h.site = find_site_columns(row.fields);
   h.columns = sensor_columns(data, row, h.time_index, options, form);
   check_named_sensors(data, row, options);
   for (const auto& column : h.columns)
@@ -208,6 +210,7 @@ FileData read_csv_wide(const std::string& file, const std::string& text, const R
         const TimeReadings time =
             read_time_cell(data, row.fields[h.time_index], row.line, h.time_index + 1);
         append_time(data, time, row.line, h.time_index + 1);
+        read_site_cells(data, h.site, row);
         for (const auto& column : h.columns) {
           data.sensors[column.sensor].values.push_back(
               read_value_cell(data, cells, row.fields[column.index], row.line, column.index + 1));

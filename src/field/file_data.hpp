@@ -10,6 +10,7 @@
 #include "field/cells.hpp"
 #include "field/read_record.hpp"
 #include "field/record.hpp"
+#include "field/site.hpp"
 #include "field/times.hpp"
 
 // Where a slashed date showed which field is the day: its line and text.
@@ -44,8 +45,10 @@ struct FileData {
   // Tidy files: the line of each sensor's value at each time ([sensor][row],
   // 0 where none). Empty where every value is on its time's line.
   std::vector<std::vector<std::size_t>> value_lines;
-  std::string station;      // USCRN: WBANNO; TOA5: the station name
-  std::string date_format;  // --date-format, "" for the rules
+  std::string station;                  // a station column; USCRN: WBANNO; TOA5: the station name
+  std::optional<double> latitude_deg;   // decimal degrees, when the file says
+  std::optional<double> longitude_deg;  // decimal degrees, east positive
+  std::string date_format;              // --date-format, "" for the rules
   PendingTimes pending;
   std::optional<int> utc_offset_min;  // the file's clock, when stated
   std::string clock;                  // its name when it is not just an offset

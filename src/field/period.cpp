@@ -55,6 +55,8 @@ Record cut_record(const Record& record, double from_h, double to_h) {
   cut.layout = record.layout;
   cut.dated = record.dated;
   cut.station = record.station;
+  cut.latitude_deg = record.latitude_deg;
+  cut.longitude_deg = record.longitude_deg;
   cut.clock = record.clock;
   cut.utc_offset_min = record.utc_offset_min;
   cut.times_h.assign(first, last);

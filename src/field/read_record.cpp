@@ -198,6 +198,28 @@ std::uint32_t file_index(const std::vector<std::string>& files, const std::strin
   return static_cast<std::uint32_t>(std::find(files.begin(), files.end(), file) - files.begin());
 }
 
+// The files' stations, named once each in the order met, and the
+// coordinates where every file that states them states the same.
+void join_sites(Record& record, const std::vector<FileData>& parts) {
+  bool coordinates_agree = true;
+  for (const FileData& part : parts) {
+    if (!part.station.empty() && record.station.find(part.station) == std::string::npos) {
+      record.station += (record.station.empty() ? "" : ", ") + part.station;
+    }
+    if (!part.latitude_deg || !part.longitude_deg) continue;
+    if (record.latitude_deg && (*record.latitude_deg != *part.latitude_deg ||
+                                *record.longitude_deg != *part.longitude_deg)) {
+      coordinates_agree = false;
+    }
+    record.latitude_deg = part.latitude_deg;
+    record.longitude_deg = part.longitude_deg;
+  }
+  if (!coordinates_agree) {
+    record.latitude_deg.reset();
+    record.longitude_deg.reset();
+  }
+}
+
 Record merge(std::vector<FileData> parts, const std::vector<std::string>& files,
              const ReadOptions& options) {
   Record record;
@@ -210,11 +232,9 @@ Record merge(std::vector<FileData> parts, const std::vector<std::string>& files,
   record.clock = align_clocks(parts, options);
   record.utc_offset_min = parts.front().utc_offset_min;
   record.times_h = all_times(parts);
+  join_sites(record, parts);
   std::map<double, std::vector<Source>> sources;
   for (const FileData& part : parts) {
-    if (!part.station.empty() && record.station.find(part.station) == std::string::npos) {
-      record.station += (record.station.empty() ? "" : ", ") + part.station;
-    }
     for (std::size_t s = 0; s < part.sensors.size(); ++s) {
       const double depth = part.sensors[s].depth_cm;
       auto found = std::find_if(record.sensors.begin(), record.sensors.end(),

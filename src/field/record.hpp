@@ -36,6 +36,10 @@ struct Record {
   std::vector<double> times_h;
   std::vector<Sensor> sensors;  // ordered by depth, shallowest first
   std::string station;          // as the files name it, "" when they do not
+  // Where the files say the station is (decimal degrees, east positive);
+  // empty when they do not, or when joined files disagree.
+  std::optional<double> latitude_deg;
+  std::optional<double> longitude_deg;
   // The clock of the times: "UTC+02:00", "local standard time (UTC-06:00)",
   // or "" when no file states it.
   std::string clock;

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "field/file_data.hpp"
+#include "field/site.hpp"
 #include "field/times.hpp"
 
 namespace {
@@ -12,6 +13,8 @@ constexpr std::size_t uscrn_fields = 38;
 constexpr std::size_t wbanno_field = 1;    // station number
 constexpr std::size_t lst_date_field = 4;  // local standard time: YYYYMMDD
 constexpr std::size_t lst_time_field = 5;  // HHMM
+constexpr std::size_t longitude_field = 7;
+constexpr std::size_t latitude_field = 8;
 constexpr std::size_t first_soil_field = 34;
 constexpr std::array<double, 5> soil_depths_cm = {5, 10, 20, 50, 100};
 
@@ -79,6 +82,12 @@ void read_uscrn_line(FileData& data, CellReader& cells, std::string_view line_te
     throw InputError(place_message(data.file, line, wbanno_field,
                                    "station " + station + " where the lines before are station " +
                                        data.station + " (WBANNO)"));
+  }
+  if (!data.latitude_deg) {
+    data.longitude_deg = read_coordinate(data.file, std::string(fields[longitude_field - 1]), line,
+                                         longitude_field, 180);
+    data.latitude_deg = read_coordinate(data.file, std::string(fields[latitude_field - 1]), line,
+                                        latitude_field, 90);
   }
   data.dated = true;
   // Local standard time: the station's solar day, and no hour repeated or

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "field/site.hpp"
 #include "field/times.hpp"
 #include "fit/fit_tables.hpp"
 #include "fit/formulas.hpp"
@@ -388,7 +389,7 @@ namespace {
 // The picture's title: the record, its period, and the whole period's κ
 // with its interval (the numerical fit's, else the shown pair's phase).
 std::string picture_title(const FieldFit& fit, const Record& record, double pair_upper) {
-  const std::string name = record.station.empty() ? files_named(record) : record.station;
+  const std::string name = station_name(record);
   std::string first = name;
   if (!record.times_h.empty()) {
     first += ", " + console_time(record.times_h.front(), record.dated) + " to " +

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "field/site.hpp"
 #include "field/times.hpp"
 #include "support/files.hpp"
 
@@ -93,6 +94,41 @@ TEST(ReadRecord, UscrnFilesJoinInTimeOrder) {
   // Merged values keep their own file and line.
   EXPECT_EQ(r.source(0, 1), (tmp / "2016.txt").string() + ":2");
   EXPECT_EQ(r.source(4, 2), (tmp / "2017.txt").string() + ":1");
+}
+
+// The station and its coordinates come from the files' own columns or
+// fields, in every layout; without them the record goes by its file's name.
+TEST(ReadRecord, SiteIsReadWhereverTheFilesSayIt) {
+  const TempDir tmp;
+  write_file(tmp / "wide.csv",
+             "Station,time,lat,T5cm,lon,T10cm\nFargo,1,46.9,20,-96.8,18\n,2,46.9,21,-96.8,19\n");
+  write_file(tmp / "tidy.csv",
+             "time,depth_cm,station,latitude,longitude,temperature\n"
+             "1,5,Fargo,46.9,-96.8,20\n1,10,Fargo,46.9,-96.8,18\n");
+  std::string uscrn = uscrn_line("53878", "20170101", "0100", "1 2 3 4 5");
+  uscrn.replace(uscrn.find(" 1.0 1.0 1.0"), 12, " 1.0 -96.8 46.9");
+  write_file(tmp / "CRNH0203-2017-ND_Fargo_1_NW.txt", uscrn);
+  write_file(tmp / "plot_b.csv", "time,T5cm,T10cm\n1,20,18\n");
+  const struct {
+    const char* file;
+    const char* station;
+    bool located;
+  } cases[] = {{"wide.csv", "Fargo", true},
+               {"tidy.csv", "Fargo", true},
+               {"CRNH0203-2017-ND_Fargo_1_NW.txt", "53878", true},
+               {"plot_b.csv", "plot_b", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const Record r = read_record({(tmp / c.file).string()}, {});
+    EXPECT_EQ(station_name(r), c.station);
+    ASSERT_EQ(r.latitude_deg.has_value(), c.located);
+    ASSERT_EQ(r.sensors.size(), std::string(c.file).ends_with(".txt") ? 5u : 2u);
+    EXPECT_EQ(r.sensors[0].values[0], std::string(c.file).ends_with(".txt") ? 1 : 20);
+    if (c.located) {
+      EXPECT_EQ(*r.latitude_deg, 46.9);
+      EXPECT_EQ(*r.longitude_deg, -96.8);
+    }
+  }
 }
 
 TEST(Times, EveryWrittenFormReadsAsTheSameHour) {

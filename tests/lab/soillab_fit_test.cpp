@@ -438,6 +438,13 @@ TEST(SoillabFit, RefusedInputsSayWhereAndWriteNothing) {
        {},
        "f.csv, line 1: not a text file"},
       {two_stations, {}, "f.csv, line 2, column 1: station 11111"},
+      {"station,time,T5cm,T10cm\nFargo,1,2,3\nLund,2,3,4\n",
+       {},
+       "f.csv, line 3, column 1: station 'Lund' where the rows before say 'Fargo': one file "
+       "holds one station"},
+      {"time,T5cm,T10cm,lat\n1,2,3,46.9\n2,3,4,north\n",
+       {},
+       "f.csv, line 3, column 4: 'north' is not a coordinate in decimal degrees (±90)"},
       {head, {"missing.csv"}, "missing.csv: cannot read: No such file or directory"},
       {"Datum;T5cm;T10cm\n01.06.2016 00:00;15,5;14\n01.06.2016 01:00;15.5;14\n",
        {},
