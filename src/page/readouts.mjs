@@ -58,9 +58,12 @@ export function showFacts(verdict, result) {
   facts.push(["stable in theory", s.verdict + "; largest amplification per step " + fmt(s.amplification, 6)]);
   const d = result.difference;
   facts.push([
-    "largest |numerical − exact|",
+    d.settles ? "largest |numerical − periodic state|, the start's own difference" : "largest |numerical − exact|",
     d.finite ? fmt(d.max_abs_C) + " °C at " + fmt(d.depth_cm) + " cm, t = " + fmt(d.time_h) + " h" : "not a number: the scheme blew up",
   ]);
+  if (d.settles && d.finite) {
+    facts.push(["largest difference over the last 24 h", fmt(d.last_day_max_C) + " °C: the scheme's own and what is left of the start"]);
+  }
   for (const w of verdict.warnings) facts.push(["not accurate", w.text]);
   // Why the wave plot and the readout are empty, in sight rather than in
   // the folded summary.
