@@ -5,7 +5,8 @@
 import { buildNumberRows, fillChoices, wireControls } from "./controls.mjs";
 import { readFragment, writeFragment } from "./link.mjs";
 import { wirePlayer } from "./player.mjs";
-import { followWidths, makeFluxPlot, makeProfilePlot, makeTimePlot, makeWavesPlot } from "./plots.mjs";
+import { makeGrowthPlot } from "./growth.mjs";
+import { followWidths, makeFluxPlot, makeProfilePlot, makeTimePlot, makeWavesPlot, plotSize } from "./plots.mjs";
 import { evaluate, setStatus } from "./run.mjs";
 import { page } from "./state.mjs";
 import { foldControlsOnPhones } from "./verdict.mjs";
@@ -24,6 +25,7 @@ async function start() {
   makeTimePlot();
   makeFluxPlot();
   makeWavesPlot();
+  makeGrowthPlot(plotSize);
   followWidths();
   page.pairs = readFragment();
   writeFragment();

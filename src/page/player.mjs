@@ -1,4 +1,5 @@
 // Playback: a kept step shown on every plot, played at a speed, stepped.
+import { drawGrowth } from "./growth.mjs";
 import { drawFlux, drawProfile, drawTime } from "./plots.mjs";
 import { follow } from "./run.mjs";
 import { $, page } from "./state.mjs";
@@ -15,6 +16,7 @@ export function showFrame(k) {
   drawProfile(run, k);
   drawFlux(run, k);
   drawTime(k);
+  drawGrowth(run, k);
 }
 
 export function tick() {
