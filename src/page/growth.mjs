@@ -4,7 +4,7 @@
 // 10⁻⁶ °C to 10³⁰⁰ alike (on the temperature charts its last frames set the
 // scale and every earlier one looks flat). Shown for a scheme unstable in
 // theory and for any run that blew up.
-import { $, fmt, page } from "./state.mjs";
+import { $, drawable, fmt, page } from "./state.mjs";
 
 // Axis numbers that fit their axis at any size: 0.5, 20, 2.2·10²⁵⁵.
 export const axisNumbers = (u, splits) => splits.map((v) => (v === null ? "" : fmt(v, 3)));
@@ -35,7 +35,7 @@ function largestDifference(run, k) {
   let largest = 0;
   for (let i = 0; i < n; ++i) {
     const d = Math.abs(values[i] - values[n + i]);
-    if (Number.isFinite(d) && d > largest) largest = d;
+    if (d < drawable && d > largest) largest = d;
   }
   return largest > 0 ? largest : null;
 }

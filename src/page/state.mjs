@@ -18,7 +18,11 @@ export const page = {
 };
 window.soilPage = page;
 
-export const finite = (v) => (Number.isFinite(v) ? v : null);
+// A value a chart can draw: past 10¹⁵ °C (a blow-up's last steps) a chart's
+// range would overflow and lose its axis numbers; the growth chart shows
+// those steps' size instead.
+export const drawable = 1e15;
+export const finite = (v) => (Number.isFinite(v) && Math.abs(v) < drawable ? v : null);
 
 // A number in digits significant figures; from a million on, and below
 // 10⁻⁴, as m·10ⁿ (2.155·10¹⁴, not 215500000000000).
