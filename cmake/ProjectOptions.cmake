@@ -11,7 +11,9 @@ target_compile_options(project_options INTERFACE
 # -O1 (after the Debug build's -O0): the sanitizers' checks stay, and the
 # tests run several times faster than unoptimised.
 if(SOILTEMP_SANITIZE)
+  # -g1: line tables alone, which is all a sanitizer's report needs to name
+  # file and line; full debug information made the build a third slower.
   target_compile_options(project_options INTERFACE
-    -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_link_options(project_options INTERFACE -fsanitize=address,undefined)
 endif()

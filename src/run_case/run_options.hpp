@@ -6,8 +6,6 @@
 // read through one reader (run_case/case_reader.hpp).
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,6 +14,12 @@
 #include <vector>
 
 #include "model/soil_case.hpp"
+
+// Declared only: CLI11 is the heaviest header the project reads (seconds a
+// file), and most readers of the table never build a check.
+namespace CLI {
+class Validator;
+}
 
 // --dir's help: every soillab command that writes a run directory takes it.
 inline constexpr const char* dir_option_help =
