@@ -4,6 +4,7 @@
 // Structured answers go over as JSON text; profiles as arrays of doubles.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <CLI/CLI.hpp>
 
 #include <nlohmann/json.hpp>
 
