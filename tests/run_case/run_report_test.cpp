@@ -216,9 +216,12 @@ TEST(RunRecord, ALongRunKeepsTheDailyWaveAtTheSeriesDepths) {
   }
   // Each day of the last year: the 1 cm node's kept samples span most of
   // the daily swing (± 4·e^(−1/7.35) = ± 3.5 °C about the yearly curve).
-  for (std::size_t first = run.steps.size() - 8 * 365; first + 8 <= run.steps.size(); first += 8) {
+  constexpr std::size_t samples_a_day = 8;
+  constexpr std::size_t days = 365;
+  for (std::size_t first = run.steps.size() - samples_a_day * days;
+       first + samples_a_day <= run.steps.size(); first += samples_a_day) {
     double low = 1e9, high = -1e9;
-    for (std::size_t k = first; k < first + 8; ++k) {
+    for (std::size_t k = first; k < first + samples_a_day; ++k) {
       low = std::min(low, run.steps[k].rows[0].numerical_C);
       high = std::max(high, run.steps[k].rows[0].numerical_C);
     }
