@@ -7,7 +7,8 @@
 #include <functional>
 
 // A declared subcommand and what running it does: returns the exit status
-// (0 done, 1 a failure while running, 2 bad input; nothing written for 2).
+// (0 done, 1 a failure while running, 2 bad input; nothing written for 2;
+// soillab network: 3 when some stations failed and the others were fitted).
 struct LabCommand {
   CLI::App* command = nullptr;
   std::function<int()> run;
@@ -18,5 +19,6 @@ LabCommand add_soils_command(CLI::App& app);        // soillab soils: the built-
 LabCommand add_stability_command(CLI::App& app);    // soillab stability: theta × mesh ratio map
 LabCommand add_convergence_command(CLI::App& app);  // soillab convergence: observed orders
 LabCommand add_compare_command(CLI::App& app);      // soillab compare: runs side by side
-LabCommand add_fit_command(CLI::App& app);   // soillab fit: diffusivity from a measured record
-LabCommand add_page_command(CLI::App& app);  // soillab page: where the page is
+LabCommand add_fit_command(CLI::App& app);      // soillab fit: diffusivity from a measured record
+LabCommand add_network_command(CLI::App& app);  // soillab network: every station of a network
+LabCommand add_page_command(CLI::App& app);     // soillab page: where the page is

@@ -20,7 +20,7 @@ int run_soillab(int argc, char** argv) {
   const std::vector<LabCommand> commands = {
       add_run_command(app),         add_soils_command(app),   add_stability_command(app),
       add_convergence_command(app), add_compare_command(app), add_fit_command(app),
-      add_page_command(app),
+      add_network_command(app),     add_page_command(app),
   };
   const CommandLine line = parse_command_line(app, argc, argv);
   if (line.outcome == CommandLine::Outcome::refused) {

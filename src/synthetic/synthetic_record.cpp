@@ -5,6 +5,9 @@
 #include <numbers>
 #include <random>
 
+#include <date/date.h>
+#include <fmt/format.h>
+
 #include "model/waves.hpp"
 
 namespace {
@@ -113,4 +116,72 @@ FieldPeriod synthetic_record(const RecordRecipe& r) {
   }
   period.bottom = r.depths_cm.size() - 1;
   return period;
+}
+
+namespace {
+
+// "YYYYMMDD HHMM" of hours since 1970-01-01 00:00.
+std::string uscrn_time(double hours) {
+  const auto whole = static_cast<long long>(std::llround(hours));
+  const date::sys_days day{date::days{whole / 24}};
+  const date::year_month_day ymd{day};
+  return fmt::format("{:04d}{:02d}{:02d} {:02d}00", static_cast<int>(ymd.year()),
+                     static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                     whole % 24);
+}
+
+// The value of the sensor at depth_cm at sample i, -9999 where none is.
+std::string soil_cell(const Record& record, double depth_cm, std::size_t i) {
+  for (const Sensor& sensor : record.sensors) {
+    if (sensor.depth_cm == depth_cm && std::isfinite(sensor.values[i])) {
+      return fmt::format("{:.2f}", sensor.values[i]);
+    }
+  }
+  return "-9999.0";
+}
+
+}  // namespace
+
+std::string uscrn_text(const FieldPeriod& period, const UscrnStation& station) {
+  const Record& record = period.record;
+  const double start_h =
+      static_cast<double>(date::sys_days{date::year{station.year} / date::month{station.month} /
+                                         date::day{station.day}}
+                              .time_since_epoch()
+                              .count()) *
+      24;
+  std::string text;
+  for (std::size_t i = 0; i < record.size(); ++i) {
+    // The hour a line closes, in local standard time and (six hours on) UTC.
+    const double lst = start_h + record.times_h[i];
+    text += fmt::format("{} {} {} 2.622 {:.2f} {:.2f}", station.wbanno, uscrn_time(lst + 6),
+                        uscrn_time(lst), station.longitude_deg, station.latitude_deg);
+    // Fields 9 to 33: air, rain, sun, surface, humidity and soil moisture, all missing.
+    for (int field = 9; field <= 33; ++field) text += field == 9 ? " -9999.0" : " -99.000";
+    for (const double depth : {5.0, 10.0, 20.0, 50.0, 100.0}) {
+      text += " " + soil_cell(record, depth, i);
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+std::vector<NetworkStation> synthetic_network(std::size_t count, double days) {
+  std::vector<NetworkStation> stations;
+  for (std::size_t k = 0; k < count; ++k) {
+    NetworkStation s;
+    const auto step = static_cast<double>(k);
+    s.station.wbanno = 90001 + static_cast<int>(k);
+    s.station.longitude_deg = -120 + 9 * static_cast<double>(k % 6);
+    s.station.latitude_deg = 32 + 5 * static_cast<double>((k / 6) % 4);
+    s.recipe.kappa = 3 + 0.5 * static_cast<double>(k % 12);
+    s.recipe.depths_cm = {5, 10, 20, 50, 100};
+    s.recipe.days = days;
+    s.recipe.amplitude_C = 8 + step / 4;
+    s.recipe.swing_change = 0.2;
+    s.recipe.white_C = 0.03;
+    s.recipe.seed = 1 + static_cast<unsigned>(k);
+    stations.push_back(s);
+  }
+  return stations;
 }

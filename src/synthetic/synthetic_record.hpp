@@ -12,6 +12,7 @@
 // (downward positive).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "field/period.hpp"
@@ -46,3 +47,31 @@ struct RecordRecipe {
 // seeded with seed (so that a record made before weather and the other
 // errors existed is made again to the bit); the rest from a second stream.
 FieldPeriod synthetic_record(const RecordRecipe& recipe);
+
+// Where a synthetic USCRN station is: its number (WBANNO) and coordinates,
+// and the local standard time of the record's hour 0.
+struct UscrnStation {
+  int wbanno = 99999;
+  double longitude_deg = 0;
+  double latitude_deg = 0;
+  int year = 2016;
+  unsigned month = 6;
+  unsigned day = 1;
+};
+
+// period as an hourly02 file of the US Climate Reference Network: a line of
+// 38 fields an hour, no header, the soil temperatures (two decimals) at 5,
+// 10, 20, 50 and 100 cm in fields 34 to 38, -9999 for a sensor the record
+// does not have; the other measurements missing (-9999 or -99999).
+std::string uscrn_text(const FieldPeriod& period, const UscrnStation& station);
+
+// One station of a synthetic network: where it is and its soil's record.
+struct NetworkStation {
+  UscrnStation station;
+  RecordRecipe recipe;
+};
+
+// count stations of days of hourly readings at USCRN's five depths, each its
+// own κ (from 3 to 8.5 cm²/h, station by station), weather and sensor
+// noise, spread over a grid of coordinates; station k is WBANNO 90001 + k.
+std::vector<NetworkStation> synthetic_network(std::size_t count, double days);
