@@ -32,6 +32,7 @@ export function showSiUnits() {
       number.parentElement.append(hint);
     }
     const value = Number(number.value);
-    hint.textContent = number.value.trim() !== "" && Number.isFinite(value) ? "= " + fmt(value * factor) + " " + unit : "";
+    // 0 is "derived" for the frozen soil's numbers: nothing to convert.
+    hint.textContent = number.value.trim() !== "" && value > 0 ? "= " + fmt(value * factor) + " " + unit : "";
   }
 }
