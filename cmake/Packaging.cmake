@@ -7,11 +7,18 @@
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION share/doc/soiltemp RENAME copyright)
 
-# The page (cmake --workflow --preset page builds it into build/page), when it
-# has been built: one file that any browser opens, where soillab page finds it.
-set(SOILTEMP_PAGE_FILE ${PROJECT_SOURCE_DIR}/build/page/index.html
-    CACHE FILEPATH "The built page the Debian package installs when it exists")
-install(FILES ${SOILTEMP_PAGE_FILE} DESTINATION share/soiltemp/page OPTIONAL)
+# The page: one file that any browser opens, where soillab page finds it.
+# Installing builds it first (cmake/PackagePage.cmake: its own preset, a
+# no-op where build/page is up to date), so that every package holds it, and
+# keeps soiltemp-page_<version>.html beside the package; a build without
+# emscripten turns this off to install the programs alone.
+option(SOILTEMP_INSTALL_PAGE "Build the page when installing, and install it" ON)
+if(SOILTEMP_INSTALL_PAGE)
+  install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+    -DBINARY_DIR=${PROJECT_BINARY_DIR} -DVERSION=${PROJECT_VERSION}
+    -P ${PROJECT_SOURCE_DIR}/cmake/PackagePage.cmake COMMAND_ERROR_IS_FATAL ANY)")
+  install(FILES ${PROJECT_SOURCE_DIR}/build/page/index.html DESTINATION share/soiltemp/page)
+endif()
 
 set(SOILTEMP_PACKAGE_MAINTAINER "soiltemp maintainers <soiltemp@example.org>"
     CACHE STRING "Maintainer field of the Debian package")

@@ -17,7 +17,8 @@ std::string read_compared_run(const std::string& dir, ComparedRun& run) {
     return error;
   }
   // soilview's runs have no case.json: they are soiltemp's case.
-  return read_case_summary(dir + "/case.json", run.name, run.omega, run.annual_peak_h);
+  return read_case_summary(dir + "/case.json", run.name, run.omega, run.annual_peak_h,
+                           run.faces_cm);
 }
 
 std::string compare_csv(const std::vector<ComparedRun>& runs,
@@ -40,6 +41,11 @@ const char* const run_colours[] = {"#1b9e77", "#d95f02", "#7570b3", "#e7298a",
 
 std::string colour_of(std::size_t k) {
   return run_colours[k % std::size(run_colours)];
+}
+
+// A value for a data block; gnuplot skips a NaN.
+std::string value_text(double value) {
+  return std::isfinite(value) ? exact_number(value) : "NaN";
 }
 
 // $runK_dJ: time and temperature of run k at depth j.
@@ -65,8 +71,9 @@ void write_wave_blocks(std::ostringstream& gp, const std::vector<std::vector<Dep
   for (std::size_t k = 0; k < waves.size(); ++k) {
     gp << "$wave" << k << " << EOD\n";
     for (const DepthWave& w : waves[k]) {
-      gp << exact_number(w.depth_cm) << ' ' << exact_number(w.amplitude_C) << ' '
-         << exact_number(w.lag_h) << '\n';
+      gp << exact_number(w.depth_cm) << ' ' << value_text(w.amplitude_C) << ' '
+         << value_text(w.lag_h) << ' ' << value_text(w.exact_amplitude_C) << ' '
+         << value_text(w.exact_lag_h) << '\n';
     }
     gp << "EOD\n";
   }
@@ -94,10 +101,33 @@ void plot_runs(std::ostringstream& gp, std::size_t count, const std::string& blo
   gp << "plot ";
   for (std::size_t k = 0; k < count; ++k) {
     gp << (k == 0 ? "" : ", \\\n     ") << "$"
-       << (block == "wave" ? "wave" + std::to_string(k) : "run" + std::to_string(k) + block)
-       << " using " << columns << " with linespoints pointsize 0.6 linewidth 1.5 linecolor rgb '"
-       << colour_of(k) << "' dashtype " << k % 5 + 1 << " pointtype " << k % 7 + 4 << ' '
+       << "run" << k << block << " using " << columns
+       << " with linespoints pointsize 0.6 linewidth 1.5 linecolor rgb '" << colour_of(k)
+       << "' dashtype " << k % 5 + 1 << " pointtype " << k % 7 + 4 << ' '
        << (titled ? "title " + gnuplot_string(runs[k].dir) + " noenhanced" : "notitle");
+  }
+  gp << "\n";
+}
+
+// The exact waves (the closed form fitted as the runs are) as thin black
+// lines under the runs' points (named in the top row's key), and the faces between each run's soils
+// as dashed vertical lines in its colour, named by their depth.
+void plot_waves(std::ostringstream& gp, const std::vector<ComparedRun>& runs, int column) {
+  gp << "unset arrow\n";
+  int mark = 1;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    for (const double face : runs[k].faces_cm) {
+      gp << "set arrow " << mark++ << " from first " << exact_number(face) << ", graph 0 to first "
+         << exact_number(face) << ", graph 1 nohead dashtype 3 lc rgb '" << colour_of(k) << "'\n";
+    }
+  }
+  gp << "plot ";
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    gp << (k == 0 ? "" : ", \\\n     ") << "$wave" << k << " using 1:" << column + 2
+       << " with lines linewidth 1 linecolor rgb 'black' "
+       << (k == 0 ? "title 'exact (closed form)'" : "notitle") << ", \\\n     $wave" << k
+       << " using 1:" << column << " with linespoints pointsize 0.6 linewidth 1.5 linecolor rgb '"
+       << colour_of(k) << "' dashtype " << k % 5 + 1 << " pointtype " << k % 7 + 4 << " notitle";
   }
   gp << "\n";
 }
@@ -153,12 +183,12 @@ std::string compare_script(const std::vector<ComparedRun>& runs,
   }
   gp << "unset key\nset origin " << places[2] << "\nset size 0.5,0.35\n"
      << "set title " << gnuplot_string("Amplitude of the " + wave) << "\nset xlabel 'depth (cm)'\n"
-     << "set ylabel 'amplitude (°C)'\nset logscale y\n";
-  plot_runs(gp, runs.size(), "wave", "1:2", false, runs);
+     << "set ylabel 'amplitude (°C)'\nset logscale y\nset key inside top right font ',9'\n";
+  plot_waves(gp, runs, 2);
   gp << "unset logscale y\nset origin " << places[3] << "\nset size 0.5,0.35\n"
      << "set title " << gnuplot_string("Lag of the " + wave + "'s peak behind the surface") << "\n"
-     << "set ylabel 'lag (h)'\n";
-  plot_runs(gp, runs.size(), "wave", "1:3", false, runs);
+     << "set ylabel 'lag (h)'\nset key inside top left font ',9'\n";
+  plot_waves(gp, runs, 3);
   gp << "unset multiplot\nset output\n";
   return gp.str();
 }

@@ -40,7 +40,7 @@ ReportOptions report_options(const ResolvedCase& resolved, const CaseSetup& setu
   const std::string brief = accuracy_brief(outcome.accuracy);
   report.case_line = brief.empty() ? title : title + "\nnot accurate: " + brief;
   report.period_h = report_period_h(c, setup);
-  report.depths_cm = resolved.depths_cm;
+  report.depths_cm = series_depths_cm(c, setup, resolved.depths_cm);
   for (const SoilLayer& layer : c.layers) {
     report.interfaces_cm.push_back(layer_face(layer.top_cm, c.dz));
   }
@@ -81,7 +81,8 @@ int run_run_command(const RunOptions& options) {
     return 1;
   }
   const CaseSetup setup = case_setup(lab_case);
-  const RunRecord run = record_run(lab_case, resolved.soil_label, resolved.settle_C);
+  const RunRecord run = record_run(lab_case, resolved.soil_label, resolved.settle_C,
+                                   series_depths_cm(lab_case, setup, resolved.depths_cm));
   if (!run.outcome.accuracy.empty()) {
     std::cerr << "soillab: warning: the numbers are not accurate ("
               << accuracy_brief(run.outcome.accuracy) << "); the summary says why\n";
@@ -92,7 +93,7 @@ int run_run_command(const RunOptions& options) {
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }
-  std::cout << run_summary(lab_case, setup, run.outcome);
+  std::cout << run_summary(lab_case, setup, run.outcome) << history_summary(setup, run.outcome);
   std::vector<std::string> files = {"report.png", "history.csv", "profiles.csv",
                                     "flux.csv",   "case.json",   "report.gp"};
   if (options.gif) {

@@ -4,6 +4,7 @@
 // Structured answers go over as JSON text; profiles as arrays of doubles.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
+#include <CLI/CLI.hpp>
 
 #include <nlohmann/json.hpp>
 
@@ -237,13 +238,19 @@ std::string Run::result() const {
                      {"mean_C", exact_number(w.mean_C)}});
   }
   const RunDifference& d = run_.outcome().difference;
+  // A start away from the periodic state differs from it by the start
+  // itself at first: the scheme's own error, and a blow-up, are read from
+  // the last day's largest difference then.
+  const bool settles = run_.soil_case().start != StartKind::periodic;
+  const double scheme_C = settles && std::isfinite(d.max_abs_C) ? d.last_day_max_C : d.max_abs_C;
   return json{{"waves", waves},
               {"wave_error", run_.wave_error()},
               {"exact", exact_waves(run_)},
               {"difference",
                {{"max_abs_C", d.max_abs_C},
                 {"finite", std::isfinite(d.max_abs_C)},
-                {"blown_up", has_blown_up(d.max_abs_C)},
+                {"blown_up", has_blown_up(scheme_C)},
+                {"settles", settles},
                 {"depth_cm", d.depth_cm},
                 {"time_h", d.time_h},
                 {"last_day_max_C", d.last_day_max_C},

@@ -5,6 +5,7 @@ import { holdFreezingOptions, showFreezingControls } from "./frost.mjs";
 import { setOption, valueOf, valueOr, writeFragment } from "./link.mjs";
 import { evaluate } from "./run.mjs";
 import { $, defaultOf, optionRow, page } from "./state.mjs";
+import { showSiUnits } from "./units.mjs";
 
 // Each number option's row: label, slider, number field and message.
 export function buildNumberRows() {
@@ -94,6 +95,7 @@ export function showValues() {
   showChoice("bottom", "held", "in-bottom-C");
   showChoice("initial", "uniform", "in-initial-C");
   showFreezingControls();
+  showSiUnits();
 }
 
 // The options of the time-step group, the first of them the default way.

@@ -5,10 +5,12 @@
 import { buildNumberRows, fillChoices, wireControls } from "./controls.mjs";
 import { readFragment, writeFragment } from "./link.mjs";
 import { wirePlayer } from "./player.mjs";
-import { followWidths, makeFluxPlot, makeProfilePlot, makeTimePlot, makeWavesPlot } from "./plots.mjs";
 import { makeFrostPlots } from "./frost.mjs";
+import { makeGrowthPlot } from "./growth.mjs";
+import { followWidths, makeFluxPlot, makeProfilePlot, makeTimePlot, makeWavesPlot, plotSize } from "./plots.mjs";
 import { evaluate, setStatus } from "./run.mjs";
 import { page } from "./state.mjs";
+import { foldControlsOnPhones } from "./verdict.mjs";
 
 async function start() {
   const t0 = performance.now();
@@ -19,11 +21,13 @@ async function start() {
   fillChoices();
   wireControls();
   wirePlayer();
+  foldControlsOnPhones();
   makeProfilePlot();
   makeTimePlot();
   makeFluxPlot();
   makeWavesPlot();
   makeFrostPlots();
+  makeGrowthPlot(plotSize);
   followWidths();
   page.pairs = readFragment();
   writeFragment();

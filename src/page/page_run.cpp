@@ -12,7 +12,8 @@ PageRun::PageRun(const RunOptions& options, const ResolvedCase& resolved)
     : options_(options),
       case_(resolved.lab_case),
       stepper_(case_),
-      recorder_(stepper_, case_, resolved.soil_label, resolved.settle_C) {
+      recorder_(stepper_, case_, resolved.soil_label, resolved.settle_C,
+                series_depths_cm(case_, stepper_.setup(), resolved.depths_cm)) {
   const CaseSetup& s = stepper_.setup();
   compared_.dir = "page";
   compared_.name = case_title(case_, s, recorder_.run().outcome.soil_label);

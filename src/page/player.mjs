@@ -1,5 +1,6 @@
 // Playback: a kept step shown on every plot, played at a speed, stepped.
 import { drawFrost } from "./frost.mjs";
+import { drawGrowth } from "./growth.mjs";
 import { drawFlux, drawProfile, drawTime } from "./plots.mjs";
 import { follow } from "./run.mjs";
 import { $, page } from "./state.mjs";
@@ -17,6 +18,7 @@ export function showFrame(k) {
   drawFlux(run, k);
   drawTime(k);
   drawFrost(run, k);
+  drawGrowth(run, k);
 }
 
 export function tick() {

@@ -1,7 +1,8 @@
 // The plots (uPlot): the profile, temperatures in time, the flux through
 // the faces, the waves against depth; the faces between soils marked where
 // the grid puts them.
-import { follow } from "./run.mjs";
+import { axisNumbers } from "./growth.mjs";
+import { envelopeTo, follow } from "./run.mjs";
 import { $, finite, page } from "./state.mjs";
 
 export const colours = ["#1b9e77", "#d95f02", "#7570b3", "#e7298a"];
@@ -46,7 +47,7 @@ export function makeProfilePlot() {
     ...plotSize(div),
     legend: { live: false },
     scales: { x: { time: false } },
-    axes: [{ label: "depth (cm)" }, { label: "°C" }],
+    axes: [{ label: "depth (cm)" }, { label: "°C", values: axisNumbers, size: 70 }],
     series: [
       { label: "depth (cm)" },
       { label: "numerical", stroke: "#1f4e79", width: 2 },
@@ -78,8 +79,9 @@ export function drawProfile(run, k) {
     num.push(finite(values[i]));
     exact.push(finite(values[n + i]));
   }
-  const min = [null, ...page.envelope.min.map(finite)];
-  const max = [null, ...page.envelope.max.map(finite)];
+  const envelope = envelopeTo(run, k);
+  const min = [null, ...envelope.min.map(finite)];
+  const max = [null, ...envelope.max.map(finite)];
   page.plots.profile.setData([xs, num, exact, min, max]);
 }
 
@@ -95,7 +97,7 @@ export function makeTimePlot() {
     ...plotSize(div),
     legend: { live: false },
     scales: { x: { time: false } },
-    axes: [{ label: "model time (h)" }, { label: "°C" }],
+    axes: [{ label: "model time (h)" }, { label: "°C", values: axisNumbers, size: 70 }],
     series,
   };
   page.plots.time = new uPlot(opts, series.map(() => []), div);
@@ -120,7 +122,7 @@ export function makeFluxPlot() {
     ...plotSize(div),
     legend: { live: false },
     scales: { x: { time: false } },
-    axes: [{ label: "depth (cm)" }, { label: "W/m², downward positive" }],
+    axes: [{ label: "depth (cm)" }, { label: "W/m² (down +)", values: axisNumbers, size: 70 }],
     series: [
       { label: "depth (cm)" },
       { label: "numerical", stroke: "#1f4e79", width: 2 },
@@ -195,7 +197,7 @@ export function drawWaves(result) {
 
 // Each plot follows its box's width (the window turned, the layout changed).
 export function followWidths() {
-  const plots = [["profile", "plot-profile"], ["time", "plot-time"], ["waves", "plot-waves"], ["flux", "plot-flux"]];
+  const plots = [["profile", "plot-profile"], ["time", "plot-time"], ["waves", "plot-waves"], ["flux", "plot-flux"], ["growth", "plot-growth"]];
   const observer = new ResizeObserver(() => {
     for (const [name, id] of plots) {
       const u = page.plots[name];

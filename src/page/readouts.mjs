@@ -2,6 +2,8 @@
 // blow-up warning, and the run's files to download.
 import { drawWaves } from "./plots.mjs";
 import { $, fmt, page } from "./state.mjs";
+import { diffusivityText } from "./units.mjs";
+import { showVerdict } from "./verdict.mjs";
 
 // state by more than a degree, is said to blow up.
 export function checkBlowup() {
@@ -37,6 +39,7 @@ export function showResult(result) {
   drawWaves(result);
   $("summary").textContent = result.summary + (result.wave_error ? "waves: " + result.wave_error + "\n" : "");
   showFacts(page.verdict, result);
+  showVerdict(page.verdict, result);
   checkBlowup();
 }
 
@@ -48,17 +51,23 @@ export function showFacts(verdict, result) {
     facts.push([
       "damping depth, " + where + (soil.name ? " (" + soil.name + ")" : ""),
       fmt(soil.zd) + " cm; the daily wave is late " + fmt(soil.lag_per_cm * 60, 3) +
-        " min a cm, κ = " + fmt(soil.kappa) + " cm²/h",
+        " min a cm, κ = " + diffusivityText(soil.kappa),
     ]);
   }
   facts.push(["grid", "N = " + s.N + " interior nodes, dt = " + fmt(s.dt) + " h, " + s.steps + " steps"]);
   facts.push(["stable in theory", s.verdict + "; largest amplification per step " + fmt(s.amplification, 6)]);
   const d = result.difference;
   facts.push([
-    "largest |numerical − exact|",
+    d.settles ? "largest |numerical − periodic state|, the start's own difference" : "largest |numerical − exact|",
     d.finite ? fmt(d.max_abs_C) + " °C at " + fmt(d.depth_cm) + " cm, t = " + fmt(d.time_h) + " h" : "not a number: the scheme blew up",
   ]);
+  if (d.settles && d.finite) {
+    facts.push(["largest difference over the last 24 h", fmt(d.last_day_max_C) + " °C: the scheme's own and what is left of the start"]);
+  }
   for (const w of verdict.warnings) facts.push(["not accurate", w.text]);
+  // Why the wave plot and the readout are empty, in sight rather than in
+  // the folded summary.
+  if (result.wave_error) facts.push(["no fitted wave", result.wave_error]);
   if (page.timings.run_ms !== undefined) facts.push(["computed in", page.timings.run_ms.toFixed(1) + " ms"]);
   $("facts").innerHTML = "";
   for (const [term, text] of facts) {

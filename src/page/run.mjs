@@ -7,6 +7,7 @@ import { showFrame } from "./player.mjs";
 import { clearWaves, makeTimePlot } from "./plots.mjs";
 import { offerFiles, showResult } from "./readouts.mjs";
 import { $, finite, page } from "./state.mjs";
+import { showVerdict } from "./verdict.mjs";
 
 // Checks the case in the model; runs it when it can run, else keeps the
 // last good case and says why beside each control at fault.
@@ -30,6 +31,7 @@ export function evaluate() {
   }
   $("command").textContent = verdict.command;
   page.verdict = verdict;
+  showVerdict(verdict, null);
   if (text !== page.runText) startRun(theCase, text);
   theCase.delete();
 }
@@ -103,7 +105,7 @@ export function finishRun(run) {
   if (!page.playing) showFrame(lastFiniteFrame(run, page.result.difference));
 }
 
-// Takes the steps kept since last time into the time series and the envelope.
+// Takes the steps kept since last time into the time series.
 export function refreshFrames() {
   const run = page.run;
   const count = run.stepCount();
@@ -111,7 +113,7 @@ export function refreshFrames() {
   if (!page.depths) {
     page.depths = Array.from(run.depths());
     const n = page.depths.length;
-    page.envelope = { min: new Array(n).fill(Infinity), max: new Array(n).fill(-Infinity) };
+    page.envelope = { upTo: -1, min: new Array(n).fill(Infinity), max: new Array(n).fill(-Infinity) };
     page.followed = defaultFollowed(page.depths);
     page.series.at = page.followed.map(() => ({ num: [], exact: [] }));
   }
@@ -119,16 +121,33 @@ export function refreshFrames() {
   $("frame").max = String(count - 1);
 }
 
+// The lowest and highest of each depth over the kept steps 0 … k: the run
+// so far, widened step by step as it plays, taken anew when the slider goes
+// back, so that a growing blow-up is not drawn inside its own last range.
+export function envelopeTo(run, k) {
+  const e = page.envelope;
+  if (k < e.upTo) {
+    e.min.fill(Infinity);
+    e.max.fill(-Infinity);
+    e.upTo = -1;
+  }
+  for (let j = e.upTo + 1; j <= k; ++j) {
+    const values = run.profiles(j);
+    for (let i = 0; i < e.min.length; ++i) {
+      const v = values[i];
+      if (v < e.min[i]) e.min[i] = v;
+      if (v > e.max[i]) e.max[i] = v;
+    }
+  }
+  e.upTo = Math.max(e.upTo, k);
+  return e;
+}
+
 export function takeStep(run, k) {
   const values = run.profiles(k);
   const n = page.depths.length;
   page.series.time.push(run.stepTime(k));
   page.series.surface.push(finite(run.stepSurface(k)));
-  for (let i = 0; i < n; ++i) {
-    const v = values[i];
-    if (v < page.envelope.min[i]) page.envelope.min[i] = v;
-    if (v > page.envelope.max[i]) page.envelope.max[i] = v;
-  }
   page.followed.forEach((depth, j) => {
     const i = page.depths.indexOf(depth);
     page.series.at[j].num.push(finite(values[i]));

@@ -18,10 +18,25 @@ export const page = {
 };
 window.soilPage = page;
 
-export const finite = (v) => (Number.isFinite(v) ? v : null);
+// A value a chart can draw: past 10¹⁵ °C (a blow-up's last steps) a chart's
+// range would overflow and lose its axis numbers; the growth chart shows
+// those steps' size instead.
+export const drawable = 1e15;
+export const finite = (v) => (Number.isFinite(v) && Math.abs(v) < drawable ? v : null);
 
-export const fmt = (v, digits = 4) =>
-  v === null || v === undefined ? "—" : Number.isFinite(v) ? Number(v.toPrecision(digits)).toString() : String(v);
+// A number in digits significant figures; from a million on, and below
+// 10⁻⁴, as m·10ⁿ (2.155·10¹⁴, not 215500000000000).
+export const fmt = (v, digits = 4) => {
+  if (v === null || v === undefined) return "—";
+  if (!Number.isFinite(v)) return String(v);
+  const size = Math.abs(v);
+  if (size !== 0 && (size >= 1e6 || size < 1e-4)) {
+    const [mantissa, exponent] = v.toExponential(digits - 1).split("e");
+    const superscript = (text) => [...text.replace(/^\+/, "")].map((c) => "⁰¹²³⁴⁵⁶⁷⁸⁹"["0123456789".indexOf(c)] || "⁻").join("");
+    return Number(mantissa).toString() + "·10" + superscript(exponent);
+  }
+  return Number(v.toPrecision(digits)).toString();
+};
 
 export const optionRow = (name) => page.table.options.find((o) => o.name === name);
 export const defaultOf = (name) => optionRow(name).default;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <fstream>
 
+#include "model/grid.hpp"
+#include "model/soil_case.hpp"
 #include "model/waves.hpp"
 #include "text/numbers.hpp"
 
@@ -100,8 +102,29 @@ std::string read_case_file(const std::string& path, CaseReader& reader) {
   return {};
 }
 
+namespace {
+
+// Where the grid puts the faces of the file's layers ("10:clay-saturated"
+// from 10 cm), on its dz; none when it names none it can read.
+std::vector<double> layer_faces(const json& j) {
+  std::vector<double> faces;
+  if (!j.contains("layer") || !j["layer"].is_array()) {
+    return faces;
+  }
+  const double dz = j.contains("dz") && j["dz"].is_number() ? j["dz"].get<double>() : SoilCase{}.dz;
+  for (const json& layer : j["layer"]) {
+    if (!layer.is_string()) continue;
+    const std::string text = layer.get<std::string>();
+    const auto top = read_finite_number(text.substr(0, text.find(':')));
+    if (top && dz > 0) faces.push_back(layer_face(*top, dz));
+  }
+  return faces;
+}
+
+}  // namespace
+
 std::string read_case_summary(const std::string& path, std::string& title, double& omega,
-                              double& annual_peak_h) {
+                              double& annual_peak_h, std::vector<double>& faces_cm) {
   std::ifstream in(path);
   if (!in) {
     return {};
@@ -120,6 +143,7 @@ std::string read_case_summary(const std::string& path, std::string& title, doubl
   if (j.contains("annual-peak-day") && j["annual-peak-day"].is_number()) {
     annual_peak_h = 24.0 * (j["annual-peak-day"].get<double>() - 1);
   }
+  faces_cm = layer_faces(j);
   if (j.contains(derived_key) && j[derived_key].contains("title") &&
       j[derived_key]["title"].is_string()) {
     title = j[derived_key]["title"].get<std::string>();

@@ -26,6 +26,7 @@ std::string read_case_file(const std::string& path, CaseReader& reader);
 // The case's title and the angular frequency of its surface wave from the
 // case.json at path, for soillab compare; a path that does not exist leaves
 // both as they are (soiltemp's case). Returns "" or one line naming the file.
-// With it, the start of the day the yearly wave peaks on (h).
+// With it, the start of the day the yearly wave peaks on (h), and the
+// faces between its soils where its grid puts them (cm).
 std::string read_case_summary(const std::string& path, std::string& title, double& omega,
-                              double& annual_peak_h);
+                              double& annual_peak_h, std::vector<double>& faces_cm);

@@ -56,8 +56,27 @@ double report_period_h(const SoilCase& c, const CaseSetup& setup) {
   return c.period_h > 0 ? c.period_h : 24.0;
 }
 
+std::vector<double> series_depths_cm(const SoilCase& c, const CaseSetup& setup,
+                                     const std::vector<double>& given) {
+  if (!given.empty()) {
+    return given;
+  }
+  if (report_period_h(c, setup) != hours_per_year) {
+    return {1.0, 5.0, 9.0, 15.0};
+  }
+  const double yearly_cm =
+      setup.zd * std::sqrt(hours_per_year / wave_period(case_surface(c).omega));
+  std::vector<double> depths{c.dz / 2};
+  for (const double multiple : {0.5, 1.0, 2.0}) {
+    if (multiple * yearly_cm < c.depth) {
+      depths.push_back(multiple * yearly_cm);
+    }
+  }
+  return depths;
+}
+
 RunRecorder::RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::string soil_label,
-                         double settle_C)
+                         double settle_C, const std::vector<double>& series_cm)
     : stepper_(stepper),
       watch_from_h_(last_period_start(c, stepper.setup())),
       range_length_h_(report_period_h(c, stepper.setup())),
@@ -69,8 +88,8 @@ RunRecorder::RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::str
   RunOutcome& o = run_.outcome;
   o.soil_label = std::move(soil_label);
   o.accuracy = accuracy_warnings(c);
-  o.node_stride = record_node_stride(setup.N);
-  o.stride = record_stride(setup.steps, recorded_rows_per_step(setup.N, o.node_stride));
+  o.plan = record_plan(setup.steps, setup.N, setup.dt, wave_period(case_surface(c).omega),
+                       nodes_nearest(series_cm, c.dz, setup.N));
   if (c.start != StartKind::periodic) {
     twin_ = std::make_unique<SettlingTwin>(c, settle_C);
   }
@@ -87,18 +106,19 @@ void RunRecorder::record(const StepView& view) {
   }
   interfaces_.follow(view);
   const bool in_range = within_period(view.time_h, run_.range.start_h, range_length_h_);
-  const bool kept = is_recorded(view.step, o.stride, stepper_.setup().steps);
+  const bool kept = is_recorded(view.step, o.plan.stride, stepper_.setup().steps);
   if (!kept && !in_range) {
     return;
   }
-  StepRecord step = step_record(view, o.node_stride);
+  StepRecord step = step_record(view, o.plan);
   if (in_range) {
     widen(run_.range.extremes, step);
   }
   if (!kept) {
     return;
   }
-  step.faces = face_fluxes(stepper_.cells(), stepper_.state(), view.T, view.time_h, o.node_stride);
+  step.faces =
+      face_fluxes(stepper_.cells(), stepper_.state(), view.T, view.time_h, o.plan.node_stride);
   o.recorded_rows += static_cast<long long>(step.rows.size());
   run_.steps.push_back(std::move(step));
 }
@@ -121,9 +141,10 @@ void RunRecorder::finish() {
   }
 }
 
-RunRecord record_run(const SoilCase& c, const std::string& soil_label, double settle_C) {
+RunRecord record_run(const SoilCase& c, const std::string& soil_label, double settle_C,
+                     const std::vector<double>& series_cm) {
   CaseStepper stepper(c);
-  RunRecorder recorder(stepper, c, soil_label, settle_C);
+  RunRecorder recorder(stepper, c, soil_label, settle_C, series_cm);
   stepper.advance(stepper.setup().steps + 1,
                   [&recorder](const StepView& view) { recorder.record(view); });
   recorder.finish();

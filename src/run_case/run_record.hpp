@@ -17,6 +17,13 @@
 // wave, or the year once a yearly wave has run a whole one (h).
 double report_period_h(const SoilCase& c, const CaseSetup& setup);
 
+// The depths of the report's time panel (cm): those given, else, for a run
+// that shows a whole year, the top node and a half, one and two yearly
+// damping depths (those in the column), where the yearly wave is still
+// seen; else 1, 5, 9 and 15 cm, across the daily wave's reach.
+std::vector<double> series_depths_cm(const SoilCase& c, const CaseSetup& setup,
+                                     const std::vector<double>& given);
+
 // The lowest and the highest of every written depth over every step of the
 // run's last whole report period, as the report's range takes them.
 struct PeriodRange {
@@ -34,11 +41,11 @@ struct RunRecord {
 
 class RunRecorder {
  public:
-  // Records stepper's run; settle_C is the tolerance of the settling
-  // measure, taken only when the case starts uniform. stepper must outlive
-  // the recorder.
+  // Records stepper's run, every recorded step at the series' depths;
+  // settle_C is the tolerance of the settling measure, taken only when the
+  // case starts uniform. stepper must outlive the recorder.
   RunRecorder(const CaseStepper& stepper, const SoilCase& c, std::string soil_label,
-              double settle_C);
+              double settle_C, const std::vector<double>& series_cm = {});
   RunRecorder(const RunRecorder&) = delete;
   RunRecorder& operator=(const RunRecorder&) = delete;
 
@@ -63,4 +70,5 @@ class RunRecorder {
 };
 
 // Runs a checked case to its end, recording it.
-RunRecord record_run(const SoilCase& c, const std::string& soil_label, double settle_C);
+RunRecord record_run(const SoilCase& c, const std::string& soil_label, double settle_C,
+                     const std::vector<double>& series_cm = {});

@@ -117,16 +117,31 @@ std::string wave_lines(const SoilCase& c) {
   return out.str();
 }
 
+// The soil's numbers in the units of the textbooks' tables, which a
+// student would otherwise convert by hand: J/(cm³·K) are MJ/(m³·K); 36
+// J/(cm·h·K) are 1 W/(m·K); 36 cm²/h are 1 mm²/s.
+std::string si_soil_text(double capacity, double conductivity, double kappa) {
+  constexpr double per_w_m_k = 36;
+  constexpr double per_mm2_s = 36;
+  return short_number(capacity, 4) + " MJ/(m³·K), " + short_number(conductivity / per_w_m_k, 4) +
+         " W/(m·K), κ = " + short_number(kappa / per_mm2_s, 4) + " mm²/s";
+}
+
 // How deep the surface's frost reached, beside how deep it reaches in the
 // periodic state (a start colder or warmer than it may reach further).
-std::string frost_line(const SoilCase& c, const RunOutcome& outcome) {
+// A scheme whose numbers swing past what the soil can reach (unstable, or
+// blown up) crosses 0 °C by its own oscillation, which is no frost.
+std::string frost_line(const SoilCase& c, const CaseSetup& s, const RunOutcome& outcome) {
   const FrostReach& frost = outcome.frost;
   const double coldest_surface = c.mean_C - c.swing_C - c.annual_swing_C;
+  const bool oscillates = !std::isfinite(outcome.difference.max_abs_C) ||
+                          (c.theta < 0.5 && !stable_in_theory(c.theta, s.largest_mesh_ratio));
   if (coldest_surface > 0 && std::isnan(frost.depth_cm)) {
-    return frost.soil_froze
-               ? "0 °C: the surface stays above it; the soil below reached it, from its start "
-                 "or its bottom\n"
-               : "";
+    if (!frost.soil_froze) return "";
+    return oscillates ? "0 °C: the surface stays above it; the unstable scheme's own "
+                        "oscillation went below it, which is no frost\n"
+                      : "0 °C: the surface stays above it; the soil below reached it, from its "
+                        "start or its bottom\n";
   }
   const double exact = outcome.periodic_frost_cm;
   const std::string closed_form =
@@ -299,18 +314,39 @@ int recorded_rows_per_step(int N, int node_stride) {
   return N < 1 ? 0 : (N - 1) / node_stride + 1 + ((N - 1) % node_stride != 0 ? 1 : 0);
 }
 
+namespace {
+
+// Steps 1, 1 + stride, … and the last when it is not among them.
+long long kept_steps(long long steps, long long stride) {
+  return (steps - 1) / stride + 1 + ((steps - 1) % stride != 0 ? 1 : 0);
+}
+
+// Whether node i is one of nodes 1, 1 + m, … and N.
+bool on_node_stride(int i, int N, int node_stride) {
+  return (i - 1) % node_stride == 0 || i == N;
+}
+
+// Steps a period's eighth holds at most: a daily wave drawn by eight
+// samples a day shows its swing and its lag, while one sample in 27 h
+// draws a wave of days that is not there.
+long long wave_stride(double dt, double period_h) {
+  constexpr double samples_per_period = 8;
+  const double steps = std::floor(period_h / samples_per_period / dt * (1 + 1e-12));
+  return steps >= 1 && steps < 1e15 ? static_cast<long long>(steps) : 1;
+}
+
+// Nodes a profile needs at least to show its shape between the depth nodes.
+constexpr int min_profile_nodes = 24;
+
+}  // namespace
+
 long long record_stride(long long steps, int rows_per_step) {
   if (rows_per_step <= 0) {
     return 1;
   }
-  const auto kept_rows = [&](long long stride) {
-    // Steps 1, 1 + stride, … and the last when it is not among them.
-    const long long kept = (steps - 1) / stride + 1 + ((steps - 1) % stride != 0 ? 1 : 0);
-    return kept * rows_per_step;
-  };
   long long stride =
       std::max(1LL, (steps * rows_per_step + max_recorded_rows - 1) / max_recorded_rows);
-  while (stride < steps && kept_rows(stride) > max_recorded_rows) {
+  while (stride < steps && kept_steps(steps, stride) * rows_per_step > max_recorded_rows) {
     ++stride;
   }
   return stride;
@@ -320,21 +356,73 @@ bool is_recorded(long long step, long long stride, long long last_step) {
   return (step - 1) % stride == 0 || step == last_step;
 }
 
-StepRecord step_record(const StepView& view, int node_stride) {
+std::vector<int> nodes_nearest(const std::vector<double>& depths_cm, double dz, int N) {
+  std::vector<int> nodes;
+  for (const double depth : depths_cm) {
+    // Node i lies at (i − 0.5)·dz: the nearest, the shallower on a tie.
+    const double i = std::ceil(depth / dz);
+    const int node = std::isfinite(i) ? static_cast<int>(std::clamp(i, 1.0, double(N))) : 1;
+    if (N >= 1 && std::find(nodes.begin(), nodes.end(), node) == nodes.end()) {
+      nodes.push_back(node);
+    }
+  }
+  std::sort(nodes.begin(), nodes.end());
+  return nodes;
+}
+
+int recorded_rows_per_step(int N, const RecordPlan& plan) {
+  int rows = recorded_rows_per_step(N, plan.node_stride);
+  for (const int node : plan.depth_nodes) {
+    rows += on_node_stride(node, N, plan.node_stride) ? 0 : 1;
+  }
+  return rows;
+}
+
+RecordPlan record_plan(long long steps, int N, double dt, double period_h,
+                       const std::vector<int>& depth_nodes) {
+  RecordPlan every_node;
+  every_node.node_stride = record_node_stride(N);
+  every_node.stride = record_stride(steps, recorded_rows_per_step(N, every_node.node_stride));
+  const long long longest = wave_stride(dt, period_h);
+  if (every_node.stride <= longest) {
+    return every_node;
+  }
+  RecordPlan thinned{longest, 1, depth_nodes, false};
+  const long long rows_per_step = max_recorded_rows / kept_steps(steps, longest);
+  thinned.node_stride =
+      static_cast<int>(std::max(1LL, (N + rows_per_step - 1) / std::max(1LL, rows_per_step)));
+  while (thinned.node_stride < N && recorded_rows_per_step(N, thinned) > rows_per_step) {
+    ++thinned.node_stride;
+  }
+  const int profile_nodes = recorded_rows_per_step(N, thinned.node_stride);
+  if (recorded_rows_per_step(N, thinned) > rows_per_step ||
+      profile_nodes < std::min(N, min_profile_nodes)) {
+    every_node.aliased = true;
+    return every_node;
+  }
+  return thinned;
+}
+
+StepRecord step_record(const StepView& view, const RecordPlan& plan) {
   StepRecord record;
   record.step = static_cast<int>(view.step);
   record.time_h = view.time_h;
   record.surface_C = view.surface_C;
-  record.rows.reserve(static_cast<std::size_t>(recorded_rows_per_step(view.N, node_stride)));
+  record.rows.reserve(static_cast<std::size_t>(recorded_rows_per_step(view.N, plan)));
   const auto add = [&](int i) {
     record.rows.push_back({node_depth(i, view.dz), view.T[i], view.Ta[i]});
     if (view.ice != nullptr) record.rows.back().ice = view.ice[i];
   };
-  for (int i = 1; i <= view.N; i += node_stride) {
+  // Node 1, then each time the nearer of the next node on the stride and
+  // the next depth node, down to N.
+  auto extra = plan.depth_nodes.begin();
+  for (int i = 1; i <= view.N;) {
     add(i);
-  }
-  if (view.N >= 1 && (view.N - 1) % node_stride != 0) {
-    add(view.N);
+    while (extra != plan.depth_nodes.end() && *extra <= i) ++extra;
+    if (i == view.N) break;
+    int next = std::min(view.N, i - (i - 1) % plan.node_stride + plan.node_stride);
+    if (extra != plan.depth_nodes.end()) next = std::min(next, *extra);
+    i = next;
   }
   record.bottom_cm = view.N * view.dz;
   record.bottom_C = (view.T[view.N] + view.T[view.N + 1]) / 2;
@@ -359,7 +447,8 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
   const RunDifference& d = outcome.difference;
   std::ostringstream out;
   out << "soil: " << outcome.soil_label << " (capacity " << c.capacity
-      << " J/(cm³·K), conductivity " << c.conductivity << " J/(cm·h·K))\n"
+      << " J/(cm³·K), conductivity " << c.conductivity << " J/(cm·h·K)); in SI units "
+      << si_soil_text(c.capacity, c.conductivity, s.kappa) << '\n'
       << "diffusivity κ: " << s.kappa << " cm²/h; damping depth zd: " << s.zd << " cm\n"
       << "grid: N = " << s.N << (s.N == 1 ? " interior node" : " interior nodes")
       << ", dz = " << c.dz << " cm, column " << c.depth << " cm\n"
@@ -367,7 +456,7 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
       << water_lines(c) << case_lines(c, s) << "scheme: θ = " << c.theta << ", "
       << name_of(boundary_names, c.boundary) << " boundary treatment" << time_order_text(c) << "\n"
       << "steps: " << d.steps << ", to t = " << outcome.final_time_h << " h\n";
-  out << wave_lines(c) << frost_line(c, outcome) << frozen_lines(c, s, outcome)
+  out << wave_lines(c) << frost_line(c, s, outcome) << frozen_lines(c, s, outcome)
       << interface_lines(c, outcome);
   out << "largest |numerical - closed form| over every interior node: ";
   if (std::isfinite(d.max_abs_C)) {
@@ -388,18 +477,34 @@ std::string run_summary(const SoilCase& c, const CaseSetup& s, const RunOutcome&
   for (const AccuracyWarning& w : outcome.accuracy) {
     out << "not accurate: " << w.text << '\n';
   }
+  return out.str();
+}
+
+std::string history_summary(const CaseSetup& s, const RunOutcome& outcome) {
+  const RecordPlan& plan = outcome.plan;
+  std::ostringstream out;
   out << "history.csv: ";
-  if (outcome.stride == 1) {
+  if (plan.stride == 1) {
     out << "every step, ";
   } else {
-    out << "one step in " << outcome.stride << " and the last (every step would give "
-        << d.steps * s.N << " rows, more than " << max_recorded_rows << "), ";
+    out << "one step in " << plan.stride << " (every "
+        << short_number(static_cast<double>(plan.stride) * s.dt, 4)
+        << " h) and the last (every step would give " << outcome.difference.steps * s.N
+        << " rows, more than " << max_recorded_rows << "), ";
   }
-  if (outcome.node_stride > 1) {
-    out << "one node in " << outcome.node_stride << " and the deepest (the " << s.N
-        << " nodes of two steps would be more than " << max_recorded_rows << " rows), ";
+  if (plan.node_stride > 1) {
+    out << "one node in " << plan.node_stride << " and the deepest";
+    if (!plan.depth_nodes.empty()) {
+      out << ", with the time panel's depths";
+    }
+    out << " (the " << s.N << " nodes of " << (plan.depth_nodes.empty() ? "two" : "those")
+        << " steps would be more than " << max_recorded_rows << " rows), ";
   }
   out << outcome.recorded_steps << " steps, " << outcome.recorded_rows << " rows\n";
+  if (plan.aliased) {
+    out << "history.csv: not every eighth of the daily period: its series alias the daily wave "
+           "(a false slower wave); a shorter --days or larger --dt keeps it\n";
+  }
   return out.str();
 }
 

@@ -37,11 +37,37 @@ long long record_stride(long long steps, int rows_per_step);
 // True for the steps kept with stride k: 1, 1 + k, 1 + 2·k, … and the last.
 bool is_recorded(long long step, long long stride, long long last_step);
 
-// Nodes 1, 1 + m, … and N of a step (m the node stride), down to the
-// deepest, with the surface temperature and the bottom face's: the mean of
-// the deepest node and the node below it, which the bottom sets (the held
-// value itself for a held bottom, the deepest node's for a closed one).
-StepRecord step_record(const StepView& view, int node_stride = 1);
+// Which steps and nodes a run's history keeps. A long run would keep too
+// few steps to draw its daily wave (one in 27 h of a two-year hourly run
+// on 300 nodes draws a false wave nine days long), so a run whose every
+// node at every step does not fit keeps a step at least every eighth of its
+// shortest wave's period, every m-th node and every node the report's time
+// panel draws; only a run too long for even that keeps fewer steps, and
+// says that its daily wave is aliased.
+struct RecordPlan {
+  long long stride = 1;          // every stride-th step and the last
+  int node_stride = 1;           // nodes 1, 1 + m, … and N
+  std::vector<int> depth_nodes;  // and these, the time panel's (1 … N)
+  bool aliased = false;          // stride·dt longer than an eighth of the period
+};
+
+// The nearest node to each depth (the shallower on a tie), each once.
+std::vector<int> nodes_nearest(const std::vector<double>& depths_cm, double dz, int N);
+
+// The plan for steps steps of dt h on N nodes whose shortest wave lasts
+// period_h, keeping depth_nodes besides.
+RecordPlan record_plan(long long steps, int N, double dt, double period_h,
+                       const std::vector<int>& depth_nodes);
+
+// Rows a step holds under plan on N nodes.
+int recorded_rows_per_step(int N, const RecordPlan& plan);
+
+// Nodes 1, 1 + m, … and N of a step (m the node stride) and the plan's
+// depth nodes, down to the deepest, with the surface temperature and the
+// bottom face's: the mean of the deepest node and the node below it, which
+// the bottom sets (the held value itself for a held bottom, the deepest
+// node's for a closed one).
+StepRecord step_record(const StepView& view, const RecordPlan& plan = {});
 
 // What a run whose soils hold water tells of its frozen ground: how deep
 // the ice reached and when, how long each node held ice, and the energy
@@ -62,8 +88,7 @@ struct RunOutcome {
   std::string soil_label;    // "reference", "sand-dry", "sand-dry, --capacity given", "custom"
   RunDifference difference;  // the largest difference over every interior node
   double final_time_h = 0;   // model time after the last step (h)
-  long long stride = 1;      // every stride-th step recorded
-  int node_stride = 1;       // every node_stride-th written node recorded
+  RecordPlan plan;           // the steps and nodes recorded
   std::vector<AccuracyWarning> accuracy;  // why its numbers are not accurate, if they are not
   long long recorded_steps = 0;           // steps in history.csv
   long long recorded_rows = 0;            // rows in history.csv
@@ -89,6 +114,11 @@ std::string stability_verdict(const SoilCase& lab_case, const CaseSetup& setup);
 // The summary lines soillab run prints before it names its files.
 std::string run_summary(const SoilCase& lab_case, const CaseSetup& setup,
                         const RunOutcome& outcome);
+
+// The summary's line on what history.csv keeps of the run and why not every
+// step and node; a second when its series alias the daily wave. The page,
+// which writes no history.csv, leaves it out.
+std::string history_summary(const CaseSetup& setup, const RunOutcome& outcome);
 
 // profiles.csv, for spreadsheets: time_h, then the numerical temperature at
 // each depth in a column of its own named T<depth>cm ("T1cm", "T2.5cm"), one

@@ -10,31 +10,48 @@
 
 namespace {
 
-// The daily wave of one depth over the samples in [from, to].
-DepthWave fit_wave(const ComparedRun& run, std::size_t row, double from, double to) {
+// A harmonic's amplitude, lag behind the surface's peak (h) and mean, nan
+// where none could be fitted.
+struct FittedWave {
+  double amplitude = std::numeric_limits<double>::quiet_NaN();
+  double lag_h = std::numeric_limits<double>::quiet_NaN();
+  double mean = std::numeric_limits<double>::quiet_NaN();
+};
+
+// The wave of one depth's numerical (or closed-form) samples in [from, to].
+FittedWave fit_samples(const ComparedRun& run, std::size_t row, double from, double to,
+                       bool closed_form) {
   std::vector<double> times, values;
   for (const StepRecord& step : run.steps) {
     if (step.time_h >= from && step.time_h <= to && row < step.rows.size()) {
       times.push_back(step.time_h);
-      values.push_back(step.rows[row].numerical_C);
+      values.push_back(closed_form ? step.rows[row].closed_form_C : step.rows[row].numerical_C);
     }
   }
   const double period = wave_period(run.omega);
-  DepthWave wave;
-  wave.depth_cm = run.steps.back().rows[row].depth_cm;
   const auto harmonic = fit_harmonic(times, values, period, 0.0, (from + to) / 2, 4);
   if (!harmonic) {
-    wave.amplitude_C = wave.lag_h = wave.mean_C = std::numeric_limits<double>::quiet_NaN();
-    return wave;
+    return {};
   }
-  wave.mean_C = harmonic->mean;
-  wave.amplitude_C = harmonic->amplitude;
   // The wave peaks at phase/ω; the surface's at its own time.
   const bool yearly = std::fabs(period - hours_per_year) < 1;
   const double surface_peak_h = yearly ? run.annual_peak_h : period / 4;
-  wave.lag_h = std::fmod(
+  const double lag_h = std::fmod(
       std::fmod(harmonic->phase / run.omega - surface_peak_h, period) + 2 * period, period);
-  return wave;
+  return {harmonic->amplitude, lag_h, harmonic->mean};
+}
+
+// The daily wave of one depth over the samples in [from, to], and the
+// closed form's.
+DepthWave fit_wave(const ComparedRun& run, std::size_t row, double from, double to) {
+  const FittedWave numerical = fit_samples(run, row, from, to, false);
+  const FittedWave exact = fit_samples(run, row, from, to, true);
+  return {run.steps.back().rows[row].depth_cm,
+          numerical.amplitude,
+          numerical.lag_h,
+          numerical.mean,
+          exact.amplitude,
+          exact.lag_h};
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ struct ComparedRun {
   // period after t = 0.
   double annual_peak_h = 24.0 * (SoilCase{}.annual_peak_day - 1);
   std::vector<StepRecord> steps;  // history.csv's steps
+  std::vector<double> faces_cm;   // the faces between its soils, as its grid puts them
 };
 
 // The wave at one depth over the last full period.
@@ -29,6 +30,10 @@ struct DepthWave {
   double amplitude_C = 0;  // half the swing (°C)
   double lag_h = 0;        // delay of the peak behind the surface's (h), 0 … period
   double mean_C = 0;       // mean over the period (°C)
+  // The same fit of the closed form written beside it: the exact wave the
+  // scheme's is measured against.
+  double exact_amplitude_C = 0;
+  double exact_lag_h = 0;
 };
 
 // The wave at every written depth of run; "" or why it cannot be fitted

@@ -10,7 +10,9 @@
 namespace {
 
 // A run whose every depth follows an exact damped, delayed wave with a slow
-// drift: the fit must give back its amplitude, lag and mean.
+// drift: the fit must give back its amplitude, lag and mean, and the closed
+// form's beside it (here a wave of 5 °C, a tenth of a period later); the
+// picture draws the exact lines and marks the run's layer face.
 TEST(Compare, FitGivesBackAKnownWaveAtEveryDepth) {
   ComparedRun run;
   run.dir = "synthetic";
@@ -23,7 +25,9 @@ TEST(Compare, FitGivesBackAKnownWaveAtEveryDepth) {
     record.time_h = t;
     for (const double z : {1.0, 4.0, 9.0}) {
       const double T = 15 + 0.01 * t + 6 * std::exp(-z / zd) * std::sin(run.omega * t - z / zd);
-      record.rows.push_back({z, T, T});
+      const double exact =
+          15 + 0.01 * t + 5 * std::exp(-z / zd) * std::sin(run.omega * (t - 2.4) - z / zd);
+      record.rows.push_back({z, T, exact});
     }
     run.steps.push_back(record);
   }
@@ -36,7 +40,17 @@ TEST(Compare, FitGivesBackAKnownWaveAtEveryDepth) {
     EXPECT_NEAR(w.lag_h, (w.depth_cm / zd) / run.omega, 1e-9);
     // The mean at the middle of the last period, 72 − 12 h.
     EXPECT_NEAR(w.mean_C, 15 + 0.01 * 63, 1e-9);
+    EXPECT_NEAR(w.exact_amplitude_C, 5 * std::exp(-w.depth_cm / zd), 1e-9);
+    EXPECT_NEAR(w.exact_lag_h, (w.depth_cm / zd) / run.omega + 2.4, 1e-9);
   }
+  run.faces_cm = {4.5};
+  const std::string script = compare_script({run}, {waves}, {1, 9}, "compare.png");
+  EXPECT_NE(script.find("set arrow 1 from first 4.5, graph 0 to first 4.5, graph 1 nohead"),
+            std::string::npos);
+  EXPECT_NE(script.find("$wave0 using 1:4 with lines linewidth 1 linecolor rgb 'black' title "
+                        "'exact (closed form)'"),
+            std::string::npos)
+      << script;
   // Shorter than a period: said, not fitted.
   run.steps.resize(40);
   waves.clear();

@@ -78,7 +78,7 @@ export function compareRows(fragment) {
   execFileSync(soillab, ["compare", join(dir, "run"), "--dir", join(dir, "compare")], { stdio: "pipe" });
   const lines = readFileSync(join(dir, "compare", "compare.csv"), "utf8").trim().split("\n");
   // The summary: what soillab run prints between its run directory and its files.
-  const summary = said.toString().split("\n").filter((l) => l && !/^(run directory|files): /.test(l));
+  const summary = said.toString().split("\n").filter((l) => l && !/^(run directory|files|history\.csv): /.test(l));
   return { dir, rows: lines.slice(1).map((line) => line.split(",").slice(1)), summary };
 }
 

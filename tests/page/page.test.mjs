@@ -164,6 +164,60 @@ describe("the page", () => {
     await tab.close();
   });
 
+  // The verdict where it is looked for: at the top of the results and beside
+  // θ, before a run ends; a blow-up played from its first frame to its last
+  // with no page error, its band the run so far (narrower at the start than
+  // at the end); large numbers in scientific form; on a phone the plots
+  // above the folded controls.
+  test("the verdict is in sight, a blow-up plays to its end, a phone sees the plots first", async () => {
+    const fragment = "theta=0&dt-factor=1.3&days=30";
+    const tab = await open(browser, fragment);
+    await runDone(tab);
+    for (const id of ["#verdict", "#verdict-scheme"]) {
+      assert.match(await tab.textContent(id), /unstable in theory: θ = 0 needs r <= /);
+      assert.match(await tab.textContent(id), /blowing up: \S+·10\S+ °C|blew up/);
+    }
+    const top = await tab.evaluate(() => document.getElementById("verdict").getBoundingClientRect().top);
+    assert.ok(top < 400, `the verdict at y = ${top} px`);
+    assert.doesNotMatch(await tab.textContent("#facts"), /\d{9,}/, "no long run of digits");
+    const bandWidth = () => tab.evaluate(() => {
+      const e = window.soilPage.envelope;
+      return Math.max(...e.max.map((v, i) => v - e.min[i]));
+    });
+    await tab.evaluate(() => {
+      const frame = document.getElementById("frame");
+      frame.value = "0";
+      frame.dispatchEvent(new Event("input"));
+    });
+    const early = await bandWidth();
+    await tab.evaluate(() => (document.getElementById("speed").value = "10"));
+    await tab.click("#play");
+    await tab.waitForFunction(() => !window.soilPage.playing, null, { timeout: 60000 });
+    const last = await tab.evaluate(() => window.soilPage.run.stepCount() - 1);
+    assert.equal(await tab.evaluate(() => window.soilPage.frame), last, "played to the last frame");
+    assert.ok(early < (await bandWidth()) / 10, "the band is the run so far");
+    await shot(tab, "desktop-blow-up-played");
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+    for (const [name, frag] of [["default", ""], ["blow-up", fragment]]) {
+      const phone = await open(browser, frag, { width: 390, height: 844 });
+      await runDone(phone);
+      const [plotTop, formTop] = await phone.evaluate(() =>
+        ["plot-profile", "controls"].map((id) => document.getElementById(id).getBoundingClientRect().top));
+      assert.ok(plotTop < formTop && plotTop < 844, `the profile at ${plotTop} px, the controls at ${formTop} px`);
+      assert.equal(await phone.isVisible("#in-theta"), false, "the controls are folded");
+      await shot(phone, `phone-${name}`);
+      await phone.click("#controls-toggle");
+      assert.equal(await phone.isVisible("#in-theta"), true, "the button unfolds them");
+      assert.deepEqual(phone.errors, []);
+      await phone.close();
+    }
+    const desktop = await open(browser);
+    await runDone(desktop);
+    await shot(desktop, "desktop-default");
+    await desktop.close();
+  });
+
   // case.json to the byte; profiles.csv row by row and to 1e-9, as the
   // browser's sine and exponential may differ from the C library's in the
   // last bit.

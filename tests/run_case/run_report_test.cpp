@@ -149,7 +149,7 @@ TEST(RunRecord, RangeOfTheLastPeriodComesFromEveryStep) {
   c.period_h = 24;
   c.days = 400;
   const RunRecord run = record_run(c, "reference", 0.1);
-  ASSERT_EQ(run.outcome.stride, 2);
+  ASSERT_EQ(run.outcome.plan.stride, 2);
   ASSERT_EQ(run.range.extremes.size(), 2u);
   EXPECT_EQ(run.range.start_h, 399 * 24.0);
   // Every step of the period, stepped again.
@@ -159,7 +159,7 @@ TEST(RunRecord, RangeOfTheLastPeriodComesFromEveryStep) {
     if (v.time_h >= run.range.start_h && v.time_h <= run.range.start_h + 24) {
       low = std::min(low, v.T[1]);
       high = std::max(high, v.T[1]);
-      if (is_recorded(v.step, run.outcome.stride, stepper.setup().steps)) {
+      if (is_recorded(v.step, run.outcome.plan.stride, stepper.setup().steps)) {
         kept_high = std::max(kept_high, v.T[1]);
       }
     }
@@ -167,6 +167,79 @@ TEST(RunRecord, RangeOfTheLastPeriodComesFromEveryStep) {
   EXPECT_EQ(run.range.extremes[0].rows[0].numerical_C, low);
   EXPECT_EQ(run.range.extremes[1].rows[0].numerical_C, high);
   EXPECT_LT(kept_high, high - 0.01);
+}
+
+// A scheme past its stability limit swings below 0 °C by itself under a
+// surface that never freezes: the summary says so, and names no start or
+// bottom that froze the soil.
+TEST(RunSummary, AnUnstableSchemesOscillationIsNoFrost) {
+  SoilCase c;
+  c.theta = 0;
+  c.dt_factor = 1.1;
+  c.days = 3;
+  const RunRecord run = record_run(c, "reference", 0.1);
+  ASSERT_TRUE(run.outcome.frost.soil_froze);
+  const std::string summary = run_summary(c, case_setup(c), run.outcome);
+  EXPECT_NE(summary.find("oscillation went below it, which is no frost"), std::string::npos)
+      << summary;
+  EXPECT_EQ(summary.find("from its start or its bottom"), std::string::npos) << summary;
+}
+
+// A two-year hourly run on 300 nodes: every node of every step would be 5.3
+// million rows. It keeps a step every 3 h (an eighth of the day), every m-th
+// node and every node of the time panel's depths, within the rows allowed;
+// the shallowest node's daily swing is there in every day of the last year,
+// where one step in 27 h drew a false wave of days.
+TEST(RunRecord, ALongRunKeepsTheDailyWaveAtTheSeriesDepths) {
+  SoilCase c;
+  c.mean_C = 2;
+  c.swing_C = 4;
+  c.annual_swing_C = 10;
+  c.days = 731;
+  c.dt_h = 1;
+  c.depth = 600;
+  c.dz = 2;
+  const CaseSetup setup = case_setup(c);
+  const std::vector<double> series = series_depths_cm(c, setup, {});
+  ASSERT_EQ(series.size(), 4u);
+  EXPECT_NEAR(series[2], 140.34, 0.01);  // one yearly damping depth
+  const RunRecord run = record_run(c, "reference", 0.1, {1, 141, 226, 441});
+  const RecordPlan& plan = run.outcome.plan;
+  EXPECT_EQ(plan.stride, 3);
+  EXPECT_FALSE(plan.aliased);
+  EXPECT_LE(run.outcome.recorded_rows, max_recorded_rows);
+  for (const double depth : {1.0, 141.0, 225.0, 441.0}) {
+    const auto& rows = run.steps.back().rows;
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const ProfileRow& r) {
+      return r.depth_cm == depth;
+    })) << depth;
+  }
+  // Each day of the last year: the 1 cm node's kept samples span most of
+  // the daily swing (± 4·e^(−1/7.35) = ± 3.5 °C about the yearly curve).
+  constexpr std::size_t samples_a_day = 8;
+  constexpr std::size_t days = 365;
+  for (std::size_t first = run.steps.size() - samples_a_day * days;
+       first + samples_a_day <= run.steps.size(); first += samples_a_day) {
+    double low = 1e9, high = -1e9;
+    for (std::size_t k = first; k < first + samples_a_day; ++k) {
+      low = std::min(low, run.steps[k].rows[0].numerical_C);
+      high = std::max(high, run.steps[k].rows[0].numerical_C);
+    }
+    ASSERT_GT(high - low, 5.0) << run.steps[first].time_h;
+  }
+}
+
+// The plan falls back to one step in k, and says the wave is aliased, only
+// when even the thinned nodes of every eighth of a day pass the rows allowed.
+TEST(RunRecord, PlanAliasesOnlyWhenNothingElseFits) {
+  const RecordPlan small = record_plan(128, 15, 1.0 / 16, 24, {});
+  EXPECT_EQ(small.stride, 1);
+  EXPECT_EQ(small.node_stride, 1);
+  const RecordPlan daily = record_plan(9600, 30, 1, 24, {});
+  EXPECT_EQ(daily.stride, 2);  // every node, one step in 2 already fits
+  const RecordPlan huge = record_plan(9'000'000, 100, 0.01, 24, {1, 10});
+  EXPECT_TRUE(huge.aliased);
+  EXPECT_EQ(nodes_nearest({1, 226, 2, 1e9}, 2, 300), (std::vector<int>{1, 113, 300}));
 }
 
 // The surface's frost is told apart from a soil frozen from below: a bottom

@@ -40,21 +40,60 @@ void bin_differences(const ReportRun& run, std::size_t bin, std::vector<double>&
 // centre and with the difference of the largest magnitude among them:
 // gnuplot's cairo terminal writes an empty picture for an image of a few
 // hundred thousand rows, and the picture has a few hundred pixels anyway.
+// Depths not evenly apart (a long run's every m-th node with the time
+// panel's depths between) go to the nearest of evenly spaced rows as wide
+// as their widest gap, which the image needs.
 struct DepthRows {
-  std::size_t per_row = 1;
-  std::vector<double> depth_cm;
+  std::vector<std::size_t> row_of_depth;  // the image's row of each written depth
+  std::vector<double> depth_cm;           // each image row's depth
 };
 
-DepthRows depth_rows(const ReportRun& run) {
+// Whether the written depths lie evenly apart.
+bool evenly_apart(const std::vector<ProfileRow>& rows) {
+  for (std::size_t i = 2; i < rows.size(); ++i) {
+    const double gap = rows[i].depth_cm - rows[i - 1].depth_cm;
+    const double first = rows[1].depth_cm - rows[0].depth_cm;
+    if (std::fabs(gap - first) > 1e-9 * std::max(1.0, std::fabs(first))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+DepthRows uneven_depth_rows(const ReportRun& run) {
+  const std::vector<ProfileRow>& written = run.last_rows;
+  const double top = written.front().depth_cm;
+  double width = (written.back().depth_cm - top) / static_cast<double>(max_depth_samples - 1);
+  for (std::size_t i = 1; i < written.size(); ++i) {
+    width = std::max(width, written[i].depth_cm - written[i - 1].depth_cm);
+  }
   DepthRows rows;
-  rows.per_row =
+  for (const ProfileRow& row : written) {
+    const auto k = static_cast<std::size_t>(std::lround((row.depth_cm - top) / width));
+    rows.row_of_depth.push_back(k);
+  }
+  for (std::size_t k = 0; k <= rows.row_of_depth.back(); ++k) {
+    rows.depth_cm.push_back(top + static_cast<double>(k) * width);
+  }
+  return rows;
+}
+
+DepthRows depth_rows(const ReportRun& run) {
+  if (run.depth_count > 2 && !evenly_apart(run.last_rows)) {
+    return uneven_depth_rows(run);
+  }
+  const std::size_t per_row =
       std::max<std::size_t>(1, (run.depth_count + max_depth_samples - 1) / max_depth_samples);
-  for (std::size_t first = 0; first < run.depth_count; first += rows.per_row) {
+  DepthRows rows;
+  for (std::size_t i = 0; i < run.depth_count; ++i) {
+    rows.row_of_depth.push_back(i / per_row);
+  }
+  for (std::size_t first = 0; first < run.depth_count; first += per_row) {
     // Runs of depths evenly apart, as the image needs, from the first depth
     // and the spacing.
-    const double centre = static_cast<double>(first) + static_cast<double>(rows.per_row - 1) / 2;
-    rows.depth_cm.push_back(rows.per_row == 1 ? run.last_rows[first].depth_cm
-                                              : run.last_rows[0].depth_cm + centre * run.dz_cm);
+    const double centre = static_cast<double>(first) + static_cast<double>(per_row - 1) / 2;
+    rows.depth_cm.push_back(per_row == 1 ? run.last_rows[first].depth_cm
+                                         : run.last_rows[0].depth_cm + centre * run.dz_cm);
   }
   return rows;
 }
@@ -65,14 +104,15 @@ DepthRows depth_rows(const ReportRun& run) {
 void write_difference_column(std::ostream& gp, const ReportRun& run, const DepthRows& rows,
                              double time_h, const std::vector<double>& column) {
   const std::size_t count = rows.depth_cm.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    double value = std::numeric_limits<double>::quiet_NaN();
-    for (std::size_t i = k * rows.per_row; i < std::min(run.depth_count, (k + 1) * rows.per_row);
-         ++i) {
-      if (std::isfinite(column[i]) && !(std::fabs(column[i]) <= std::fabs(value))) {
-        value = column[i];
-      }
+  std::vector<double> values(count, std::numeric_limits<double>::quiet_NaN());
+  for (std::size_t i = 0; i < run.depth_count; ++i) {
+    double& value = values[rows.row_of_depth[i]];
+    if (std::isfinite(column[i]) && !(std::fabs(column[i]) <= std::fabs(value))) {
+      value = column[i];
     }
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    const double value = values[k];
     const double depth = rows.depth_cm[k];
     if (count == 1) {
       gp << exact_number(time_h) << ' ' << data_number(depth - run.dz_cm / 4) << ' '

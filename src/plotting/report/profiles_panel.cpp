@@ -181,8 +181,9 @@ void profiles_panel(std::ostream& gp, const ReportRun& run, const ShownPeriod& p
      << profile_times(run, period) << "\\nsolid numerical, dashed closed form\"\n"
      << profile_axes(run.temperature, run.bottom_cm) << interface_marks(run)
      << (envelope.all().crosses_zero() ? freezing_mark(true) : "")
-     << "set key outside right top title '" << (period.within_one_day() ? "time of day" : "time")
-     << "'\nplot ";
+     // Hours counted from the run's start, not a clock: the case sets none.
+     << "set key outside right top title '"
+     << (period.within_one_day() ? "model time (h:min)" : "model time") << "'\nplot ";
   // The period always holds a step, so the plot has at least one item
   // unless no depth is written (an empty plot then keeps the panel's axes).
   if (run.depth_count == 0) {
