@@ -130,7 +130,8 @@ void add_formula_rows(FieldFit& out, const Record& record, const Window& window,
       out.estimates.push_back({window.name, window.start_h, window.end_h, method, upper, lower,
                                e.kappa, e.velocity, conductivity(request, e.kappa), no_value,
                                e.kappa_range, e.velocity_range,
-                               e.flags | shared | value_flags(window, e.kappa, e.velocity)});
+                               e.flags | shared | value_flags(window, e.kappa, e.velocity),
+                               e.samples, e.kappa_se, e.velocity_se});
     };
     row("amplitude", pair.amplitude);
     row("phase", pair.phase);
@@ -168,7 +169,8 @@ void add_numerical_row(FieldFit& out, const Window& window, const ColumnData& da
                            conductivity(request, fit->transport.kappa), fit->rmse, fit->kappa_range,
                            advection ? fit->velocity_range : Interval{},
                            flags | value_flags(window, fit->transport.kappa,
-                                               advection ? fit->transport.velocity : no_value)});
+                                               advection ? fit->transport.velocity : no_value),
+                           fit->samples, fit->kappa_se, advection ? fit->velocity_se : no_value});
 }
 
 }  // namespace
@@ -426,6 +428,27 @@ void flag_faint_fits(FieldFit& out, double top_cm) {
   }
 }
 
+}  // namespace
+
+std::size_t column_reach(const FieldPeriod& period, const std::vector<EstimateRow>& formulas,
+                         double omega, const FitRequest& request) {
+  std::vector<EstimateRow> sound;
+  std::copy_if(formulas.begin(), formulas.end(), std::back_inserter(sound),
+               [](const EstimateRow& row) { return row.flags == 0; });
+  const double kappa = whole_period_median(sound, "phase", &EstimateRow::kappa);
+  if (request.bottom_given || !(kappa > 0)) return period.bottom;
+  const double reach_cm = deep_damping_depths / wave_numbers(kappa, 0, omega).damping;
+  const auto& sensors = period.record.sensors;
+  std::size_t bottom = std::min(period.top + 2, period.bottom);
+  while (bottom < period.bottom &&
+         sensors[bottom + 1].depth_cm - sensors[period.top].depth_cm <= reach_cm) {
+    ++bottom;
+  }
+  return bottom;
+}
+
+namespace {
+
 // The damping depth of the whole period's soil (the numerical fit's, else
 // the phase formula's), and the sensors more than three of it below the
 // top sensor, where the daily wave is under 5 % of the top's.
@@ -474,9 +497,14 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   // The whole period's formulas first: the model's search starts from them.
   FieldFit whole_formulas;
   add_formula_windows(whole_formulas, whole_period.record, {all}, period.top, request, omega);
-  const ColumnData data = model_column(period, request);
+  FieldPeriod column = period;
+  column.bottom = column_reach(period, whole_formulas.estimates, omega, request);
+  for (std::size_t k = column.bottom + 1; k <= period.bottom; ++k) {
+    out.below_column_cm.push_back(record.sensors[k].depth_cm);
+  }
+  const ColumnData data = model_column(column, request);
   const ColumnData whole_data =
-      out.frozen.samples_left_out > 0 ? model_column(period, request, left_out) : data;
+      out.frozen.samples_left_out > 0 ? model_column(column, request, left_out) : data;
   const bool modelled = !whole_data.depths_cm.empty() && !whole_data.segments.empty();
   // The whole period's search on its starting grid beside the windows'
   // formulas; its refinement comes with the model fits.
@@ -495,11 +523,17 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
     judge_rows(out, period, request, omega);
     return out;  // nothing in between to predict: the formulas alone
   }
-  add_model_fits(out, period, whole_period.record, data, whole_data, windows, all, request);
+  add_model_fits(out, column, whole_period.record, data, whole_data, windows, all, request);
   judge_rows(out, period, request, omega);
   if (test && out.whole.fit.found) {
-    out.test = run_period(model_column(*test, request), out.whole.fit.grid, out.whole.fit.transport,
-                          request, {});
+    // The test period's column ends at the same sensor.
+    FieldPeriod test_column = *test;
+    const auto& sensors = test->record.sensors;
+    for (std::size_t k = 0; k < sensors.size(); ++k) {
+      if (sensors[k].depth_cm == data.bottom_cm) test_column.bottom = k;
+    }
+    out.test = run_period(model_column(test_column, request), out.whole.fit.grid,
+                          out.whole.fit.transport, request, {});
   }
   return out;
 }

@@ -18,6 +18,9 @@
 
 struct FitRequest {
   WindowKind window = WindowKind::day;
+  // The column's bottom as the period chose it (--bottom given), rather than
+  // the deepest sensor the daily wave still reaches (column_reach).
+  bool bottom_given = false;
   FitSettings settings;
   double max_gap_h = 6;
   std::optional<double> capacity;  // J/(cm³·K), for λ = κ·C
@@ -61,6 +64,12 @@ struct EstimateRow {
   Interval kappa_range;  // 95 %
   Interval velocity_range;
   Flags flags = 0;  // none: sound
+  // The times the estimate stands on (each pair's sensors both read), and
+  // the standard errors its intervals stand for (without the numerical
+  // fit's grid error, a bound rather than a scatter); NaN where unknown.
+  std::size_t samples = 0;
+  double kappa_se = std::numeric_limits<double>::quiet_NaN();
+  double velocity_se = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A pair of sensors whose whole-period amplitude and phase estimates differ
@@ -107,7 +116,20 @@ struct FieldFit {
   // estimate), and the sensors more than three of it below the top sensor.
   double damping_depth_cm = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> deep_sensors_cm;
+  // The sensors below the column's bottom, left out of the numerical fit
+  // because the daily wave does not reach them (column_reach); empty when
+  // the column reaches the period's bottom.
+  std::vector<double> below_column_cm;
 };
+
+// The sensor the numerical column ends at by default: the deepest of the
+// period's sensors (down to its bottom) within three damping depths of the
+// top, where the daily wave is still 5 % of the top's, by the sound
+// whole-period phase estimates in formulas; at least the second below the
+// top, so that one sensor in between is scored. The period's bottom when
+// no estimate is sound or the request gives the bottom.
+std::size_t column_reach(const FieldPeriod& period, const std::vector<EstimateRow>& formulas,
+                         double omega, const FitRequest& request);
 
 // The median over the whole period's pairs of one field (kappa, velocity)
 // of method's estimates; NaN when there are none.

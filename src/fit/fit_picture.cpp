@@ -10,19 +10,46 @@
 #include "fit/formulas.hpp"
 #include "model/waves.hpp"
 #include "plotting/gnuplot_script.hpp"
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 
 namespace {
 
+// Each method's colour and line: the first drawn widest and the later ones
+// narrower and dashed, so that lines which coincide (the formulas agree on
+// a homogeneous soil) still all show.
 struct MethodLine {
   const char* method;
   const char* colour;
+  const char* line;
 };
 
-constexpr MethodLine methods[] = {{"amplitude", "#1b9e77"},
-                                  {"phase", "#d95f02"},
-                                  {"amplitude-phase", "#7570b3"},
-                                  {"numerical", "#e7298a"}};
+constexpr MethodLine methods[] = {{"amplitude", "#1b9e77", "lw 6 dt 1"},
+                                  {"phase", "#d95f02", "lw 4 dt 1"},
+                                  {"amplitude-phase", "#7570b3", "lw 2.5 dt (8,4)"},
+                                  {"numerical", "#e7298a", "lw 1.5 dt 1"}};
+
+// More windows than this are drawn as lines over a band, not as bars: a
+// year of day windows in bars is a cloud.
+constexpr std::size_t most_bars = 60;
+
+// Tic marks of a log axis from low to high at 1, 2 and 5 of each decade, or
+// at the decades alone when it spans more than three: gnuplot's own are at
+// the decades, a single label on a range such as 3–30.
+std::string log_tics(const std::string& axis, double low, double high) {
+  const int first = static_cast<int>(std::floor(std::log10(low)));
+  const int last = static_cast<int>(std::ceil(std::log10(high)));
+  const std::vector<double> steps =
+      last - first > 3 ? std::vector<double>{1} : std::vector<double>{1, 2, 5};
+  std::string tics;
+  for (int decade = first; decade <= last; ++decade) {
+    for (const double m : steps) {
+      const double value = m * std::pow(10.0, decade);
+      if (value >= low && value <= high) tics += (tics.empty() ? "" : ", ") + short_number(value);
+    }
+  }
+  return "set " + axis + "tics (" + tics + ")\n";
+}
 
 // A time as gnuplot reads it with the script's time format: seconds for a
 // dated record, the hours themselves otherwise.
@@ -56,25 +83,66 @@ std::string block_name(const char* method) {
   return name;
 }
 
-// "$name << EOD" blocks: depth, amplitude and lag along each method's line.
+// Rows "depth,amplitude,lag" along the line of kappa and velocity from the
+// top harmonic down to deepest (upward: back up).
+std::string line_rows(const HarmonicRow& top, double deepest, Transport t, double omega,
+                      bool upward) {
+  const WaveNumbers k = wave_numbers(t.kappa, t.velocity, omega);
+  std::string s;
+  for (int step = 0; step <= 40; ++step) {
+    const int j = upward ? 40 - step : step;
+    const double z = top.depth_cm + (deepest - top.depth_cm) * j / 40.0;
+    const double dz = z - top.depth_cm;
+    s += exact_number(z) + "," + exact_number(top.amplitude_C * std::exp(-k.damping * dz)) + "," +
+         exact_number(k.delay * dz / omega) + "\n";
+  }
+  return s;
+}
+
+// The whole period's numerical row, where it has a κ.
+const EstimateRow* whole_numerical(const FieldFit& fit) {
+  for (const auto& row : fit.estimates) {
+    if (row.window == "all" && row.method == std::string("numerical") && std::isfinite(row.kappa)) {
+      return &row;
+    }
+  }
+  return nullptr;
+}
+
+// The whole period's rows a method's line is drawn from: the sound ones,
+// else all (a deep pair's κ, far below the noise, may be anything).
+std::vector<EstimateRow> line_rows_of(const FieldFit& fit, const char* method) {
+  std::vector<EstimateRow> sound;
+  for (const auto& row : fit.estimates) {
+    if (row.window == "all" && row.method == std::string(method) && row.flags == 0) {
+      sound.push_back(row);
+    }
+  }
+  return sound.empty() ? fit.estimates : sound;
+}
+
+// "$name << EOD" blocks: depth, amplitude and lag along each method's line
+// (a formula's: its median over the sound pairs), and "$numerical_band",
+// the outline between the lines of the numerical fit's interval ends.
 std::string method_lines(const FieldFit& fit, const FitRequest& request, const HarmonicRow& top,
                          double deepest) {
   const double omega = angular_frequency(request.settings.period_h);
   std::string s;
   for (const MethodLine& m : methods) {
-    const double kappa = whole_period_median(fit.estimates, m.method, &EstimateRow::kappa);
-    double velocity = whole_period_median(fit.estimates, m.method, &EstimateRow::velocity);
+    const std::vector<EstimateRow> rows = line_rows_of(fit, m.method);
+    const double kappa = whole_period_median(rows, m.method, &EstimateRow::kappa);
+    const double velocity = whole_period_median(rows, m.method, &EstimateRow::velocity);
     if (!std::isfinite(kappa)) continue;
-    velocity = std::isfinite(velocity) ? velocity : 0.0;
-    const WaveNumbers k = wave_numbers(kappa, velocity, omega);
-    s += block_name(m.method) + " << EOD\n";
-    for (int j = 0; j <= 40; ++j) {
-      const double z = top.depth_cm + (deepest - top.depth_cm) * j / 40.0;
-      const double dz = z - top.depth_cm;
-      s += exact_number(z) + "," + exact_number(top.amplitude_C * std::exp(-k.damping * dz)) + "," +
-           exact_number(k.delay * dz / omega) + "\n";
-    }
-    s += "EOD\n";
+    s += block_name(m.method) + " << EOD\n" +
+         line_rows(top, deepest, {kappa, std::isfinite(velocity) ? velocity : 0.0}, omega, false) +
+         "EOD\n";
+  }
+  const EstimateRow* numerical = whole_numerical(fit);
+  if (numerical != nullptr && numerical->kappa_range.known()) {
+    const double v = std::isfinite(numerical->velocity) ? numerical->velocity : 0.0;
+    s += "$numerical_band << EOD\n" +
+         line_rows(top, deepest, {numerical->kappa_range.low, v}, omega, false) +
+         line_rows(top, deepest, {numerical->kappa_range.high, v}, omega, true) + "EOD\n";
   }
   return s;
 }
@@ -177,97 +245,149 @@ std::string series_panel(const FieldFit& fit, const std::string& csv_name, const
   return s + shade + plot + "\n" + unshade + "unset xlabel\n";
 }
 
+// What a window panel draws: κ, or v with --advection.
+struct Quantity {
+  const char* symbol;  // "κ", "v"
+  const char* tag;     // in block names: "k", "v"
+  const char* unit;
+  double EstimateRow::*value;
+  Interval EstimateRow::*range;
+};
+
+constexpr Quantity kappa_quantity{"κ", "k", "cm²/h", &EstimateRow::kappa,
+                                  &EstimateRow::kappa_range};
+constexpr Quantity velocity_quantity{"v", "v", "cm/h", &EstimateRow::velocity,
+                                     &EstimateRow::velocity_range};
+
 // The window estimates the panel draws: the numerical fit's and the
 // formulas' of one pair.
-bool drawn(const EstimateRow& row, double pair_upper) {
-  return row.window != "all" && std::isfinite(row.kappa) &&
+bool drawn(const EstimateRow& row, double pair_upper, const Quantity& q) {
+  return row.window != "all" && std::isfinite(row.*q.value) &&
          (row.method == std::string("numerical") || row.upper_cm == pair_upper);
 }
 
-// "$numerical_sound << EOD": the window's time, κ, its interval (κ itself
-// at both ends where there is none). Each method a little to the side of
-// the window's middle, so that their bars do not hide each other.
-std::string window_block(const FieldFit& fit, std::size_t method, double pair_upper, bool sound) {
+// "$k_numerical_sound << EOD": the window's time, the value, its interval
+// (the value itself at both ends where there is none). With bars, each
+// method a little to the side of the window's middle, so that their bars
+// do not hide each other.
+std::string window_block(const FieldFit& fit, std::size_t method, double pair_upper, bool sound,
+                         const Quantity& q, bool bars) {
   std::string s;
-  const double side = (static_cast<double>(method) - 1.5) * 0.1;
+  const double side = bars ? (static_cast<double>(method) - 1.5) * 0.1 : 0.0;
   for (const auto& row : fit.estimates) {
-    if (row.method != methods[method].method || !drawn(row, pair_upper) ||
+    if (row.method != methods[method].method || !drawn(row, pair_upper, q) ||
         (row.flags == 0) != sound) {
       continue;
     }
-    const Interval& r = row.kappa_range;
+    const Interval& r = row.*q.range;
+    const double value = row.*q.value;
     const double at = (row.start_h + row.end_h) / 2 + side * (row.end_h - row.start_h);
-    s += record_time(at, fit.dated) + "," + exact_number(row.kappa) + "," +
-         exact_number(r.known() ? r.low : row.kappa) + "," +
-         exact_number(r.known() ? r.high : row.kappa) + "\n";
+    s += record_time(at, fit.dated) + "," + exact_number(value) + "," +
+         exact_number(r.known() ? r.low : value) + "," + exact_number(r.known() ? r.high : value) +
+         "\n";
   }
   if (s.empty()) return s;  // nothing to plot: no block, no key entry
-  return block_name(methods[method].method) + (sound ? "_sound" : "_flagged") + " << EOD\n" + s +
-         "EOD\n";
+  return "$" + std::string(q.tag) + block_name(methods[method].method).substr(1) +
+         (sound ? "_sound" : "_flagged") + " << EOD\n" + s + "EOD\n";
 }
 
 // The y axis: over the sound estimates and their intervals (all, when none
-// is sound); logarithmic only when they span more than a decade.
-std::string kappa_axis(const FieldFit& fit, double pair_upper, std::size_t& off_scale) {
+// is sound); for κ logarithmic only when they span more than a decade.
+std::string value_axis(const FieldFit& fit, double pair_upper, const Quantity& q, bool bars,
+                       std::size_t& off_scale) {
   double low = std::numeric_limits<double>::infinity();
   double high = -std::numeric_limits<double>::infinity();
   for (const bool sound_only : {true, false}) {
     for (const auto& row : fit.estimates) {
-      if (!drawn(row, pair_upper) || (sound_only && row.flags != 0)) continue;
-      const Interval& r = row.kappa_range;
-      low = std::min({low, row.kappa, r.known() ? r.low : row.kappa});
-      high = std::max({high, row.kappa, r.known() ? r.high : row.kappa});
+      if (!drawn(row, pair_upper, q) || (sound_only && row.flags != 0)) continue;
+      const Interval& r = row.*q.range;
+      const double value = row.*q.value;
+      low = std::min({low, value, r.known() && bars ? r.low : value});
+      high = std::max({high, value, r.known() && bars ? r.high : value});
     }
     if (low <= high) break;
   }
-  const bool logarithmic = !(low > 0) || high > 10 * low;
-  const double margin = 0.05 * (high - low) + 1e-3 * high;
-  const double bottom = logarithmic ? std::max(low, 1e-6) / 1.2 : std::max(0.0, low - margin);
+  const bool logarithmic = q.tag == kappa_quantity.tag && (!(low > 0) || high > 10 * low);
+  const double margin = 0.05 * (high - low) + 1e-3 * std::fabs(high);
+  const double floor = q.tag == kappa_quantity.tag ? 0.0 : low - margin;
+  const double bottom = logarithmic ? std::max(low, 1e-6) / 1.2 : std::max(floor, low - margin);
   const double top = logarithmic ? high * 1.2 : high + margin;
   off_scale = 0;
   for (const auto& row : fit.estimates) {
-    if (drawn(row, pair_upper) && (row.kappa < bottom || row.kappa > top)) ++off_scale;
+    if (drawn(row, pair_upper, q) && (row.*q.value < bottom || row.*q.value > top)) ++off_scale;
   }
-  return std::string(logarithmic ? "set logscale y\n" : "unset logscale y\n") + "set yrange [" +
-         exact_number(bottom) + ":" + exact_number(top) + "]\n";
+  return std::string(logarithmic ? "set logscale y\n" + log_tics("y", bottom, top)
+                                 : "unset logscale y\n") +
+         "set yrange [" + exact_number(bottom) + ":" + exact_number(top) + "]\n";
+}
+
+// One method's plot clauses: bars for the sound estimates and hollow points
+// for the flagged ones, or for a long run a line, over its interval's band
+// for the numerical fit, with the flagged left out.
+std::string window_clauses(const std::string& block, const MethodLine& m, bool sound, bool bars,
+                           const std::string& title) {
+  const std::string colour = std::string(" lc rgb '") + m.colour + "'";
+  const std::string named = " title " + gnuplot_string(title);
+  if (bars) {
+    return block + (sound ? " using 1:2:3:4 with yerrorbars pt 7" : " using 1:2 with points pt 6") +
+           " ps 0.6" + colour + named;
+  }
+  if (m.method != std::string("numerical")) {
+    return block + " using 1:2 with lines lw 1" + colour + named;
+  }
+  return block + " using 1:3:4 with filledcurves fillstyle transparent solid 0.25 noborder" +
+         colour + " title " + gnuplot_string(title + ": 95 % interval") + ", \\\n     " + block +
+         " using 1:2 with lines lw 1.5" + colour + named;
 }
 
 std::string window_panel(const FieldFit& fit, const FitRequest& request, double pair_upper,
-                         double pair_lower) {
+                         double pair_lower, const Quantity& q) {
   const std::string kind = window_name(request.window);
   std::size_t count = 0;
-  for (const auto& row : fit.estimates) count += drawn(row, pair_upper) ? 1 : 0;
-  const std::string what = "κ of each " + kind + " window";
+  std::size_t flagged = 0;
+  for (const auto& row : fit.estimates) {
+    count += drawn(row, pair_upper, q) ? 1 : 0;
+    flagged += drawn(row, pair_upper, q) && row.flags != 0 ? 1 : 0;
+  }
+  const std::string what = std::string(q.symbol) + " of each " + kind + " window";
   if (count == 0) return empty_panel(what, "no " + kind + " window has an estimate");
+  const bool bars = fit.windows <= most_bars;
   std::string s;
   std::string plot;
   const std::string pair = short_number(pair_upper) + "–" + short_number(pair_lower) + " cm";
   for (std::size_t k = 0; k < std::size(methods); ++k) {
     const MethodLine& m = methods[k];
     for (const bool sound : {true, false}) {
-      const std::string block = window_block(fit, k, pair_upper, sound);
-      if (block.empty()) continue;
+      const std::string block = window_block(fit, k, pair_upper, sound, q, bars);
+      if (block.empty() || (!bars && !sound)) continue;
       s += block;
       const std::string title = std::string(m.method) +
                                 (m.method == std::string("numerical") ? "" : " " + pair) +
                                 (sound ? "" : ", flagged");
-      plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + block_name(m.method) +
-              (sound ? "_sound using 1:2:3:4 with yerrorbars pt 7"
-                     : "_flagged using 1:2 with points pt 6") +
-              " ps 0.6 lc rgb '" + m.colour + "' title " + gnuplot_string(title);
+      plot += std::string(plot.empty() ? "plot " : ", \\\n     ") +
+              window_clauses(block.substr(0, block.find(' ')), m, sound, bars, title);
     }
   }
+  if (const EstimateRow* whole = whole_numerical(fit); whole && std::isfinite(whole->*q.value)) {
+    plot += std::string(plot.empty() ? "plot " : ", \\\n     ") + exact_number(whole->*q.value) +
+            " with lines dt 2 lw 1.5 lc rgb 'black' title " +
+            gnuplot_string("whole period, numerical");
+  }
   std::size_t off_scale = 0;
-  s += time_axis(fit.dated) + kappa_axis(fit, pair_upper, off_scale);
+  s += time_axis(fit.dated) + value_axis(fit, pair_upper, q, bars, off_scale);
   const auto& times = fit.fit.data.times_h;
   s += times.empty() ? std::string("set xrange [*:*]\n")
                      : time_range(times.front(), times.back(), fit.dated);
-  std::string subtitle = "formulas " + pair + "; bars: 95 % interval; hollow: flagged, no bars";
-  if (off_scale > 0) subtitle += "; " + std::to_string(off_scale) + " flagged off the scale";
+  std::string subtitle = "formulas " + pair +
+                         (bars ? "; bars: 95 % interval; hollow: flagged, no bars"
+                               : "; " + std::to_string(flagged) + " flagged not drawn");
+  if (off_scale > 0 && bars) {
+    subtitle += "; " + std::to_string(off_scale) + " flagged off the scale";
+  }
   s += "set title " + gnuplot_lines(what, subtitle) + "\nset ylabel " +
-       gnuplot_string("κ (cm²/h)") + "\n";
+       gnuplot_string(std::string(q.symbol) + " (" + q.unit + ")") + "\n";
   s += "set key outside right\n";
-  return s + plot + "\nunset logscale y\nset yrange [*:*]\n";
+  return s + plot + "\nunset logscale y\nset yrange [*:*]\nset ytics autofreq\n";
 }
 
 // The whole period's measured amplitudes (or lags) and depths: the ranges
@@ -282,12 +402,12 @@ struct MeasuredRange {
 MeasuredRange measured_range(const FieldFit& fit, bool amplitude) {
   MeasuredRange r;
   for (const auto& row : fit.harmonics) {
-    if (row.window != "all") continue;
+    // A sensor whose lag is not known lies below a pair the wave does not
+    // travel down: its amplitude is left out too, and the depth axis ends
+    // above it.
+    if (row.window != "all" || !std::isfinite(row.lag_h)) continue;
     r.shallowest = std::min(r.shallowest, row.depth_cm);
     r.deepest = std::max(r.deepest, row.depth_cm);
-    // A sensor whose lag is not known lies below a pair the wave does not
-    // travel down: its amplitude is left out too.
-    if (!std::isfinite(row.lag_h)) continue;
     const double value = amplitude ? row.amplitude_C : row.lag_h;
     if (!std::isfinite(value) || (amplitude && value <= 0)) continue;
     r.low = std::min(r.low, value);
@@ -304,7 +424,7 @@ std::string depth_ranges(const MeasuredRange& r, bool amplitude) {
   if (!(r.low <= r.high)) return s + "set xrange [*:*]\n";
   if (amplitude && r.high > 10 * r.low) {
     return s + "set xrange [" + exact_number(r.low / 1.25) + ":" + exact_number(r.high * 1.25) +
-           "]\n";
+           "]\n" + log_tics("x", r.low / 1.25, r.high * 1.25);
   }
   const double pad = 0.05 * (r.high - r.low) + 0.1;
   return s + "set xrange [" + exact_number(r.low - pad) + ":" + exact_number(r.high + pad) + "]\n";
@@ -314,28 +434,36 @@ std::string depth_panel(const FieldFit& fit, bool amplitude) {
   const MeasuredRange range = measured_range(fit, amplitude);
   const std::string title =
       amplitude ? "Whole period: amplitude" : "Whole period: lag behind the top sensor";
+  const std::string subtitle = "formulas: the median of the sound pairs; band: κ's 95 % interval";
   if (!(range.low <= range.high)) {
     return empty_panel(title, "no sensor has a harmonic over the whole period");
   }
   std::string s = "set xdata\nset format x '%g'\nunset logscale\nset xtics norotate\n";
   s += "set ylabel " + gnuplot_string("depth (cm)") + "\nset key outside right\nset title " +
-       gnuplot_string(title) + "\n";
+       gnuplot_lines(title, subtitle) + "\n";
   // Amplitudes fade exponentially: a log axis where they span more than a
   // decade, a linear one (with its tics) where they do not.
   s += "set xlabel " + gnuplot_string(amplitude ? "amplitude (°C)" : "lag (h)") + "\n";
   if (amplitude && range.high > 10 * range.low) s += "set logscale x\n";
   s += depth_ranges(range, amplitude);
   const int column = amplitude ? 7 : 8;
-  std::string plot =
-      "plot " + gnuplot_string("harmonics.csv") +
-      " skip 1 using (strcol(1) eq 'all' && strcol(8) ne '' ? $" + std::to_string(column) +
-      " : 1/0):4 with points pt 7 ps 1.2 lc rgb 'black' title " + gnuplot_string("measured");
+  const std::string x = amplitude ? "2" : "3";
+  std::string plot = "plot ";
+  const EstimateRow* numerical = whole_numerical(fit);
+  if (numerical != nullptr && numerical->kappa_range.known()) {
+    plot += "$numerical_band using " + x +
+            ":1 with filledcurves closed fillstyle transparent solid 0.2 noborder lc rgb '" +
+            methods[3].colour + "' title " + gnuplot_string("numerical, 95 %") + ", \\\n     ";
+  }
+  plot += gnuplot_string("harmonics.csv") +
+          " skip 1 using (strcol(1) eq 'all' && strcol(8) ne '' ? $" + std::to_string(column) +
+          " : 1/0):4 with points pt 7 ps 1.2 lc rgb 'black' title " + gnuplot_string("measured");
   for (const MethodLine& m : methods) {
     if (!std::isfinite(whole_period_median(fit.estimates, m.method, &EstimateRow::kappa))) continue;
-    plot += ", \\\n     " + block_name(m.method) + " using " + (amplitude ? "2" : "3") +
-            ":1 with lines lw 2 lc rgb '" + m.colour + "' title " + gnuplot_string(m.method);
+    plot += ", \\\n     " + block_name(m.method) + " using " + x + ":1 with lines " + m.line +
+            " lc rgb '" + m.colour + "' title " + gnuplot_string(m.method);
   }
-  return s + plot + "\nset yrange [*:*]\nset xrange [*:*]\nunset xlabel\n";
+  return s + plot + "\nset yrange [*:*]\nset xrange [*:*]\nunset xlabel\nset xtics autofreq\n";
 }
 
 }  // namespace
@@ -360,7 +488,7 @@ void add_picture_rows(std::string& out, const PeriodRun& run, const std::vector<
     for (const std::size_t k : columns) {
       for (const double v : {run.data.measured[k][i], run.capture.model[k][i]}) {
         out += ',';
-        out += std::isfinite(v) ? exact_number(v) : std::string("NaN");
+        out += csv_number(v);
       }
     }
     out += "\n";
@@ -414,16 +542,36 @@ std::string picture_title(const FieldFit& fit, const Record& record, double pair
 
 }  // namespace
 
+namespace {
+
+// gnuplot's terminal for a picture, by its name's ending: the same layout
+// in PNG, SVG and PDF (the PDF's fonts in points, for a page).
+std::string terminal_for(const std::string& picture, bool advection) {
+  const std::string height = advection ? "1400" : "1000";
+  const std::string ending = picture.substr(picture.rfind('.') + 1);
+  if (ending == "svg") return "svg size 1400," + height + " dynamic font 'sans,10'";
+  if (ending == "pdf") {
+    return std::string("pdfcairo size 10in,") + (advection ? "10in" : "7.15in") + " font 'sans,7'";
+  }
+  return "pngcairo size 1400," + height + " font 'sans,10'";
+}
+
+}  // namespace
+
 std::string fit_script(const FieldFit& fit, const FitRequest& request, const PictureChoice& choice,
-                       const std::string& csv_name, const std::string& png_name,
+                       const std::string& csv_name, const std::vector<std::string>& pictures,
                        const Record& record) {
-  std::string s =
-      script_start({"The fit's picture", "pngcairo size 1400,1000 font 'sans,10'", png_name});
-  // NaN is undefined: the model's lines break where it has no value.
+  const bool advection = request.settings.advection;
+  std::string s = script_start(
+      {"The fit's picture", terminal_for(pictures.front(), advection), pictures.front()});
+  // An empty cell is undefined in an expression: the model's lines break
+  // where it has no value.
   s += "set datafile separator ','\nset grid\n";
   const HarmonicRow* top = top_harmonic(fit);
   double deepest = top == nullptr ? 0.0 : top->depth_cm;
-  for (const auto& row : fit.harmonics) deepest = std::max(deepest, row.depth_cm);
+  for (const auto& row : fit.harmonics) {
+    if (row.window == "all" && std::isfinite(row.lag_h)) deepest = std::max(deepest, row.depth_cm);
+  }
   if (top != nullptr) s += method_lines(fit, request, *top, deepest);
   const auto& sensors = record.sensors;
   std::size_t pair = 0;
@@ -432,8 +580,18 @@ std::string fit_script(const FieldFit& fit, const FitRequest& request, const Pic
   }
   const double upper = sensors.empty() ? 0.0 : sensors[pair].depth_cm;
   const double lower = sensors.size() < 2 ? upper : sensors[pair + 1].depth_cm;
-  s += "set multiplot layout 2,2 title " + picture_title(fit, record, upper) + " noenhanced\n";
-  s += series_panel(fit, csv_name, record) + window_panel(fit, request, upper, lower);
-  s += depth_panel(fit, true) + depth_panel(fit, false);
-  return s + "unset multiplot\n";
+  std::string panels = "set multiplot layout " + std::string(advection ? "3" : "2") + ",2 title " +
+                       picture_title(fit, record, upper) + " noenhanced\n";
+  panels += series_panel(fit, csv_name, record) +
+            window_panel(fit, request, upper, lower, kappa_quantity);
+  panels += depth_panel(fit, true) + depth_panel(fit, false);
+  if (advection) panels += window_panel(fit, request, upper, lower, velocity_quantity);
+  panels += "unset multiplot\n";
+  s += panels;
+  // The other formats: the same panels through their own terminals.
+  for (std::size_t k = 1; k < pictures.size(); ++k) {
+    s += "set terminal " + terminal_for(pictures[k], advection) + "\nset output " +
+         gnuplot_string(pictures[k]) + "\n" + panels;
+  }
+  return s;
 }

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fit/field_fit.hpp"
 
@@ -23,8 +24,10 @@ struct PictureChoice {
 };
 
 // A gnuplot script that reads csv_name (picture_csv) and harmonics.csv in
-// its directory and draws png_name; titled with record's station (else its
-// files), its time axis naming record's clock.
+// its directory and draws each of pictures ("fit.png", "fit.svg",
+// "fit.pdf": the terminal told by the ending); titled with record's
+// station, its time axis naming record's clock. With advection a sixth
+// panel draws v window by window.
 std::string fit_script(const FieldFit& fit, const FitRequest& request, const PictureChoice& choice,
-                       const std::string& csv_name, const std::string& png_name,
+                       const std::string& csv_name, const std::vector<std::string>& pictures,
                        const Record& record);

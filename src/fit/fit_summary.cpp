@@ -260,13 +260,26 @@ std::string conduction_note(const FieldFit& fit) {
          "by a centimetre or two, layers of different soil, water moving.\n";
 }
 
-// The note once where sensors lie far below the daily wave.
-std::string depth_note(const FieldFit& fit) {
-  if (fit.deep_sensors_cm.empty()) return {};
+// "30, 50 cm"-like list of depths, without the unit.
+std::string depth_list(const std::vector<double>& depths_cm) {
   std::string depths;
-  for (const double d : fit.deep_sensors_cm) {
-    depths += (depths.empty() ? "" : ", ") + short_number(d);
+  for (const double d : depths_cm) depths += (depths.empty() ? "" : ", ") + short_number(d);
+  return depths;
+}
+
+// The note once where sensors lie far below the daily wave: left out of
+// the column by default, or in it because --bottom asked for them.
+std::string depth_note(const FieldFit& fit) {
+  if (!fit.below_column_cm.empty()) {
+    return "note: the column stops at " + short_number(fit.fit.data.bottom_cm) +
+           " cm: " + depth_list(fit.below_column_cm) +
+           " cm lie more than three damping depths below the top sensor, where\n"
+           "  the daily wave is under 5 % of the top's; their pairs' formulas are above, "
+           "--bottom " +
+           short_number(fit.below_column_cm.back()) + " fits them too.\n";
   }
+  if (fit.deep_sensors_cm.empty()) return {};
+  const std::string depths = depth_list(fit.deep_sensors_cm);
   return "note: the column reaches far below the daily wave: " + depths +
          " cm lie more than three damping depths\n  (d = " + short_number(fit.damping_depth_cm, 3) +
          " cm) below the top sensor, where the wave is under 5 % of the top's: a logger's own\n"

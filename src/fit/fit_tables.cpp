@@ -50,14 +50,16 @@ std::string estimates_csv(const FieldFit& fit) {
   std::string out =
       "window,window_start,window_end,method,upper_cm,lower_cm,diffusivity_cm2_h,velocity_cm_h,"
       "conductivity_J_cmhK,rmse_C,diffusivity_low_cm2_h,diffusivity_high_cm2_h,velocity_low_cm_h,"
-      "velocity_high_cm_h,flags\n";
+      "velocity_high_cm_h,flags,samples,diffusivity_se_cm2_h,velocity_se_cm_h,quality_flags\n";
   for (const EstimateRow* row : in_window_order(fit.estimates)) {
     out += window_cells(fit, row->window, row->start_h, row->end_h) + row->method + "," +
            exact_number(row->upper_cm) + "," + exact_number(row->lower_cm) + "," +
            cell(row->kappa) + "," + cell(row->velocity) + "," + cell(row->conductivity) + "," +
            cell(row->rmse_C) + "," + cell(row->kappa_range.low) + "," +
            cell(row->kappa_range.high) + "," + cell(row->velocity_range.low) + "," +
-           cell(row->velocity_range.high) + "," + flags_text(row->flags) + "\n";
+           cell(row->velocity_range.high) + "," + flags_text(row->flags) + "," +
+           std::to_string(row->samples) + "," + cell(row->kappa_se) + "," + cell(row->velocity_se) +
+           "," + flags_text(row->flags) + "\n";
   }
   return out;
 }

@@ -14,9 +14,12 @@ std::string harmonics_csv(const FieldFit& fit);
 // window,window_start,window_end,method,upper_cm,lower_cm,diffusivity_cm2_h,
 // velocity_cm_h,conductivity_J_cmhK,rmse_C, then the 95 % intervals
 // diffusivity_low_cm2_h,diffusivity_high_cm2_h,velocity_low_cm_h,
-// velocity_high_cm_h and flags (";"-separated words, empty when sound): the
-// windows in time order, the whole period last; empty where a value does not
-// apply or cannot be had. Every window, method and pair has its row.
+// velocity_high_cm_h and flags (";"-separated words, empty when sound), then
+// samples, diffusivity_se_cm2_h, velocity_se_cm_h and quality_flags (flags
+// again, under a name that is not pandas' DataFrame.flags; flags stays for
+// the scripts that read it): the windows in time order, the whole period
+// last; empty where a value does not apply or cannot be had. Every window,
+// method and pair has its row.
 std::string estimates_csv(const FieldFit& fit);
 
 // period,depth_cm,model_rmse_C,interpolation_rmse_C: fit, then test.

@@ -380,6 +380,9 @@ void add_interval(NumericalFit& fit, const ColumnData& data, const std::vector<R
       sandwich(jacobian.transpose() * jacobian, long_run_covariance(scores));
   const auto times = static_cast<double>(std::count(scored.begin(), scored.end(), true));
   const double q = interval_quantile(times - static_cast<double>(jacobian.cols()));
+  fit.samples = static_cast<std::size_t>(times);
+  fit.kappa_se = fit.transport.kappa * std::sqrt(std::max(0.0, covariance(0, 0)));
+  if (settings.advection) fit.velocity_se = std::sqrt(std::max(0.0, covariance(1, 1)));
   fit.kappa_half = q * std::sqrt(std::max(0.0, covariance(0, 0)));
   if (settings.advection) fit.velocity_half = q * std::sqrt(std::max(0.0, covariance(1, 1)));
   widen_by_grid(fit, kappa_grid_error, velocity_grid_error);

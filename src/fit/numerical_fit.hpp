@@ -37,6 +37,9 @@ struct NumericalFit {
   // in v (cm/h) with advection; NaN until add_interval has run.
   double kappa_half = std::numeric_limits<double>::quiet_NaN();
   double velocity_half = std::numeric_limits<double>::quiet_NaN();
+  std::size_t samples = 0;  // times scored, once add_interval has run
+  double kappa_se = std::numeric_limits<double>::quiet_NaN();     // κ·SE(ln κ)
+  double velocity_se = std::numeric_limits<double>::quiet_NaN();  // with advection
 };
 
 // The whole period's fit with a grid fine enough that halving both dz and

@@ -187,7 +187,11 @@ PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lowe
                        down.amplitude * std::cos(down.phase),
                        down.amplitude * std::sin(down.phase)};
   const Eigen::Matrix4d covariance = wave_covariance({&upper, &lower});
-  const double q = interval_quantile(static_cast<double>(std::min(up.samples, down.samples)) - 4.0);
+  const std::size_t samples = std::min(up.samples, down.samples);
+  const double q = interval_quantile(static_cast<double>(samples) - 4.0);
+  for (FormulaEstimate* e : {&out.amplitude, &out.phase, &out.amplitude_phase}) {
+    e->samples = samples;
+  }
   const Resolution resolved = resolution(upper, lower, c, covariance);
   if (!(up.amplitude > down.amplitude && phase_delay(up.phase, down.phase) > 0)) {
     // Not the wave travelling down from the surface: no formula applies.
@@ -209,11 +213,13 @@ PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lowe
   };
   if (const auto kappa = amplitude_diffusivity(omega, dz, up.amplitude, down.amplitude)) {
     out.amplitude.kappa = *kappa;
-    out.amplitude.kappa_range = log_interval(*kappa, delta_se(amplitude_kappa, c, covariance), q);
+    out.amplitude.kappa_se = delta_se(amplitude_kappa, c, covariance);
+    out.amplitude.kappa_range = log_interval(*kappa, out.amplitude.kappa_se, q);
   }
   out.amplitude.flags = resolved.waves | resolved.damping;
   out.phase.kappa = phase_diffusivity(omega, dz, phase_delay(up.phase, down.phase));
-  out.phase.kappa_range = log_interval(out.phase.kappa, delta_se(phase_kappa, c, covariance), q);
+  out.phase.kappa_se = delta_se(phase_kappa, c, covariance);
+  out.phase.kappa_range = log_interval(out.phase.kappa, out.phase.kappa_se, q);
   out.phase.flags = resolved.waves | resolved.lag;
   if (const auto transport = amplitude_phase_transport(omega, dz, up.amplitude, down.amplitude,
                                                        phase_delay(up.phase, down.phase))) {
@@ -225,10 +231,11 @@ PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lowe
     };
     out.amplitude_phase.kappa = transport->kappa;
     out.amplitude_phase.velocity = transport->velocity;
-    out.amplitude_phase.kappa_range =
-        log_interval(transport->kappa, delta_se(kappa, c, covariance), q);
-    out.amplitude_phase.velocity_range =
-        linear_interval(transport->velocity, delta_se(velocity, c, covariance), q);
+    FormulaEstimate& e = out.amplitude_phase;
+    e.kappa_se = delta_se(kappa, c, covariance);
+    e.velocity_se = delta_se(velocity, c, covariance);
+    e.kappa_range = log_interval(transport->kappa, e.kappa_se, q);
+    e.velocity_range = linear_interval(transport->velocity, e.velocity_se, q);
   }
   out.amplitude_phase.flags = resolved.waves | resolved.damping | resolved.lag;
   return out;

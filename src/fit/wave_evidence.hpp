@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <span>
 #include <vector>
@@ -40,6 +41,9 @@ struct FormulaEstimate {
   Interval kappa_range;
   Interval velocity_range;
   Flags flags = 0;
+  std::size_t samples = 0;  // times both sensors' harmonics stand on, the fewer
+  double kappa_se = std::numeric_limits<double>::quiet_NaN();     // by the delta method
+  double velocity_se = std::numeric_limits<double>::quiet_NaN();  // amplitude-phase only
 };
 
 struct PairEstimates {

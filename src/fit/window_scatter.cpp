@@ -95,14 +95,21 @@ Spread spread_of(const std::vector<const EstimateRow*>& rows) {
   return s;
 }
 
+// A standard error grown to the neighbours' scatter where that is larger.
+void widen_error(double& se, double scatter) {
+  if (std::isfinite(scatter) && !(se >= scatter)) se = scatter;
+}
+
 // Widens row's intervals by q·spread (divided by root, for batch means).
 void widen_row(EstimateRow& row, const Spread& s, double root) {
   const double q = interval_quantile(static_cast<double>(s.count) - 1);
   const double half = q * s.log_kappa / root;
   widen(row.kappa_range, row.kappa * std::exp(-half), row.kappa * std::exp(half));
+  widen_error(row.kappa_se, row.kappa * s.log_kappa / root);
   if (std::isfinite(row.velocity) && std::isfinite(s.velocity)) {
     const double half_v = q * s.velocity / root;
     widen(row.velocity_range, row.velocity - half_v, row.velocity + half_v);
+    widen_error(row.velocity_se, s.velocity / root);
   }
 }
 
@@ -130,6 +137,7 @@ void widen_series(const Series& series, double period_h) {
       if (row.end_h - row.start_h >= periods_of_a_long_window * period_h) continue;
       row.kappa_range = {};
       row.velocity_range = {};
+      row.kappa_se = row.velocity_se = std::numeric_limits<double>::quiet_NaN();
       row.flags |= flag_bit(Flag::no_interval);
       continue;
     }

@@ -1,4 +1,5 @@
 // soillab compare DIR DIR...: runs side by side, each at its own depths.
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -48,7 +49,37 @@ std::string load_runs(const CompareOptions& o, std::vector<ComparedRun>& runs,
   return {};
 }
 
+// Each run's top wave, as the console tells it.
+std::string compare_summary(const std::vector<ComparedRun>& runs,
+                            const std::vector<std::vector<DepthWave>>& waves) {
+  std::string text;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const DepthWave& top = waves[k].front();
+    text += runs[k].dir + ": " +
+            (runs[k].name == runs[k].dir ? std::string("soiltemp's case") : runs[k].name) +
+            "\n  at " + short_number(top.depth_cm) + " cm: ± " + short_number(top.amplitude_C, 3) +
+            " °C, lag " + short_number(top.lag_h, 3) + " h, mean " + short_number(top.mean_C, 4) +
+            " °C\n";
+  }
+  return text;
+}
+
+// What compare read and how: every run's history.csv and case.json (where
+// it has one), the period and the depths drawn.
+void record_compare(RunRecordInputs& record, const CompareOptions& o,
+                    const std::vector<double>& depths) {
+  for (const std::string& dir : o.dirs) {
+    record.inputs.push_back(dir + "/history.csv");
+    if (std::filesystem::exists(dir + "/case.json")) record.inputs.push_back(dir + "/case.json");
+  }
+  record.settings["runs"] = o.dirs;
+  record.settings["period_h"] = o.period_h > 0 ? nlohmann::ordered_json(o.period_h)
+                                               : nlohmann::ordered_json("each run's own");
+  record.settings["depths_cm"] = depths;
+}
+
 int run_compare(const CompareOptions& o) {
+  RunRecordInputs record = start_run_record();
   std::vector<ComparedRun> runs;
   std::vector<std::vector<DepthWave>> waves;
   std::vector<double> depths;
@@ -65,16 +96,10 @@ int run_compare(const CompareOptions& o) {
   if (!write_study(dir, files)) {
     return 1;
   }
-  for (std::size_t k = 0; k < runs.size(); ++k) {
-    const DepthWave& top = waves[k].front();
-    std::cout << runs[k].dir << ": "
-              << (runs[k].name == runs[k].dir ? std::string("soiltemp's case") : runs[k].name)
-              << "\n  at " << short_number(top.depth_cm) << " cm: ± "
-              << short_number(top.amplitude_C, 3) << " °C, lag " << short_number(top.lag_h, 3)
-              << " h, mean " << short_number(top.mean_C, 4) << " °C\n";
-  }
-  std::cout << study_files_line(dir, files);
-  return 0;
+  record_compare(record, o, depths);
+  record.summary = compare_summary(runs, waves);
+  std::cout << record.summary;
+  return finish_study(dir, record, study_file_names(files)) ? 0 : 1;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct ConvergenceOptions {
 };
 
 int run_convergence(const ConvergenceOptions& options) {
+  RunRecordInputs record = start_run_record();
   std::string dir;
   if (!prepare_study(options.dir, dir)) {
     return 1;
@@ -42,17 +43,19 @@ int run_convergence(const ConvergenceOptions& options) {
   if (!write_study(dir, files)) {
     return 1;
   }
-  std::cout << convergence_table(series);
+  record.settings["theta"] = thetas;
+  record.summary = convergence_table(series);
   for (const double theta : thetas) {
     // Both studies run up to mesh ratio 1; below θ = 1/2 that may be beyond the limit.
     if (!stable_in_theory(theta, 1.0)) {
-      std::cout << "note: θ = " << short_number(theta, 3) << " is stable in theory only up to r = "
-                << short_number(stable_mesh_ratio_limit(theta), 3)
-                << "; the levels above it blow up, and their orders mean nothing\n";
+      record.summary +=
+          "note: θ = " + short_number(theta, 3) +
+          " is stable in theory only up to r = " + short_number(stable_mesh_ratio_limit(theta), 3) +
+          "; the levels above it blow up, and their orders mean nothing\n";
     }
   }
-  std::cout << study_files_line(dir, files);
-  return 0;
+  std::cout << record.summary;
+  return finish_study(dir, record, study_file_names(files)) ? 0 : 1;
 }
 
 }  // namespace

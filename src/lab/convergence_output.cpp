@@ -11,7 +11,8 @@
 #include "text/width.hpp"
 
 std::string convergence_csv(const std::vector<ConvergenceSeries>& series) {
-  std::string out = "study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order\n";
+  // A blown-up level's difference may be inf or nan: an empty cell, and blew_up says why.
+  std::string out = "study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order,blew_up\n";
   for (const auto& s : series) {
     const std::string prefix =
         refined_step_name(s.study) + "," + boundary_name(s.boundary) + "," + csv_number(s.theta);
@@ -20,7 +21,8 @@ std::string convergence_csv(const std::vector<ConvergenceSeries>& series) {
       // The first level has no order; a level after a blown-up one has none either.
       out += prefix + "," + csv_number(level.dz_cm) + "," + csv_number(level.dt_h) + "," +
              csv_number(level.max_difference_C) + "," +
-             (k == 0 ? std::string{} : csv_number(level.observed_order)) + "\n";
+             (k == 0 ? std::string{} : csv_number(level.observed_order)) + "," +
+             (level.blown_up ? "1" : "0") + "\n";
     }
   }
   return out;

@@ -279,6 +279,12 @@ void add_evidence_options(CLI::App& command, FitOptions& o) {
                   "[default: the shallowest pair]")
       ->type_name("UPPER,LOWER");
   command
+      .add_option("--picture", o.picture,
+                  "the picture's format: png, svg or pdf (vector, for a paper), or all three")
+      ->type_name("FORMAT")
+      ->capture_default_str()
+      ->check(one_of({"png", "svg", "pdf", "all"}, "a picture format"));
+  command
       .add_option("--jobs", o.request.settings.jobs,
                   "threads the fit runs on (its windows, trial runs and tables side by side); "
                   "the files are the same for any number [default: every core]")
@@ -328,7 +334,10 @@ void settle_fit_options(FitOptions& options, const CLI::App& command) {
   read_form_options(options);
   if (!options.depths.empty()) options.period.depths = depths_option(options.depths);
   if (command.count("--top") > 0) options.period.top = options.top;
-  if (command.count("--bottom") > 0) options.period.bottom = options.bottom;
+  if (command.count("--bottom") > 0) {
+    options.period.bottom = options.bottom;
+    options.request.bottom_given = true;
+  }
   if (command.count("--capacity") > 0) options.request.capacity = options.capacity;
   options.request.window = choice_named(window_names, options.window).value_or(WindowKind::day);
   frozen_options(options, command);
@@ -348,13 +357,21 @@ CheckedInput check_input(const FitOptions& options, const std::vector<std::strin
   return input;
 }
 
-std::vector<std::string> fit_file_names() {
-  return {"estimates.csv", "harmonics.csv", "qc.csv", "rmse.csv",
-          "series.csv",    "fit.png",       "fit.gp", "fit_picture.csv"};
+std::vector<std::string> picture_names(const std::string& picture) {
+  if (picture == "all") return {"fit.png", "fit.svg", "fit.pdf"};
+  return {"fit." + picture};
+}
+
+std::vector<std::string> fit_file_names(const std::vector<std::string>& pictures) {
+  std::vector<std::string> files = {"estimates.csv", "harmonics.csv", "qc.csv", "rmse.csv",
+                                    "series.csv"};
+  files.insert(files.end(), pictures.begin(), pictures.end());
+  files.insert(files.end(), {"fit.gp", "fit_picture.csv"});
+  return files;
 }
 
 std::string write_fit_files(const std::string& dir, const FieldFit& fit, const FitRequest& request,
-                            const CheckedInput& input) {
+                            const CheckedInput& input, const std::vector<std::string>& pictures) {
   // A year's tables are megabytes of text: made side by side.
   const std::array<const char*, 6> names{"harmonics.csv", "estimates.csv", "rmse.csv",
                                          "series.csv",    "qc.csv",        "fit_picture.csv"};
@@ -375,7 +392,7 @@ std::string write_fit_files(const std::string& dir, const FieldFit& fit, const F
   }
   const PictureChoice choice{input.pair};
   return write_study_files(
-      dir,
-      {names.back(), std::move(texts.back()), "fit.gp",
-       fit_script(fit, request, choice, names.back(), "fit.png", input.main.record), "fit.png"});
+      dir, {names.back(), std::move(texts.back()), "fit.gp",
+            fit_script(fit, request, choice, names.back(), pictures, input.main.record),
+            pictures.front()});
 }

@@ -33,7 +33,8 @@ struct FitOptions {
   std::string qc{name_of(qc_names, QcMode::drop)};
   std::string frozen{name_of(frozen_names, FrozenMode::exclude)};
   double water = 0;
-  std::string pair;  // "5,10": the pair the picture's window panel shows
+  std::string pair;             // "5,10": the pair the picture's window panel shows
+  std::string picture = "png";  // png, svg, pdf or all
   std::string dir;
 };
 
@@ -62,11 +63,15 @@ struct CheckedInput {
 CheckedInput check_input(const FitOptions& options, const std::vector<std::string>& files,
                          FitRequest& request);
 
-// The names of the files write_fit_files writes, in the order fit lists them.
-std::vector<std::string> fit_file_names();
+// The pictures --picture asks for: fit.png, fit.svg, fit.pdf or all three.
+std::vector<std::string> picture_names(const std::string& picture);
 
-// Writes estimates.csv, harmonics.csv, qc.csv, rmse.csv, series.csv and
-// fit.png (with fit.gp and fit_picture.csv) into dir; "" or one line naming
+// The names of the files write_fit_files writes with pictures, in the order
+// fit lists them.
+std::vector<std::string> fit_file_names(const std::vector<std::string>& pictures);
+
+// Writes estimates.csv, harmonics.csv, qc.csv, rmse.csv, series.csv and the
+// pictures (with fit.gp and fit_picture.csv) into dir; "" or one line naming
 // what failed.
 std::string write_fit_files(const std::string& dir, const FieldFit& fit, const FitRequest& request,
-                            const CheckedInput& input);
+                            const CheckedInput& input, const std::vector<std::string>& pictures);

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "field/times.hpp"
 #include "files/run_directory.hpp"
@@ -66,7 +69,8 @@ std::vector<TableRow> fit_one(const FitOptions& options, const Station& station,
                               checks_summary(input.qc, input.findings, fit, request) +
                               fit_summary(fit, request);
   std::string error = write_whole_file(folder + "/summary.txt", summary, 0666);
-  if (error.empty()) error = write_fit_files(folder, fit, request, input);
+  if (error.empty())
+    error = write_fit_files(folder, fit, request, input, picture_names(options.picture));
   if (!error.empty()) return {failed_row(station.name, error)};
   const Record& record = input.main.record;
   StationSite site{station.name,
@@ -79,11 +83,29 @@ std::vector<TableRow> fit_one(const FitOptions& options, const Station& station,
   return fitted_rows(site, estimates_csv(fit));
 }
 
-// stations.csv, the picture, summary.txt and network.txt into dir, the
-// summary on standard output; 0, 1 when a file could not be written, 3
-// when a station failed (the others fitted and written all the same).
+// run.json's settings: the fit's options as given, one "name=value" each,
+// the share, and whether the table was merged from shards.
+nlohmann::ordered_json network_settings(const NetworkRecord& record, bool merged) {
+  nlohmann::ordered_json settings;
+  settings["options"] = nlohmann::ordered_json::array();
+  std::size_t start = 0;
+  while (start < record.options.size()) {
+    const std::size_t end = std::min(record.options.find('\n', start), record.options.size());
+    if (end > start) settings["options"].push_back(record.options.substr(start, end - start));
+    start = end + 1;
+  }
+  settings["shard"] = std::to_string(record.shard.index) + "/" + std::to_string(record.shard.count);
+  settings["merge"] = merged;
+  return settings;
+}
+
+// stations.csv, the picture, summary.txt, network.txt and run.json into
+// dir, the summary on standard output; 0, 1 when a file could not be
+// written, 3 when a station failed (the others fitted and written all the
+// same).
 int write_network(const std::string& dir, const std::vector<TableRow>& rows,
-                  const NetworkCounts& counts, const NetworkRecord& record) {
+                  const NetworkCounts& counts, const NetworkRecord& record,
+                  RunRecordInputs& run_record) {
   const std::string summary = network_summary(rows, counts);
   std::cout << summary;
   std::vector<std::string> names = {"stations.csv", "summary.txt", "network.txt"};
@@ -99,7 +121,8 @@ int write_network(const std::string& dir, const std::vector<TableRow>& rows,
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }
-  std::cout << files_line(dir, names);
+  run_record.summary = summary;
+  if (!finish_study(dir, run_record, names)) return 1;
   return counts.failed > 0 ? 3 : 0;
 }
 
@@ -141,6 +164,7 @@ void check_merge_options(const CLI::App& command) {
 }
 
 int run_network(NetworkOptions& options, const CLI::App& command) {
+  RunRecordInputs run_record = start_run_record();
   try {
     const auto shard = parse_shard(options.shard);
     if (!shard) throw InputError("--shard " + options.shard + ": give K/N with 1 <= K <= N");
@@ -149,7 +173,11 @@ int run_network(NetworkOptions& options, const CLI::App& command) {
       check_merge_options(command);
       const MergedShards merged = merge_shards(options.paths);
       const std::string dir = network_dir(options.fit.dir, merged.record);
-      return write_network(dir, merged.rows, merged.counts, merged.record);
+      run_record.settings = network_settings(merged.record, true);
+      for (const std::string& folder : options.paths) {
+        run_record.inputs.push_back(folder + "/stations.csv");
+      }
+      return write_network(dir, merged.rows, merged.counts, merged.record, run_record);
     }
     const int jobs = options.fit.request.settings.jobs;
     const auto stations = shard_stations(
@@ -163,7 +191,15 @@ int run_network(NetworkOptions& options, const CLI::App& command) {
           return fit_one(fit, station, folder);
         },
         jobs, isatty(STDERR_FILENO) != 0);
-    return write_network(dir, run.rows, run.counts, record);
+    run_record.settings = network_settings(record, false);
+    // The files read; one that cannot be opened is its station's failure,
+    // named in the table and the summary, and has no sum to keep.
+    for (const Station& station : stations) {
+      for (const std::string& file : station.files) {
+        if (std::ifstream(file).good()) run_record.inputs.push_back(file);
+      }
+    }
+    return write_network(dir, run.rows, run.counts, record, run_record);
   } catch (const InputError& error) {
     std::cerr << "soillab: " << error.what() << '\n';
     return 2;
@@ -183,10 +219,10 @@ LabCommand add_network_command(CLI::App& app) {
       "Fits each station as soillab fit does, with the same options, into "
       "stations/<station>/; writes stations.csv (a row per station, window, method and pair), "
       "network.png (κ across the stations, on a map when the files give coordinates), "
-      "summary.txt and network.txt. A second run into the same --dir keeps the stations the "
-      "first finished. Exit status: 0 every station fitted, 3 some failed (each with its reason "
-      "in the table and the summary; the others fitted and written), 2 bad input (nothing "
-      "written), 1 a file that could not be written.");
+      "summary.txt, network.txt and run.json (the run's record). A second run into the same "
+      "--dir keeps the stations the first finished. Exit status: 0 every station fitted, 3 some "
+      "failed (each with its reason in the table and the summary; the others fitted and "
+      "written), 2 bad input (nothing written), 1 a file that could not be written.");
   command.command
       ->add_option("PATH", options->paths,
                    "the stations' files, or folders of them; with --merge, the shards' run "

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "command_line/checks.hpp"
 #include "command_line/command_line.hpp"
 #include "files/whole_file.hpp"
@@ -69,7 +70,17 @@ std::string write_run_files(const std::string& dir, const RunOptions& options,
                             report_options(resolved, setup, title, run));
 }
 
+// The case as case.json holds it (the options given and the grid, steps and
+// title they make) and the case file read, if any.
+void record_case(RunRecordInputs& record, const RunOptions& options, const CaseSetup& setup,
+                 const std::string& title) {
+  record.settings =
+      nlohmann::ordered_json::parse(case_json(options, version_line("soillab"), setup, title));
+  if (!options.case_file.empty()) record.inputs.push_back(options.case_file);
+}
+
 int run_run_command(const RunOptions& options) {
+  RunRecordInputs record = start_run_record();
   const ResolvedCase resolved = resolve_run_case(options);
   if (!resolved.runnable()) {
     std::cerr << "soillab: " << resolved.problem << '\n';
@@ -93,14 +104,15 @@ int run_run_command(const RunOptions& options) {
     std::cerr << "soillab: " << error << '\n';
     return 1;
   }
-  std::cout << run_summary(lab_case, setup, run.outcome) << history_summary(setup, run.outcome);
+  record_case(record, options, setup, case_title(lab_case, setup, run.outcome.soil_label));
+  record.summary = run_summary(lab_case, setup, run.outcome) + history_summary(setup, run.outcome);
+  std::cout << record.summary;
   std::vector<std::string> files = {"report.png", "history.csv", "profiles.csv",
                                     "flux.csv",   "case.json",   "report.gp"};
   if (options.gif) {
     files.push_back("profile.gif");
   }
-  std::cout << files_line(dir, files);
-  return 0;
+  return finish_study(dir, record, files) ? 0 : 1;
 }
 
 // The case of the command line's options, over a case file's when --case

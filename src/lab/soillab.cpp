@@ -10,6 +10,7 @@
 
 #include "command_line/command_line.hpp"
 #include "lab/commands.hpp"
+#include "run_log/run_log.hpp"
 
 namespace {
 
@@ -23,6 +24,7 @@ int run_soillab(int argc, char** argv) {
       add_network_command(app),     add_page_command(app),
   };
   const CommandLine line = parse_command_line(app, argc, argv);
+  remember_command_line(argc, argv);
   if (line.outcome == CommandLine::Outcome::refused) {
     // One line, the option and what it accepts; bad input writes nothing.
     std::cerr << "soillab: " << line.text << '\n';

@@ -11,19 +11,20 @@
 namespace {
 
 int run_soils_command(const std::string& requested_dir) {
+  RunRecordInputs record = start_run_record();
   std::string dir;
   if (!prepare_study(requested_dir, dir)) {
     return 1;
   }
   const std::vector<Soil>& soils = built_in_soils();
-  std::cout << soils_table(soils);
+  record.summary = soils_table(soils);
+  std::cout << record.summary;
   const StudyFiles files{"soils.csv", soils_csv(soils), "soils.gp",
                          soils_script(soils, "soils.png"), "soils.png"};
   if (!write_study(dir, files)) {
     return 1;
   }
-  std::cout << study_files_line(dir, files);
-  return 0;
+  return finish_study(dir, record, study_file_names(files)) ? 0 : 1;
 }
 
 }  // namespace

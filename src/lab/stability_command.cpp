@@ -1,5 +1,6 @@
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "lab/commands.hpp"
@@ -28,7 +29,31 @@ std::string growth_text(const StabilityCell& cell) {
          "-fold in its " + std::to_string(cell.steps) + " steps";
 }
 
+// What the map found, as the console tells it.
+std::string stability_summary(const std::vector<StabilityCell>& cells) {
+  const StabilitySummary summary = summarize_stability(cells);
+  std::ostringstream out;
+  out << "stability map: " << map_thetas << " weights θ from 0 to 1 × " << map_mesh_ratios
+      << " mesh ratios r from 0.1 to 10, " << summary.cells
+      << " three-day runs with soiltemp's boundary order\n";
+  out << "blew up (largest difference above " << short_number(blown_up_difference_C, 3)
+      << " °C, inf or nan): " << summary.blown_up << " runs; unstable in theory ("
+      << "θ < 0.5 and r > 1/(2·(1 − 2θ))): " << summary.unstable_in_theory << " cells\n";
+  if (summary.disagreements == 0) {
+    out << "measurement agrees with theory in every cell\n";
+  } else {
+    out << "measurement agrees with theory in " << summary.cells - summary.disagreements << " of "
+        << summary.cells << " cells; it differs at:\n";
+    for (const auto& cell : summary.disagreeing) {
+      out << "  " << cell_text(cell) << growth_text(cell) << '\n';
+    }
+  }
+  out << "soiltemp's case: " << cell_text(run_stability_cell(0.7, 1.0)) << '\n';
+  return out.str();
+}
+
 int run_stability(const std::string& requested_dir) {
+  RunRecordInputs record = start_run_record();
   std::string dir;
   if (!prepare_study(requested_dir, dir)) {
     return 1;
@@ -43,26 +68,11 @@ int run_stability(const std::string& requested_dir) {
   if (!write_study(dir, files)) {
     return 1;
   }
-
-  const StabilitySummary summary = summarize_stability(cells);
-  std::cout << "stability map: " << map_thetas << " weights θ from 0 to 1 × " << map_mesh_ratios
-            << " mesh ratios r from 0.1 to 10, " << summary.cells
-            << " three-day runs with soiltemp's boundary order\n";
-  std::cout << "blew up (largest difference above " << short_number(blown_up_difference_C, 3)
-            << " °C, inf or nan): " << summary.blown_up << " runs; unstable in theory ("
-            << "θ < 0.5 and r > 1/(2·(1 − 2θ))): " << summary.unstable_in_theory << " cells\n";
-  if (summary.disagreements == 0) {
-    std::cout << "measurement agrees with theory in every cell\n";
-  } else {
-    std::cout << "measurement agrees with theory in " << summary.cells - summary.disagreements
-              << " of " << summary.cells << " cells; it differs at:\n";
-    for (const auto& cell : summary.disagreeing) {
-      std::cout << "  " << cell_text(cell) << growth_text(cell) << '\n';
-    }
-  }
-  std::cout << "soiltemp's case: " << cell_text(run_stability_cell(0.7, 1.0)) << '\n';
-  std::cout << study_files_line(dir, files);
-  return 0;
+  record.settings["theta"] = thetas;
+  record.settings["mesh_ratio"] = ratios;
+  record.summary = stability_summary(cells);
+  std::cout << record.summary;
+  return finish_study(dir, record, study_file_names(files)) ? 0 : 1;
 }
 
 }  // namespace

@@ -3,14 +3,17 @@
 #include <cmath>
 
 #include "plotting/report_files.hpp"
+#include "studies/stability_map.hpp"
 #include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 
 std::string stability_csv(const std::vector<StabilityCell>& cells) {
-  std::string out = "theta,mesh_ratio,max_difference_C,stable_in_theory\n";
+  // A blown-up run's difference may be inf or nan: an empty cell, and blew_up says why.
+  std::string out = "theta,mesh_ratio,max_difference_C,stable_in_theory,blew_up\n";
   for (const auto& cell : cells) {
     out += csv_number(cell.theta) + "," + csv_number(cell.mesh_ratio) + "," +
-           csv_number(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1" : "0") + "\n";
+           csv_number(cell.max_difference_C) + "," + (cell.stable_in_theory ? "1," : "0,") +
+           (has_blown_up(cell.max_difference_C) ? "1" : "0") + "\n";
   }
   return out;
 }

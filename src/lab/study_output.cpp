@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "command_line/command_line.hpp"
 #include "files/run_directory.hpp"
 
 bool prepare_study(const std::string& requested, std::string& dir) {
@@ -30,6 +31,25 @@ bool write_study(const std::string& dir, const StudyFiles& files) {
   return true;
 }
 
-std::string study_files_line(const std::string& dir, const StudyFiles& files) {
-  return files_line(dir, {files.csv_name, files.png_name, files.script_name});
+std::vector<std::string> study_file_names(const StudyFiles& files) {
+  return {files.csv_name, files.png_name, files.script_name};
+}
+
+RunRecordInputs start_run_record() {
+  RunRecordInputs record;
+  record.command = remembered_command_line();
+  record.version = version_line("soillab");
+  return record;
+}
+
+bool finish_study(const std::string& dir, RunRecordInputs& record,
+                  const std::vector<std::string>& files) {
+  record.files = files;
+  if (const std::string error = write_run_record(dir, record); !error.empty()) {
+    std::cerr << "soillab: " << error << '\n';
+    return false;
+  }
+  record.files.emplace_back(run_record_name);
+  std::cout << files_line(dir, record.files);
+  return true;
 }

@@ -26,7 +26,11 @@ const std::vector<std::string> estimate_columns = {"window",
                                                    "diffusivity_high_cm2_h",
                                                    "velocity_low_cm_h",
                                                    "velocity_high_cm_h",
-                                                   "flags"};
+                                                   "flags",
+                                                   "samples",
+                                                   "diffusivity_se_cm2_h",
+                                                   "velocity_se_cm_h",
+                                                   "quality_flags"};
 
 std::string optional_cell(const std::optional<double>& value) {
   return value ? csv_number(*value) : std::string();

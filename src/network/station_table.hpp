@@ -13,7 +13,7 @@
 using TableRow = std::vector<std::string>;
 
 // station,latitude_deg,longitude_deg,period_start,period_end,sensors_cm,
-// then estimates.csv's columns (window … flags), then failure.
+// then estimates.csv's columns (window … quality_flags), then failure.
 const std::vector<std::string>& station_columns();
 
 // The columns' positions in a row.
@@ -32,7 +32,7 @@ constexpr std::size_t velocity = 13;
 constexpr std::size_t kappa_low = 16;
 constexpr std::size_t kappa_high = 17;
 constexpr std::size_t flags = 20;
-constexpr std::size_t failure = 21;
+constexpr std::size_t failure = 25;
 }  // namespace station_column
 
 // What a station's rows share: where it is and what was fitted.

@@ -19,5 +19,5 @@ std::string csv_text(std::string_view text) {
 }
 
 std::string csv_number(double value) {
-  return std::isnan(value) ? std::string() : exact_number(value);
+  return std::isfinite(value) ? exact_number(value) : std::string();
 }

@@ -10,6 +10,7 @@
 // when it holds a comma, a quote or a line break (\r or \n).
 std::string csv_text(std::string_view text);
 
-// value as one CSV cell: its shortest round-trip text (exact_number), "inf"
-// and "-inf" included; empty for nan, a cell that holds no number.
+// value as one CSV cell: its shortest round-trip text (exact_number); empty
+// for nan and ±inf, which readers take as text or not at all (a file that
+// can hold a blown-up value says so in a column of its own).
 std::string csv_number(double value);

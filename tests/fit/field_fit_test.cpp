@@ -153,7 +153,9 @@ TEST_F(FieldFitTest, NumericalFitFindsTheKappaOfAFinerModel) {
 // hundred nodes and is refined until halving it moves κ by under 0.5 %.
 TEST_F(FieldFitTest, DeepColumnRefinesPastAHundredNodes) {
   const FieldPeriod period = periodic_record(2.0, 0.0, 24, 8, {2, 10, 50, 100});
-  const FieldFit fit = fit_field(period, std::nullopt, request_for(24, false));
+  FitRequest request = request_for(24, false);
+  request.bottom_given = true;  // as --bottom 100: past the wave's reach on purpose
+  const FieldFit fit = fit_field(period, std::nullopt, request);
   ASSERT_TRUE(fit.whole.fit.found);
   EXPECT_GT(fit.whole.fit.grid.N, 100);
   EXPECT_TRUE(fit.whole.grid_settled);

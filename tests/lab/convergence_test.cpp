@@ -63,7 +63,9 @@ TEST_F(Convergence, CsvHasARowPerLevel) {
   const auto series = run_convergence_study({0.7});
   ASSERT_EQ(series.size(), 4u);
   const std::string csv = convergence_csv(series);
-  EXPECT_EQ(csv.rfind("study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order\n", 0), 0u);
+  EXPECT_EQ(
+      csv.rfind("study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order,blew_up\n", 0),
+      0u);
   EXPECT_NE(csv.find("\ntime,soiltemp,0.7,2,0.5666666666666667,"), std::string::npos);
   EXPECT_NE(csv.find("\nspace,textbook,0.7,0.5,"), std::string::npos);
   std::size_t rows = 0;
@@ -71,7 +73,7 @@ TEST_F(Convergence, CsvHasARowPerLevel) {
   for (std::size_t at = csv.find('\n'); at + 1 < csv.size(); at = csv.find('\n', at + 1)) {
     ++rows;
     const std::size_t end = csv.find('\n', at + 1);
-    empty_orders += csv[end - 1] == ',' ? 1 : 0;
+    empty_orders += csv.compare(end - 3, 3, ",,0") == 0 ? 1 : 0;  // no order, not blown up
   }
   EXPECT_EQ(rows, 2 * (time_study_halvings + space_study_spacings.size()));
   EXPECT_EQ(empty_orders, 4u);
@@ -89,8 +91,10 @@ TEST(Convergence, LevelsThatBlewUpHaveNoOrder) {
   // In the CSV, the missing order is an empty cell, never "nan".
   const std::string csv = convergence_csv({explicitish});
   EXPECT_EQ(csv.find("nan"), std::string::npos) << csv;
-  const std::size_t second = csv.find('\n', csv.find('\n', csv.find('\n') + 1) + 1);
-  EXPECT_EQ(csv[second - 1], ',') << csv;
+  // The blown-up level and the next: no order, and blew_up says which blew up.
+  EXPECT_NE(csv.find(",,1\ntime,textbook,0.1,2,0.2833333333333333,0.0494851827356122,,0\n"),
+            std::string::npos)
+      << csv;
   const std::string table = convergence_table({explicitish});
   EXPECT_NE(table.find("blew up"), std::string::npos) << table;
   const std::string script = convergence_script({explicitish}, "c.csv", "c.png");

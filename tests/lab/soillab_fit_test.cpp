@@ -51,8 +51,10 @@ TEST(SoillabFit, HistoryOfARunGivesBackItsDiffusivity) {
   EXPECT_NEAR(estimate(estimates, "all", "numerical"), kappa, 0.02 * kappa);
   EXPECT_NEAR(estimate(estimates, "day", "numerical"), kappa, 0.02 * kappa);
   // The model beats the straight line at every sensor, on the test period too.
+  // The column reaches three damping depths (3·7.3 cm) below the top
+  // sensor: the ten sensors in between, in the fit and the test period.
   const auto rmse = split(read_file(tmp.path / "fit/rmse.csv"), '\n');
-  ASSERT_EQ(rmse.size(), 1 + 2 * 13u);
+  ASSERT_EQ(rmse.size(), 1 + 2 * 10u);
   for (std::size_t k = 1; k < rmse.size(); ++k) {
     const auto cells = split(rmse[k], ',');
     EXPECT_LT(std::stod(cells[2]), 0.1 * std::stod(cells[3])) << rmse[k];
@@ -60,7 +62,7 @@ TEST(SoillabFit, HistoryOfARunGivesBackItsDiffusivity) {
   EXPECT_EQ(read_file(tmp.path / "fit/fit.png").rfind("\x89PNG", 0), 0u);
   EXPECT_EQ(split(read_file(tmp.path / "fit/series.csv"), '\n')[0],
             "time,depth_cm,measured_C,model_C");
-  EXPECT_NE(fit.out.find("numerical (1–29 cm): κ = 7.0"), std::string::npos) << fit.out;
+  EXPECT_NE(fit.out.find("numerical (1–23 cm): κ = 7.0"), std::string::npos) << fit.out;
 }
 
 // A month of hourly readings at 5, 10 and 20 cm (κ = 5 cm²/h under a daily
@@ -357,7 +359,24 @@ TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
   EXPECT_EQ(split(run.estimates, '\n')[0],
             "window,window_start,window_end,method,upper_cm,lower_cm,diffusivity_cm2_h,"
             "velocity_cm_h,conductivity_J_cmhK,rmse_C,diffusivity_low_cm2_h,"
-            "diffusivity_high_cm2_h,velocity_low_cm_h,velocity_high_cm_h,flags");
+            "diffusivity_high_cm2_h,velocity_low_cm_h,velocity_high_cm_h,flags,samples,"
+            "diffusivity_se_cm2_h,velocity_se_cm_h,quality_flags");
+  EXPECT_EQ(column_of(run.estimates, "quality_flags", "week", "phase"),
+            column_of(run.estimates, "flags", "week", "phase"));
+  // Each whole-period formula stands on the month's hours but the one whose
+  // 10 cm reading is missing, and its 95 %
+  // interval is κ·exp(±q·se/κ), q near 1.96 for so many samples.
+  for (const char* method : {"amplitude", "phase", "amplitude-phase"}) {
+    const double kappa = std::stod(column_of(run.estimates, "diffusivity_cm2_h", "all", method)[0]);
+    const double se = std::stod(column_of(run.estimates, "diffusivity_se_cm2_h", "all", method)[0]);
+    const double low =
+        std::stod(column_of(run.estimates, "diffusivity_low_cm2_h", "all", method)[0]);
+    const double high =
+        std::stod(column_of(run.estimates, "diffusivity_high_cm2_h", "all", method)[0]);
+    EXPECT_EQ(column_of(run.estimates, "samples", "all", method)[0],
+              std::to_string(Month::hours - 1));
+    EXPECT_NEAR(std::log(high / low) / 2 / (se / kappa), 1.96, 0.02) << method;
+  }
   // Readings to two decimals and nothing else: narrow intervals around the
   // estimate (the time steps between hourly samples bias κ by more).
   for (const char* method : {"amplitude", "phase", "amplitude-phase", "numerical"}) {

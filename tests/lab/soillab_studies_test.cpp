@@ -23,9 +23,10 @@ TEST(Studies, StabilityAndConvergenceWriteTheirDataScriptAndPicture) {
     const char* console_has;  // a line of the console's own summary
   };
   const Case cases[] = {
-      {"stability", "theta,mesh_ratio,max_difference_C,stable_in_theory", std::size_t{21} * 25,
+      {"stability", "theta,mesh_ratio,max_difference_C,stable_in_theory,blew_up",
+       std::size_t{21} * 25,
        "soiltemp's case: θ = 0.7, r = 1: largest difference 0.446 °C, stable in theory"},
-      {"convergence", "study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order", 48,
+      {"convergence", "study,boundary,theta,dz_cm,dt_h,max_difference_C,observed_order,blew_up", 48,
        "order  theory"},
   };
   for (const auto& c : cases) {

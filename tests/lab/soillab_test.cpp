@@ -86,7 +86,7 @@ TEST(Run, DefaultCaseMatchesARealSoiltempRun) {
   // The summary's figures for soiltemp's case.
   const char* const files =
       "files: lab/report.png, lab/history.csv, lab/profiles.csv, lab/flux.csv, lab/case.json, "
-      "lab/report.gp\n";
+      "lab/report.gp, lab/run.json\n";
   for (const char* line :
        {"run directory: lab\n", "diffusivity κ: 7.05882 cm²/h; damping depth zd: 7.34526 cm\n",
         "grid: N = 15 interior nodes", "time step dt: 0.566667 h; mesh ratio r = κ·dt/dz²: 1\n",

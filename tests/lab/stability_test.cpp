@@ -73,10 +73,10 @@ TEST_F(Stability, CsvKeepsBlownUpRows) {
                                          StabilityCell{0.0, 10.0, inf, false, 13, 1e20},
                                          StabilityCell{0.0, 8.0, nan, false, 16, 1e18}});
   EXPECT_EQ(csv,
-            "theta,mesh_ratio,max_difference_C,stable_in_theory\n"
-            "0.7,1,0.25,1\n"
-            "0,10,inf,0\n"
-            "0,8,,0\n");
+            "theta,mesh_ratio,max_difference_C,stable_in_theory,blew_up\n"
+            "0.7,1,0.25,1,0\n"
+            "0,10,,0,1\n"
+            "0,8,,0,1\n");
   EXPECT_TRUE(has_blown_up(inf));
   EXPECT_TRUE(has_blown_up(nan));
 }

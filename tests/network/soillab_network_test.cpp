@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,14 @@ TEST(SoillabNetwork, TwelveStationsWholePeriodsHoldTheirKappaAndCoordinates) {
   EXPECT_NE(read_file(tmp.path / "all/stations/90001/estimates.csv"), "");
   EXPECT_EQ(read_file(tmp.path / "all/network.png").rfind("\x89PNG", 0), 0u);
   EXPECT_NE(read_file(tmp.path / "all/network.gp").find("using 2:3:4"), std::string::npos);
+  // The run's record names every station's file with its sum, and the share.
+  const auto record = nlohmann::json::parse(read_file(tmp.path / "all/run.json"));
+  EXPECT_EQ(record["inputs"].size(), stations.size());
+  EXPECT_EQ(record["inputs"][0]["sha256"].get<std::string>().size(), 64U);
+  EXPECT_EQ(record["settings"]["shard"], "1/1");
+  const std::string summary = record["summary"];
+  EXPECT_EQ(summary.rfind("stations: 12", 0), 0U) << summary;
+  EXPECT_NE(run.out.find(summary), std::string::npos);
 }
 
 TEST(SoillabNetwork, OneThreadAndThreeMergedShardsGiveTheWholeRunsTable) {

@@ -38,14 +38,14 @@ TEST(CsvCell, TextReadsBackAsItWas) {
   }
 }
 
-// Numbers in full; nan, a cell without a number, empty.
-TEST(CsvCell, NumbersInFullAndNanEmpty) {
+// Numbers in full; nan and inf, cells without a number, empty.
+TEST(CsvCell, NumbersInFullNanAndInfEmpty) {
   constexpr double inf = std::numeric_limits<double>::infinity();
   EXPECT_EQ(csv_number(0.1), "0.1");
   EXPECT_EQ(csv_number(0.30000000000000004), "0.30000000000000004");
   EXPECT_EQ(csv_number(-2.5e-7), "-2.5e-07");
-  EXPECT_EQ(csv_number(inf), "inf");
-  EXPECT_EQ(csv_number(-inf), "-inf");
+  EXPECT_EQ(csv_number(inf), "");
+  EXPECT_EQ(csv_number(-inf), "");
   EXPECT_EQ(csv_number(std::numeric_limits<double>::quiet_NaN()), "");
   EXPECT_EQ(csv_number(-std::numeric_limits<double>::quiet_NaN()), "");
 }
