@@ -158,10 +158,31 @@ std::vector<double> shown_depths(const std::vector<double>& depths) {
   return shown;
 }
 
-// The x range of a panel over times first … last.
+// Over a dated record of more than two months, tic marks at the first of
+// every k-th month (at most seven), labelled by year and month: gnuplot's own
+// fall on odd days and crowd a year's axis with a dozen rotated dates.
+std::string month_tics(double first, double last) {
+  std::vector<double> months;
+  for (double m = first_of_month_hours(first) < first ? first_of_next_month_hours(first)
+                                                      : first_of_month_hours(first);
+       m <= last; m = first_of_next_month_hours(m)) {
+    months.push_back(m);
+  }
+  if (months.size() <= 2) return "set xtics autofreq\n";
+  const std::size_t every = (months.size() + 6) / 7;
+  std::string tics;
+  for (std::size_t k = 0; k < months.size(); k += every) {
+    tics += std::string(tics.empty() ? "" : ", ") + "'" + iso_time(months[k]).substr(0, 7) + "' " +
+            axis_time(months[k], true);
+  }
+  return "set xtics (" + tics + ")\n";
+}
+
+// The x range of a panel over times first … last, with its tics.
 std::string time_range(double first, double last, bool dated) {
-  if (!(last > first)) return "set xrange [*:*]\n";
-  return "set xrange [" + axis_time(first, dated) + ":" + axis_time(last, dated) + "]\n";
+  if (!(last > first)) return "set xrange [*:*]\nset xtics autofreq\n";
+  return "set xrange [" + axis_time(first, dated) + ":" + axis_time(last, dated) + "]\n" +
+         (dated ? month_tics(first, last) : std::string("set xtics autofreq\n"));
 }
 
 // A panel that only says why it is empty.
@@ -438,7 +459,8 @@ std::string depth_panel(const FieldFit& fit, bool amplitude) {
   if (!(range.low <= range.high)) {
     return empty_panel(title, "no sensor has a harmonic over the whole period");
   }
-  std::string s = "set xdata\nset format x '%g'\nunset logscale\nset xtics norotate\n";
+  std::string s =
+      "set xdata\nset format x '%g'\nunset logscale\nset xtics norotate\nset xtics autofreq\n";
   s += "set ylabel " + gnuplot_string("depth (cm)") + "\nset key outside right\nset title " +
        gnuplot_lines(title, subtitle) + "\n";
   // Amplitudes fade exponentially: a log axis where they span more than a
@@ -515,7 +537,8 @@ std::string picture_csv(const FieldFit& fit) {
 namespace {
 
 // The picture's title: the record, its period, and the whole period's κ
-// with its interval (the numerical fit's, else the shown pair's phase).
+// with its interval (the numerical fit's, else the shown pair's phase), and
+// v with its interval where the estimate has one (--advection).
 std::string picture_title(const FieldFit& fit, const Record& record, double pair_upper) {
   const std::string name = station_name(record);
   std::string first = name;
@@ -533,9 +556,12 @@ std::string picture_title(const FieldFit& fit, const Record& record, double pair
   }
   if (shown == nullptr) return gnuplot_string(first);
   std::string second = "whole period: " + shown->method +
-                       " κ = " + with_range(shown->kappa, shown->kappa_range) +
-                       " cm²/h (95 % interval), " + short_number(shown->upper_cm) + "–" +
-                       short_number(shown->lower_cm) + " cm";
+                       " κ = " + with_range(shown->kappa, shown->kappa_range) + " cm²/h";
+  if (std::isfinite(shown->velocity)) {
+    second += ", v = " + with_range(shown->velocity, shown->velocity_range) + " cm/h";
+  }
+  second += " (95 % interval), " + short_number(shown->upper_cm) + "–" +
+            short_number(shown->lower_cm) + " cm";
   if (shown->flags != 0) second += "; flags: " + flags_text(shown->flags);
   return gnuplot_lines(first, second);
 }

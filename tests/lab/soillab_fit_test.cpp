@@ -9,12 +9,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/standard_case.hpp"
 #include "model/waves.hpp"
 #include "support/process_helpers.hpp"
+#include "synthetic/record_csv.hpp"
+#include "synthetic/station_record.hpp"
 
 namespace {
 
@@ -404,6 +407,44 @@ TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(read_file(tmp.path / "fit/fit.png").rfind("\x89PNG", 0), 0u);
   }
+}
+
+// The picture as a paper needs it, on 70 days of a station named Fargo fitted
+// with --advection from an absolute path: the station in the title and no
+// path, κ and v with their intervals there, a v panel, the windows as lines
+// over a band (a bar per day is a cloud past 60 windows) on month tics, and
+// the same picture in PNG, SVG and PDF.
+TEST(SoillabFit, ThePictureNamesTheStationAndDrawsForAPaper) {
+  const TempDir tmp;
+  StationRecipe recipe;
+  recipe.days = 70;
+  recipe.depths_cm = {5, 10, 20};
+  std::ostringstream csv;
+  write_wide_csv(csv, station_record(recipe).record, "Fargo");
+  const auto input = tmp / "loggers" / "fargo.csv";
+  std::filesystem::create_directories(input.parent_path());
+  write_file(input, csv.str());
+  const auto run = run_program(
+      {soillab, "fit", input.string(), "--advection", "--picture", "all", "--dir", "fit"},
+      tmp.path);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(run.out.find("fit/fit.png, fit/fit.svg, fit/fit.pdf, fit/fit.gp"), std::string::npos)
+      << run.out;
+  const std::string script = read_file(tmp / "fit/fit.gp");
+  const std::size_t at = script.find("title 'Fargo, 2016-06-01T00:00 to");
+  ASSERT_NE(at, std::string::npos) << script.substr(0, 2000);
+  const std::string title = script.substr(at, script.find('\n', at) - at);
+  EXPECT_EQ(script.find(input.string()), std::string::npos);
+  EXPECT_EQ(title.find("loggers"), std::string::npos) << title;
+  EXPECT_TRUE(std::regex_search(title, std::regex("κ = [45]\\.[0-9]+ \\(.*\\) cm²/h, v = .* cm/h")))
+      << title;
+  for (const char* part : {"v of each day window", "with filledcurves", "set xtics ('2016-06' "}) {
+    EXPECT_NE(script.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(script.find("with yerrorbars"), std::string::npos);
+  EXPECT_EQ(read_file(tmp / "fit/fit.png").rfind("\x89PNG", 0), 0U);
+  EXPECT_NE(read_file(tmp / "fit/fit.svg").find("<svg"), std::string::npos);
+  EXPECT_EQ(read_file(tmp / "fit/fit.pdf").rfind("%PDF", 0), 0U);
 }
 
 // The windows and the grid's trial runs spread over threads: one thread,
