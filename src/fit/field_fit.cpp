@@ -396,6 +396,9 @@ void add_model_fits(FieldFit& out, const FieldPeriod& period, const Record& whol
   if (!out.whole.fit.found) return;
   out.whole.fit.kappa_half = fits.whole.kappa_half;
   out.whole.fit.velocity_half = fits.whole.velocity_half;
+  out.whole.fit.samples = fits.whole.samples;
+  out.whole.fit.kappa_se = fits.whole.kappa_se;
+  out.whole.fit.velocity_se = fits.whole.velocity_se;
   widen_by_grid(out.whole.fit, out.whole.grid_change, out.whole.velocity_change);
   for (std::size_t w = 0; w < windows.size(); ++w) {
     auto& fit = fits.windows[w];

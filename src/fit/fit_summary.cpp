@@ -179,11 +179,15 @@ std::string numerical_text(const FieldFit& fit, const FitRequest& request) {
   }
   const ColumnData& data = fit.fit.data;
   const EstimateRow* row = whole_row(fit, "numerical", data.top_cm);
+  // The intervals estimates.csv holds: the fit's own, widened where the
+  // windows' batch means scatter more.
+  const Interval kappa_range = row != nullptr ? row->kappa_range : best.kappa_range;
+  const Interval velocity_range = row != nullptr ? row->velocity_range : best.velocity_range;
   std::string text = "numerical (" + short_number(data.top_cm) + "–" +
                      short_number(data.bottom_cm) +
-                     " cm): κ = " + with_range(best.transport.kappa, best.kappa_range) + " cm²/h";
+                     " cm): κ = " + with_range(best.transport.kappa, kappa_range) + " cm²/h";
   if (request.settings.advection)
-    text += ", v = " + with_range(best.transport.velocity, best.velocity_range) + " cm/h";
+    text += ", v = " + with_range(best.transport.velocity, velocity_range) + " cm/h";
   if (request.capacity)
     text += ", λ = " + estimate_number(best.transport.kappa * *request.capacity) + " J/(cm·h·K)";
   text += ", rmse " + short_number(best.rmse, 3) + " °C at the sensors in between";

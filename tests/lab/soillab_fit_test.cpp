@@ -391,6 +391,20 @@ TEST(SoillabFit, EstimatesCarryIntervalsAndEveryChoiceDraws) {
     EXPECT_GT(std::stod(high[0]), std::stod(kappa[0])) << method;
     EXPECT_LT(std::stod(high[0]), 1.05 * std::stod(low[0])) << method;
   }
+  // The numerical fit's scored times and standard error are its own, and
+  // the console quotes the interval the file holds.
+  EXPECT_GT(std::stoi(column_of(run.estimates, "samples", "all", "numerical")[0]), 600);
+  EXPECT_GT(std::stod(column_of(run.estimates, "diffusivity_se_cm2_h", "all", "numerical")[0]), 0);
+  const auto short_cell = [&](const char* column) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3f",
+                  std::stod(column_of(run.estimates, column, "all", "numerical")[0]));
+    return std::string(text);
+  };
+  EXPECT_NE(run.result.out.find("(" + short_cell("diffusivity_low_cm2_h") + "–" +
+                                short_cell("diffusivity_high_cm2_h") + ") cm²/h"),
+            std::string::npos)
+      << run.result.out;
   // Four digits and the interval beside, in the console.
   EXPECT_TRUE(
       std::regex_search(run.result.out, std::regex("numerical \\(5–20 cm\\): κ = [45]\\.[0-9]{3} "

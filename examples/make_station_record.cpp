@@ -1,5 +1,6 @@
-// Writes a station-year-like record (synthetic/station_record.hpp) to
-// standard output as a logger's wide CSV, from 2016-06-01 on:
+// Writes a station-year-like record (synthetic/station_record.hpp: κ 5 cm²/h,
+// v 0.02 cm/h) to standard output as a logger's wide CSV of a station named
+// "synthetic", from 2016-06-01 on:
 //   make_station_record [DAYS 1-400]
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ios::sync_with_stdio(false);
-  write_wide_csv(std::cout, station_record(recipe).record, "station");
+  write_wide_csv(std::cout, station_record(recipe).record, "synthetic");
   return 0;
 }
