@@ -23,7 +23,8 @@ std::string add_history_row(const std::string& line, std::size_t columns,
   for (std::string field; std::getline(in, field, ',');) {
     const auto value = read_finite_number(field);
     if (!value) {
-      return blown_up(field) ? "the run blew up (" + field + "); only runs that did can be read"
+      return blown_up(field) ? "the run blew up (" + field +
+                                   "); only a run whose numbers stayed finite can be read"
                              : "\"" + field + "\" is not a number";
     }
     fields.push_back(*value);

@@ -65,8 +65,7 @@ AxisRange temperature_axis(std::span<const StepRecord> steps) {
     return fixed_range;
   }
   // A twentieth of the span to spare, and at least 1 °C for a flat profile.
-  const double margin = std::max((seen.high - seen.low) / 20, 1.0);
-  return {seen.low - margin, seen.high + margin};
+  return padded_range(seen, 1.0);
 }
 
 double column_bottom_cm(const std::vector<ProfileRow>& rows) {

@@ -628,6 +628,13 @@ TEST(TemperatureAxis, IsTheSurfaceSwingUnlessTheDataLeaveIt) {
   EXPECT_LT(axis.low, -500);
   EXPECT_GT(axis.high, 1500);
   EXPECT_LT(axis.high - axis.low, 2 * 2000);
+  // Values near the largest double, as an overflowing run writes before its
+  // first inf: the axis stays finite rather than spanning -inf to inf.
+  const double huge = 0.9 * std::numeric_limits<double>::max();
+  const AxisRange overflowing =
+      temperature_axis(std::vector<StepRecord>{step_with(1, 1, {{1, -huge, huge}}, 0)});
+  EXPECT_TRUE(std::isfinite(overflowing.low) && std::isfinite(overflowing.high));
+  EXPECT_LT(overflowing.low, overflowing.high);
 }
 
 // gnuplot runs every script below to a picture without an error.
@@ -640,6 +647,8 @@ TEST(ReportScript, GnuplotDrawsRunsOfOneStepOrOneDepthOrWithFluxes) {
   std::vector<StepRecord> not_finite = wave_run(60, 0.5, 14, 2.0);
   not_finite[50].rows[3].numerical_C = std::numeric_limits<double>::infinity();
   not_finite[51].rows[4].numerical_C = std::nan("");
+  not_finite[49].rows[2].numerical_C = -0.9 * std::numeric_limits<double>::max();
+  not_finite[49].rows[5].numerical_C = 0.9 * std::numeric_limits<double>::max();
   ReportOptions layered_year;
   layered_year.case_line = "a layered column over two years";
   layered_year.period_h = 8766;

@@ -19,8 +19,7 @@ AxisRange flux_axis(const ShownPeriod& period) {
   if (seen.empty()) {
     return {-1, 1};
   }
-  const double margin = std::max((seen.high - seen.low) / 20, 0.5);
-  return {seen.low - margin, seen.high + margin};
+  return padded_range(seen, 0.5);
 }
 
 }  // namespace

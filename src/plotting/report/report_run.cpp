@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <sstream>
 
 #include "plotting/gnuplot_script.hpp"
@@ -40,6 +41,14 @@ void Extent::widen(double value) {
     low = std::min(low, value);
     high = std::max(high, value);
   }
+}
+
+AxisRange padded_range(const Extent& seen, double floor) {
+  constexpr double most = std::numeric_limits<double>::max() / 4;
+  const double low = std::max(seen.low, -most);
+  const double high = std::min(seen.high, most);
+  const double margin = std::max(high / 20 - low / 20, floor);
+  return {low - margin, high + margin};
 }
 
 double row_spacing_cm(const std::vector<ProfileRow>& rows) {

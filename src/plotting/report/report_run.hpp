@@ -42,6 +42,11 @@ struct Extent {
   bool crosses_zero() const { return low < 0 && high > 0; }
 };
 
+// seen with a twentieth of its span to spare (at least floor on each side),
+// kept within the doubles an axis can hold: a blown-up run's values near the
+// largest double would make its span, and so the axis, overflow to inf.
+AxisRange padded_range(const Extent& seen, double floor);
+
 // Distance between written nodes (cm). The first node lies half a cell
 // below the surface, which gives the spacing of a single row.
 double row_spacing_cm(const std::vector<ProfileRow>& rows);
