@@ -1,29 +1,35 @@
 #include "plotting/history_file.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <utility>
 
+#include "text/csv_cell.hpp"
 #include "text/numbers.hpp"
 
 namespace {
 
-// A field the run itself wrote when its numbers overflowed.
+// A field the run itself wrote when its numbers overflowed: an empty cell
+// (earlier versions wrote nan or inf, which R and spreadsheets read as text).
 bool blown_up(const std::string& field) {
-  return field == "nan" || field == "inf" || field == "-inf" || field == "-nan";
+  return field.empty() || field == "nan" || field == "inf" || field == "-inf" || field == "-nan";
 }
 
 // A row: step,time_h,depth_cm,numerical_C,closed_form_C, and ice_content
 // when the file has it (columns fields).
 std::string add_history_row(const std::string& line, std::size_t columns,
                             std::vector<StepRecord>& steps) {
+  if (line.empty()) return "an empty line";
   std::vector<double> fields;
-  std::stringstream in(line);
-  for (std::string field; std::getline(in, field, ',');) {
+  // Every cell between commas, the last one too when it is empty.
+  for (std::size_t start = 0; start <= line.size();) {
+    const std::size_t end = std::min(line.find(',', start), line.size());
+    const std::string field = line.substr(start, end - start);
+    start = end + 1;
     const auto value = read_finite_number(field);
     if (!value) {
-      return blown_up(field) ? "the run blew up (" + field +
+      return blown_up(field) ? "the run blew up (" + (field.empty() ? "an empty cell" : field) +
                                    "); only a run whose numbers stayed finite can be read"
                              : "\"" + field + "\" is not a number";
     }
@@ -58,9 +64,11 @@ std::string history_csv(const std::vector<StepRecord>& steps) {
   for (const auto& step : steps) {
     const std::string prefix = std::to_string(step.step) + "," + exact_number(step.time_h) + ",";
     for (const auto& row : step.rows) {
-      out += prefix + exact_number(row.depth_cm) + "," + exact_number(row.numerical_C) + "," +
-             exact_number(row.closed_form_C);
-      if (ice) out.append(",").append(exact_number(row.ice));
+      // A number that overflowed is an empty cell; reading the file back
+      // says the run blew up.
+      out += prefix + exact_number(row.depth_cm) + "," + csv_number(row.numerical_C) + "," +
+             csv_number(row.closed_form_C);
+      if (ice) out.append(",").append(csv_number(row.ice));
       out += '\n';
     }
   }

@@ -57,6 +57,8 @@ TEST(RunFolders, EveryCommandRecordsItsRunAndWritesNoNanOrInfCell) {
   const TempDir tmp;
   const std::vector<std::vector<std::string>> commands = {
       {soillab, "run", "--days", "2", "--dir", "run"},
+      // An explicit scheme far past its limit: its numbers overflow to inf and nan.
+      {soillab, "run", "--theta", "0", "--dt", "2", "--days", "60", "--dir", "blown-up"},
       {soillab, "compare", "run", "--dir", "compare"},
       {soillab, "convergence", "--theta", "0,0.5", "--dir", "convergence"},
       {soillab, "stability", "--dir", "stability"},

@@ -59,6 +59,34 @@ TEST(HistoryCsv, AWetRunsIceIsWrittenAndReadBack) {
             (tmp.path / "short.csv").string() + ":2: expected 6 fields, found 5");
 }
 
+// A run that overflowed writes empty cells where its numbers are inf or
+// nan (R and spreadsheets read those words as text), and reading it back,
+// as soillab compare does, says the run blew up, as it does for the words
+// older files hold.
+TEST(HistoryCsv, ABlownUpRunWritesEmptyCellsAndIsRefusedOnReading) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<StepRecord> steps = {step_with(1, 2, {{1, 3, 4}, {3, -inf, std::nan("")}}, 0)};
+  const std::string text = history_csv(steps);
+  EXPECT_EQ(text,
+            "step,time_h,depth_cm,numerical_C,closed_form_C\n"
+            "1,2,1,3,4\n"
+            "1,2,3,,\n");
+  const TempDir tmp;
+  const std::string header = text.substr(0, text.find('\n') + 1);
+  for (const auto& [row, says] : std::vector<std::pair<std::string, std::string>>{
+           {"1,2,3,,", "the run blew up (an empty cell)"},
+           {"1,2,3,5,", "the run blew up (an empty cell)"},
+           {"1,2,3,-inf,4", "the run blew up (-inf)"},
+           {"1,2,3,x,4", "\"x\" is not a number"},
+           {"", "an empty line"}}) {
+    write_file(tmp.path / "history.csv", header + "1,2,1,3,4\n" + row + "\n");
+    std::vector<StepRecord> read;
+    EXPECT_EQ(read_history((tmp.path / "history.csv").string(), read).find(":3: " + says),
+              (tmp.path / "history.csv").string().size())
+        << row;
+  }
+}
+
 TEST(DayAndHour, CountsDaysFromOneAndRoundsToTheMinute) {
   EXPECT_EQ(day_and_hour(0), "day 1, 00:00");
   EXPECT_EQ(day_and_hour(0.566667), "day 1, 00:34");
