@@ -1,6 +1,7 @@
 // The cost of the model library's column step, in ns per step, on columns of
-// 15 nodes (soiltemp's), a thousand and a hundred thousand: the step's work
-// and its memory are linear in the nodes, with no limit but memory. Beside
+// 15 nodes (soiltemp's), 100, a thousand and a hundred thousand: the step's
+// work and its memory are linear in the nodes, with no limit but memory; the
+// 100 nodes are the dry step the water steps' costs are set against. Beside
 // it, the step of a column whose soil holds water, on enthalpy, on 100 nodes:
 // freezing and thawing at its top every step, thawed throughout, and through
 // a winter's year beside the same year dry.
@@ -118,7 +119,7 @@ void winter_step_water(benchmark::State& state) {
 
 BENCHMARK(winter_step_dry)->Arg(100);
 BENCHMARK(winter_step_water)->Arg(100);
-BENCHMARK(column_step)->Arg(15)->Arg(1000)->Arg(100000);
+BENCHMARK(column_step)->Arg(15)->Arg(100)->Arg(1000)->Arg(100000);
 BENCHMARK(water_step_front)->Arg(100);
 BENCHMARK(water_step_thawed)->Arg(100);
 

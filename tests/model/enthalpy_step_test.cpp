@@ -140,6 +140,8 @@ TEST_F(NeumannSolution, QuarterHourStepsFollowTheFrontAndProfile) {
 TEST_F(NeumannSolution, DayStepsStayWithinRangeAndNearTheFront) {
   const NeumannRun run = run_neumann(neumann_case(24, 1.0, 1.0, moist), 10.0);
   RecordProperty("front_error", std::to_string(run.front_error));
+  RecordProperty("lowest_C", std::to_string(run.lowest));
+  RecordProperty("highest_C", std::to_string(run.highest));
   EXPECT_LT(std::fabs(run.front_error), 0.06);
   EXPECT_GE(run.lowest, -10.0 - 1e-12);
   EXPECT_LE(run.highest, 2.0 + 1e-12);
