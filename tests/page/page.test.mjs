@@ -196,6 +196,16 @@ describe("the page", () => {
     const last = await tab.evaluate(() => window.soilPage.run.stepCount() - 1);
     assert.equal(await tab.evaluate(() => window.soilPage.frame), last, "played to the last frame");
     assert.ok(early < (await bandWidth()) / 10, "the band is the run so far");
+    // The growth chart holds the whole blow-up, up to where the numbers
+    // overflow near 10³⁰⁸ °C, not only its first steps below 10¹⁵, and it
+    // stands beside the profile, in the first screen.
+    const [lowest, highest] = await tab.evaluate(() => {
+      const powers = window.soilPage.plots.growth.data[1].filter((v) => v !== null);
+      return [Math.min(...powers), Math.max(...powers)];
+    });
+    assert.ok(lowest < 0 && highest > 300, `the error from 10^${lowest} to 10^${highest} °C`);
+    const growthTop = await tab.evaluate(() => document.getElementById("plot-growth").getBoundingClientRect().top);
+    assert.ok(growthTop < 1000, `the growth chart at y = ${growthTop} px`);
     await shot(tab, "desktop-blow-up-played");
     assert.deepEqual(tab.errors, []);
     await tab.close();
@@ -206,6 +216,12 @@ describe("the page", () => {
         ["plot-profile", "controls"].map((id) => document.getElementById(id).getBoundingClientRect().top));
       assert.ok(plotTop < formTop && plotTop < 844, `the profile at ${plotTop} px, the controls at ${formTop} px`);
       assert.equal(await phone.isVisible("#in-theta"), false, "the controls are folded");
+      if (name === "blow-up") {
+        // uPlot's own record of the numbers it wrote on the axis: a chart as
+        // short as a phone's still has two or more.
+        const numbers = await phone.evaluate(() => window.soilPage.plots.growth.axes[1]._values);
+        assert.ok(numbers && numbers.length >= 2, `the growth chart's axis numbers: ${JSON.stringify(numbers)}`);
+      }
       await shot(phone, `phone-${name}`);
       await phone.click("#controls-toggle");
       assert.equal(await phone.isVisible("#in-theta"), true, "the button unfolds them");
