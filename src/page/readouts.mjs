@@ -73,6 +73,7 @@ export function showFacts(verdict, result) {
   // Why the wave plot and the readout are empty, in sight rather than in
   // the folded summary.
   if (result.wave_error) facts.push(["no fitted wave", result.wave_error]);
+  if (result.yearly_error) facts.push(["no fitted yearly wave", result.yearly_error]);
   if (page.timings.run_ms !== undefined) facts.push(["computed in", page.timings.run_ms.toFixed(1) + " ms"]);
   $("facts").innerHTML = "";
   for (const [term, text] of facts) {

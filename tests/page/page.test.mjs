@@ -124,6 +124,31 @@ describe("the page", () => {
     await tab.close();
   });
 
+  // A run that shows a year: beside the daily fit (which finds no daily
+  // wave in the deep nodes) the yearly one, as soillab compare --period
+  // 8766 fits it, to 1e-9; a run of a few days has none.
+  test("a year's run shows the yearly wave at every written node, as compare --period 8766 fits it", async () => {
+    const fragment = "annual-swing=10&days=366&dt=6&depth=400&dz=10";
+    const tab = await open(browser, fragment);
+    await runDone(tab);
+    assert.equal(await tab.isVisible("#figure-yearly"), true);
+    const yearly = await tab.evaluate(() => window.soilPage.result.yearly_waves);
+    const expected = compareRows(fragment, ["--period", "8766"]).rows;
+    assert.equal(yearly.length, expected.length);
+    yearly.forEach((w, i) =>
+      ["depth_cm", "amplitude_C", "lag_h", "mean_C"].forEach((name, j) => {
+        const a = Number(w[name]), b = Number(expected[i][j]);
+        assert.ok(Math.abs(a - b) <= 1e-9, `row ${i} ${name}: ${a} against ${b}`);
+      }));
+    await shot(tab, "yearly-waves");
+    const year = await tab.evaluate(() => document.body.dataset.runCase);
+    await tab.evaluate(() => (location.hash = "annual-swing=10&days=3"));
+    await runDone(tab, year);
+    assert.equal(await tab.isVisible("#figure-yearly"), false, "three days show no year");
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
   test("a layer's face is drawn where the grid puts it, as the summary says", async () => {
     const tab = await open(browser, "dz=0.3&layer=0.45:sand-dry&days=1");
     await runDone(tab);
