@@ -250,6 +250,16 @@ describe("the page", () => {
       await shot(phone, `phone-${name}`);
       await phone.click("#controls-toggle");
       assert.equal(await phone.isVisible("#in-theta"), true, "the button unfolds them");
+      if (name === "default") {
+        // And the one at the top, in the first screen, unfolds them too.
+        await phone.click("#controls-toggle");
+        assert.equal(await phone.isVisible("#in-theta"), false);
+        await phone.evaluate(() => window.scrollTo(0, 0));
+        const jumpTop = await phone.evaluate(() => document.getElementById("controls-jump").getBoundingClientRect().top);
+        assert.ok(jumpTop >= 0 && jumpTop < 844, `the way to the controls at y = ${jumpTop} px`);
+        await phone.click("#controls-jump");
+        assert.equal(await phone.isVisible("#in-theta"), true, "the button at the top unfolds them");
+      }
       assert.deepEqual(phone.errors, []);
       await phone.close();
     }
