@@ -182,10 +182,14 @@ std::string compare_script(const std::vector<ComparedRun>& runs,
     plot_runs(gp, runs.size(), "_d" + std::to_string(j), "1:2", j == 0, runs);
   }
   gp << "unset key\nset origin " << places[2] << "\nset size 0.5,0.35\n"
-     << "set title " << gnuplot_string("Amplitude of the " + wave) << "\nset xlabel 'depth (cm)'\n"
-     << "set ylabel 'amplitude (°C)'\nset logscale y\nset key inside top right font ',9'\n";
+     << "set title " << gnuplot_string("Amplitude of the " + wave)
+     << "\nset xlabel 'depth (cm)'\n"
+     // '%h' writes 1e-7 as 1×10^{-7}: gnuplot's own format for a log axis
+     // gives every tic as many decimals as the smallest needs (10.0000000).
+     << "set ylabel 'amplitude (°C)'\nset logscale y\nset format y '%h'\n"
+     << "set key inside top right font ',9'\n";
   plot_waves(gp, runs, 2);
-  gp << "unset logscale y\nset origin " << places[3] << "\nset size 0.5,0.35\n"
+  gp << "unset logscale y\nset format y\nset origin " << places[3] << "\nset size 0.5,0.35\n"
      << "set title " << gnuplot_string("Lag of the " + wave + "'s peak behind the surface") << "\n"
      << "set ylabel 'lag (h)'\nset key inside top left font ',9'\n";
   plot_waves(gp, runs, 3);

@@ -237,6 +237,15 @@ std::string Run::result() const {
                      {"lag_h", exact_number(w.lag_h)},
                      {"mean_C", exact_number(w.mean_C)}});
   }
+  json yearly = json::array();
+  for (const DepthWave& w : run_.yearly_waves()) {
+    yearly.push_back({{"depth_cm", exact_number(w.depth_cm)},
+                      {"amplitude_C", exact_number(w.amplitude_C)},
+                      {"lag_h", exact_number(w.lag_h)},
+                      {"mean_C", exact_number(w.mean_C)},
+                      {"exact_amplitude_C", exact_number(w.exact_amplitude_C)},
+                      {"exact_lag_h", exact_number(w.exact_lag_h)}});
+  }
   const RunDifference& d = run_.outcome().difference;
   // A start away from the periodic state differs from it by the start
   // itself at first: the scheme's own error, and a blow-up, are read from
@@ -246,6 +255,9 @@ std::string Run::result() const {
   return json{{"waves", waves},
               {"wave_error", run_.wave_error()},
               {"exact", exact_waves(run_)},
+              {"shows_year", run_.shows_year()},
+              {"yearly_waves", yearly},
+              {"yearly_error", run_.yearly_error()},
               {"difference",
                {{"max_abs_C", d.max_abs_C},
                 {"finite", std::isfinite(d.max_abs_C)},

@@ -5,6 +5,7 @@
 
 #include "command_line/command_line.hpp"
 #include "model/frozen_ground.hpp"
+#include "model/waves.hpp"
 #include "run_case/case_file.hpp"
 #include "text/numbers.hpp"
 
@@ -35,9 +36,19 @@ bool PageRun::advance(long long max_steps) {
     recorder_.finish();
     compared_.steps = recorder_.run().steps;
     wave_error_ = fit_depth_waves(compared_, waves_);
+    // A long run's daily fit alone says nothing of the year it shows (its
+    // deep nodes hold no daily wave at all): the yearly one beside it.
+    shows_year_ = report_period_h(case_, stepper_.setup()) == hours_per_year;
+    if (shows_year_) {
+      ComparedRun yearly = compared_;
+      yearly.omega = angular_frequency(hours_per_year);
+      yearly_error_ = fit_depth_waves(yearly, yearly_waves_);
+    }
     // The page has no history.csv to name: the reason alone.
-    if (const std::size_t colon = wave_error_.find(": "); colon != std::string::npos) {
-      wave_error_.erase(0, colon + 2);
+    for (std::string* error : {&wave_error_, &yearly_error_}) {
+      if (const std::size_t colon = error->find(": "); colon != std::string::npos) {
+        error->erase(0, colon + 2);
+      }
     }
   }
   return over;

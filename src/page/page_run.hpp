@@ -34,6 +34,12 @@ class PageRun {
   // The fitted waves ("" or why none could be fitted), once done.
   const std::vector<DepthWave>& waves() const { return waves_; }
   const std::string& wave_error() const { return wave_error_; }
+  // A run that shows a whole year (a yearly wave over a year or more): each
+  // written depth's yearly wave over the last year, as soillab compare
+  // --period 8766 fits it ("" or why none could be fitted); else empty.
+  bool shows_year() const { return shows_year_; }
+  const std::vector<DepthWave>& yearly_waves() const { return yearly_waves_; }
+  const std::string& yearly_error() const { return yearly_error_; }
   // Each kept step's frost: the deepest ice (nan: none, or a dry run) and
   // the 0 °C front (nan: no crossing), cm.
   struct Frost {
@@ -59,5 +65,8 @@ class PageRun {
   ComparedRun compared_;
   std::vector<DepthWave> waves_;
   std::string wave_error_;
+  bool shows_year_ = false;
+  std::vector<DepthWave> yearly_waves_;
+  std::string yearly_error_;
   std::vector<Frost> frost_;
 };

@@ -145,8 +145,13 @@ export function drawFlux(run, k) {
   page.plots.flux.setData([xs, num, exact]);
 }
 
+// The daily waves' chart, and the yearly waves' of a run that shows a year.
 export function makeWavesPlot() {
-  const div = $("plot-waves");
+  page.plots.waves = wavesPlot($("plot-waves"));
+  page.plots.yearly = wavesPlot($("plot-yearly"));
+}
+
+function wavesPlot(div) {
   div.innerHTML = "";
   const point = (colour) => ({ show: true, size: 6, stroke: colour, fill: colour });
   const opts = {
@@ -167,11 +172,13 @@ export function makeWavesPlot() {
     ],
     hooks: { draw: [markHook] },
   };
-  page.plots.waves = new uPlot(opts, [[], [], [], [], []], div);
+  return new uPlot(opts, [[], [], [], [], []], div);
 }
 
 export function clearWaves() {
   page.plots.waves.setData([[], [], [], [], []]);
+  page.plots.yearly.setData([[], [], [], [], []]);
+  $("figure-yearly").hidden = true;
   $("readout").tBodies[0].innerHTML = "";
 }
 
@@ -193,11 +200,22 @@ export function drawWaves(result) {
   const zs = [...rows.keys()].sort((a, b) => a - b);
   const column = (k) => zs.map((z) => rows.get(z)[k]);
   page.plots.waves.setData([zs, column(0), column(1), column(2), column(3)]);
+  drawYearlyWaves(result);
+}
+
+// The yearly waves at the written depths, the closed form's fitted alike
+// beside them; shown for a run that shows a whole year.
+function drawYearlyWaves(result) {
+  $("figure-yearly").hidden = !result.shows_year;
+  const waves = result.yearly_waves || [];
+  const zs = waves.map((w) => Number(w.depth_cm));
+  const column = (name) => waves.map((w) => finite(Number(w[name])));
+  page.plots.yearly.setData([zs, column("amplitude_C"), column("exact_amplitude_C"), column("lag_h"), column("exact_lag_h")]);
 }
 
 // Each plot follows its box's width (the window turned, the layout changed).
 export function followWidths() {
-  const plots = [["profile", "plot-profile"], ["time", "plot-time"], ["waves", "plot-waves"], ["flux", "plot-flux"], ["growth", "plot-growth"]];
+  const plots = [["profile", "plot-profile"], ["time", "plot-time"], ["waves", "plot-waves"], ["flux", "plot-flux"], ["growth", "plot-growth"], ["yearly", "plot-yearly"]];
   const observer = new ResizeObserver(() => {
     for (const [name, id] of plots) {
       const u = page.plots[name];

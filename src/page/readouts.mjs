@@ -1,7 +1,7 @@
 // The readouts: the fitted waves, the summary, the facts of the case, the
 // blow-up warning, and the run's files to download.
 import { drawWaves } from "./plots.mjs";
-import { $, fmt, page } from "./state.mjs";
+import { $, drawable, fmt, page } from "./state.mjs";
 import { diffusivityText } from "./units.mjs";
 import { showVerdict } from "./verdict.mjs";
 
@@ -24,6 +24,11 @@ export function checkBlowup() {
   }
   box.textContent += " Stable in theory: " + s.verdict + "; an error mode grows " +
     fmt(s.amplification, 4) + " times a step.";
+  // Said, so that a numerical curve gone from the profile is not taken for
+  // one that agrees with the exact state.
+  if (!d.finite || d.max_abs_C >= drawable) {
+    box.textContent += " The temperature charts leave out values past 10¹⁵ °C; the chart of the scheme's error growing shows how large they grew.";
+  }
   box.hidden = false;
 }
 
@@ -68,6 +73,7 @@ export function showFacts(verdict, result) {
   // Why the wave plot and the readout are empty, in sight rather than in
   // the folded summary.
   if (result.wave_error) facts.push(["no fitted wave", result.wave_error]);
+  if (result.yearly_error) facts.push(["no fitted yearly wave", result.yearly_error]);
   if (page.timings.run_ms !== undefined) facts.push(["computed in", page.timings.run_ms.toFixed(1) + " ms"]);
   $("facts").innerHTML = "";
   for (const [term, text] of facts) {

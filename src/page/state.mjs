@@ -20,7 +20,7 @@ window.soilPage = page;
 
 // A value a chart can draw: past 10¹⁵ °C (a blow-up's last steps) a chart's
 // range would overflow and lose its axis numbers; the growth chart shows
-// those steps' size instead.
+// those steps' size instead, as a power of ten.
 export const drawable = 1e15;
 export const finite = (v) => (Number.isFinite(v) && Math.abs(v) < drawable ? v : null);
 

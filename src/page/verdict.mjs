@@ -52,6 +52,10 @@ export function foldControlsOnPhones() {
     button.textContent = folded ? "▸ change the case" : "▾ hide the controls";
   };
   button.addEventListener("click", () => set(!form.classList.contains("folded")));
+  $("controls-jump").addEventListener("click", () => {
+    set(false);
+    form.scrollIntoView();
+  });
   set(narrow.matches);
   narrow.addEventListener("change", (e) => set(e.matches));
   page.foldControls = set;

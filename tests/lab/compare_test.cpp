@@ -51,6 +51,8 @@ TEST(Compare, FitGivesBackAKnownWaveAtEveryDepth) {
                         "'exact (closed form)'"),
             std::string::npos)
       << script;
+  // The amplitudes' log axis in powers of ten, not 10.0000000 down to 0.0000001.
+  EXPECT_NE(script.find("set logscale y\nset format y '%h'\n"), std::string::npos);
   // Shorter than a period: said, not fitted.
   run.steps.resize(40);
   waves.clear();

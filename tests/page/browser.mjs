@@ -71,11 +71,11 @@ export function argumentsOf(fragment) {
 }
 
 // soillab compare's compare.csv for a soillab run of the same case, as rows,
-// and the run's summary lines.
-export function compareRows(fragment) {
+// and the run's summary lines; compareArguments go to compare (--period).
+export function compareRows(fragment, compareArguments = []) {
   const dir = mkdtempSync(join(tmpdir(), "soil-page-"));
   const said = execFileSync(soillab, ["run", ...argumentsOf(fragment), "--dir", join(dir, "run")], { stdio: "pipe" });
-  execFileSync(soillab, ["compare", join(dir, "run"), "--dir", join(dir, "compare")], { stdio: "pipe" });
+  execFileSync(soillab, ["compare", join(dir, "run"), ...compareArguments, "--dir", join(dir, "compare")], { stdio: "pipe" });
   const lines = readFileSync(join(dir, "compare", "compare.csv"), "utf8").trim().split("\n");
   // The summary: what soillab run prints between its run directory and its files.
   const summary = said.toString().split("\n").filter((l) => l && !/^(run directory|files|history\.csv): /.test(l));

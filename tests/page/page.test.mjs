@@ -124,6 +124,31 @@ describe("the page", () => {
     await tab.close();
   });
 
+  // A run that shows a year: beside the daily fit (which finds no daily
+  // wave in the deep nodes) the yearly one, as soillab compare --period
+  // 8766 fits it, to 1e-9; a run of a few days has none.
+  test("a year's run shows the yearly wave at every written node, as compare --period 8766 fits it", async () => {
+    const fragment = "annual-swing=10&days=366&dt=6&depth=400&dz=10";
+    const tab = await open(browser, fragment);
+    await runDone(tab);
+    assert.equal(await tab.isVisible("#figure-yearly"), true);
+    const yearly = await tab.evaluate(() => window.soilPage.result.yearly_waves);
+    const expected = compareRows(fragment, ["--period", "8766"]).rows;
+    assert.equal(yearly.length, expected.length);
+    yearly.forEach((w, i) =>
+      ["depth_cm", "amplitude_C", "lag_h", "mean_C"].forEach((name, j) => {
+        const a = Number(w[name]), b = Number(expected[i][j]);
+        assert.ok(Math.abs(a - b) <= 1e-9, `row ${i} ${name}: ${a} against ${b}`);
+      }));
+    await shot(tab, "yearly-waves");
+    const year = await tab.evaluate(() => document.body.dataset.runCase);
+    await tab.evaluate(() => (location.hash = "annual-swing=10&days=3"));
+    await runDone(tab, year);
+    assert.equal(await tab.isVisible("#figure-yearly"), false, "three days show no year");
+    assert.deepEqual(tab.errors, []);
+    await tab.close();
+  });
+
   test("a layer's face is drawn where the grid puts it, as the summary says", async () => {
     const tab = await open(browser, "dz=0.3&layer=0.45:sand-dry&days=1");
     await runDone(tab);
@@ -196,6 +221,16 @@ describe("the page", () => {
     const last = await tab.evaluate(() => window.soilPage.run.stepCount() - 1);
     assert.equal(await tab.evaluate(() => window.soilPage.frame), last, "played to the last frame");
     assert.ok(early < (await bandWidth()) / 10, "the band is the run so far");
+    // The growth chart holds the whole blow-up, up to where the numbers
+    // overflow near 10³⁰⁸ °C, not only its first steps below 10¹⁵, and it
+    // stands beside the profile, in the first screen.
+    const [lowest, highest] = await tab.evaluate(() => {
+      const powers = window.soilPage.plots.growth.data[1].filter((v) => v !== null);
+      return [Math.min(...powers), Math.max(...powers)];
+    });
+    assert.ok(lowest < 0 && highest > 300, `the error from 10^${lowest} to 10^${highest} °C`);
+    const growthTop = await tab.evaluate(() => document.getElementById("plot-growth").getBoundingClientRect().top);
+    assert.ok(growthTop < 1000, `the growth chart at y = ${growthTop} px`);
     await shot(tab, "desktop-blow-up-played");
     assert.deepEqual(tab.errors, []);
     await tab.close();
@@ -206,9 +241,25 @@ describe("the page", () => {
         ["plot-profile", "controls"].map((id) => document.getElementById(id).getBoundingClientRect().top));
       assert.ok(plotTop < formTop && plotTop < 844, `the profile at ${plotTop} px, the controls at ${formTop} px`);
       assert.equal(await phone.isVisible("#in-theta"), false, "the controls are folded");
+      if (name === "blow-up") {
+        // uPlot's own record of the numbers it wrote on the axis: a chart as
+        // short as a phone's still has two or more.
+        const numbers = await phone.evaluate(() => window.soilPage.plots.growth.axes[1]._values);
+        assert.ok(numbers && numbers.length >= 2, `the growth chart's axis numbers: ${JSON.stringify(numbers)}`);
+      }
       await shot(phone, `phone-${name}`);
       await phone.click("#controls-toggle");
       assert.equal(await phone.isVisible("#in-theta"), true, "the button unfolds them");
+      if (name === "default") {
+        // And the one at the top, in the first screen, unfolds them too.
+        await phone.click("#controls-toggle");
+        assert.equal(await phone.isVisible("#in-theta"), false);
+        await phone.evaluate(() => window.scrollTo(0, 0));
+        const jumpTop = await phone.evaluate(() => document.getElementById("controls-jump").getBoundingClientRect().top);
+        assert.ok(jumpTop >= 0 && jumpTop < 844, `the way to the controls at y = ${jumpTop} px`);
+        await phone.click("#controls-jump");
+        assert.equal(await phone.isVisible("#in-theta"), true, "the button at the top unfolds them");
+      }
       assert.deepEqual(phone.errors, []);
       await phone.close();
     }

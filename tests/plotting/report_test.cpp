@@ -619,6 +619,9 @@ TEST(ReportScript, TimeAxesAreInDaysWhenTheRunSpansMoreThanThree) {
                 std::string::npos);
       EXPECT_NE(text.find(std::string("set xtics ") + c.tics + "\n"), std::string::npos);
       EXPECT_NE(text.find(std::string("using ") + c.column + ":"), std::string::npos);
+      // Not '% h', whose tics gnuplot writes as 0.000000, 100.000000, ... when
+      // the axis starts just after 0.
+      EXPECT_NE(text.find("set format x '%h'\n"), std::string::npos);
     }
     EXPECT_NE(panel(script, "Temperature against time").find(series_range), std::string::npos);
   }

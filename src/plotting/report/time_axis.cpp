@@ -48,8 +48,12 @@ std::string TimeAxis::column(int c) const {
 
 std::string TimeAxis::settings(AxisRange range_h) const {
   const double unit_h = in_days ? hours_per_day : 1.0;
+  // '%h' without the space flag the other axes use to line up a sign: time
+  // is never negative, and gnuplot 5.4 writes '% h' tics with six decimals
+  // ("0.000000100.000000...") when the heat map's first cell starts a hair
+  // after 0, as it does for a long run kept every other step.
   return std::string("set xlabel 'model time (") + (in_days ? "days" : "h") + ")'\n" +
-         "set format x '% h'\nset xtics norotate\n" + "set xrange [" +
+         "set format x '%h'\nset xtics norotate\n" + "set xrange [" +
          exact_number(range_h.low / unit_h) + ":" + exact_number(range_h.high / unit_h) + "]\n" +
          tics;
 }
