@@ -163,10 +163,11 @@ std::vector<double> shown_depths(const std::vector<double>& depths) {
 // fall on odd days and crowd a year's axis with a dozen rotated dates.
 std::string month_tics(double first, double last) {
   std::vector<double> months;
-  for (double m = first_of_month_hours(first) < first ? first_of_next_month_hours(first)
-                                                      : first_of_month_hours(first);
-       m <= last; m = first_of_next_month_hours(m)) {
-    months.push_back(m);
+  double month = first_of_month_hours(first);
+  if (month < first) month = first_of_next_month_hours(first);
+  while (month <= last) {
+    months.push_back(month);
+    month = first_of_next_month_hours(month);
   }
   if (months.size() <= 2) return "set xtics autofreq\n";
   const std::size_t every = (months.size() + 6) / 7;

@@ -1,7 +1,7 @@
 #include "plotting/history_file.hpp"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <utility>
 

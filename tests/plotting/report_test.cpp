@@ -79,7 +79,9 @@ TEST(HistoryCsv, ABlownUpRunWritesEmptyCellsAndIsRefusedOnReading) {
            {"1,2,3,-inf,4", "the run blew up (-inf)"},
            {"1,2,3,x,4", "\"x\" is not a number"},
            {"", "an empty line"}}) {
-    write_file(tmp.path / "history.csv", header + "1,2,1,3,4\n" + row + "\n");
+    std::string file = header;
+    file.append("1,2,1,3,4\n").append(row).append("\n");
+    write_file(tmp.path / "history.csv", file);
     std::vector<StepRecord> read;
     EXPECT_EQ(read_history((tmp.path / "history.csv").string(), read).find(":3: " + says),
               (tmp.path / "history.csv").string().size())
