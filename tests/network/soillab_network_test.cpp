@@ -136,6 +136,28 @@ TEST(SoillabNetwork, OneThreadAndThreeMergedShardsGiveTheWholeRunsTable) {
   EXPECT_FALSE(std::filesystem::exists(tmp.path / "partial"));
 }
 
+// A network's years come one file a station and year: the files that name
+// one station make one record, fitted once, as if it were one file.
+TEST(SoillabNetwork, TheFilesOfOneStationJoinIntoOneStation) {
+  const TempDir tmp;
+  const auto stations = synthetic_network(2, 4);
+  write_network(tmp.path / "whole", stations);
+  const std::string first = uscrn_text(synthetic_record(stations[0].recipe), stations[0].station);
+  std::size_t half = 0;
+  for (int line = 0; line < 48; ++line) half = first.find('\n', half) + 1;
+  std::filesystem::create_directories(tmp.path / "split");
+  write_file(tmp.path / "split/CRNH0203-2016-90001.txt", first.substr(0, half));
+  write_file(tmp.path / "split/CRNH0203-2017-90001.txt", first.substr(half));
+  std::filesystem::copy_file(tmp.path / "whole/CRNH0203-2016-90002.txt",
+                             tmp.path / "split/CRNH0203-2016-90002.txt");
+  const auto whole = network(tmp.path, {"whole", "--dir", "one"});
+  ASSERT_EQ(whole.exit_code, 0) << whole.err;
+  const auto split = network(tmp.path, {"split", "--dir", "two"});
+  ASSERT_EQ(split.exit_code, 0) << split.err;
+  EXPECT_NE(split.out.find("stations: 2 (2 fitted"), std::string::npos) << split.out;
+  EXPECT_EQ(read_file(tmp.path / "two/stations.csv"), read_file(tmp.path / "one/stations.csv"));
+}
+
 TEST(SoillabNetwork, AFailedStationIsReportedTheOthersGoOnAndASecondRunResumes) {
   const TempDir tmp;
   write_network(tmp.path / "data", synthetic_network(2, 4));
