@@ -156,8 +156,9 @@ void widen_series(const Series& series, double period_h) {
 
 void widen_by_scatter(std::vector<EstimateRow>& rows, double period_h, int jobs) {
   // Each series its own job: no two share a row.
-  std::vector<const Series*> all;
   const auto series = series_of(rows);
+  std::vector<const Series*> all;
+  all.reserve(series.size());
   for (const auto& [key, one] : series) all.push_back(&one);
   for_each_job(all.size(), jobs, [&](std::size_t k) { widen_series(*all[k], period_h); });
 }
