@@ -78,30 +78,51 @@ std::vector<double> bends_of(const std::vector<double>& values) {
   return bends;
 }
 
-// The robust size of the bends around sample i: the median of the known
+// The robust size of the bends around each sample: the median of the known
 // ones among the nearest, both sides alike where the series allows. Local,
 // so that a summer's afternoons are judged against summer days, and a
-// reading is judged the same whatever period around it is analysed.
-double local_roughness(const std::vector<double>& bends, std::size_t i) {
-  const std::size_t from = i > local_bends / 2 ? i - local_bends / 2 : 0;
-  const std::size_t to = std::min(bends.size(), i + local_bends / 2 + 1);
-  std::vector<double> near;
-  for (std::size_t j = from; j < to; ++j) {
-    if (!std::isnan(bends[j])) near.push_back(bends[j]);
+// reading is judged the same whatever period around it is analysed. The
+// window only slides forward, and its known bends are kept in order: each
+// sample then costs an insertion and a removal, not a copy and a selection
+// of the whole window (a year's fourteen sensors would spend most of the
+// checks' time there). The median is the same element either way.
+class LocalRoughness {
+ public:
+  explicit LocalRoughness(const std::vector<double>& bends) : bends_(bends) {}
+
+  // Around sample i, for i no smaller than the last call's.
+  double at(std::size_t i) {
+    const std::size_t from = i > local_bends / 2 ? i - local_bends / 2 : 0;
+    const std::size_t to = std::min(bends_.size(), i + local_bends / 2 + 1);
+    for (; to_ < to; ++to_) {
+      const double b = bends_[to_];
+      if (!std::isnan(b)) known_.insert(std::upper_bound(known_.begin(), known_.end(), b), b);
+    }
+    for (; from_ < from; ++from_) {
+      const double b = bends_[from_];
+      if (!std::isnan(b)) known_.erase(std::lower_bound(known_.begin(), known_.end(), b));
+    }
+    return known_.size() < 3 ? no_value : known_[known_.size() / 2];
   }
-  return near.size() < 3 ? no_value : median(std::move(near));
-}
+
+ private:
+  const std::vector<double>& bends_;
+  std::size_t from_ = 0;
+  std::size_t to_ = 0;
+  std::vector<double> known_;  // the known bends in [from_, to_), in order
+};
 
 // Single and double samples that jump out and back: a weather front moves
 // the series and stays, a bad reading comes back. The jump is measured
-// against the sensor's own roughness around it (see local_roughness),
+// against the sensor's own roughness around it (see LocalRoughness),
 // which the daily wave barely moves: a hot afternoon's smooth peak bends
 // the series by a fraction of what its neighbouring hours do times eight.
 void find_spikes(std::size_t k, const std::vector<double>& values, const QualityLimits& limits,
                  std::vector<QualityFinding>& out) {
   const std::vector<double> bends = bends_of(values);
+  LocalRoughness local(bends);
   for (std::size_t i = 1; i + 1 < values.size(); ++i) {
-    const double roughness = local_roughness(bends, i);
+    const double roughness = local.at(i);
     if (std::isnan(roughness)) continue;
     const double threshold =
         std::max(limits.spike_floor_C, limits.spike_deviations * mad_to_sd * roughness);

@@ -7,6 +7,8 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "field/quality.hpp"
 #include "fit/formulas.hpp"
@@ -32,14 +34,21 @@ constexpr double deep_damping_depths = 3;
 
 using Waves = std::vector<WaveEvidence>;
 
-Waves window_waves(const Record& record, const Window& window, double period_h) {
-  Waves waves;
+// Sensor k's wave in the window.
+WaveEvidence sensor_wave(const Record& record, const Window& window, std::size_t k,
+                         double period_h) {
   const std::span<const double> times(record.times_h.data() + window.first,
                                       window.last - window.first);
-  for (const auto& sensor : record.sensors) {
-    const std::span<const double> values(sensor.values.data() + window.first, times.size());
-    waves.push_back(wave_evidence(times, values, period_h, window.start_h,
-                                  (window.start_h + window.end_h) / 2, needed_samples(window)));
+  const std::span<const double> values(record.sensors[k].values.data() + window.first,
+                                       times.size());
+  return wave_evidence(times, values, period_h, window.start_h, (window.start_h + window.end_h) / 2,
+                       needed_samples(window));
+}
+
+Waves window_waves(const Record& record, const Window& window, double period_h) {
+  Waves waves;
+  for (std::size_t k = 0; k < record.sensors.size(); ++k) {
+    waves.push_back(sensor_wave(record, window, k, period_h));
   }
   return waves;
 }
@@ -119,23 +128,29 @@ Flags value_flags(const Window& window, double kappa, double velocity) {
   return outside || fast ? flag_bit(Flag::implausible) : 0;
 }
 
+// The three formulas' rows of the pair of sensors k and k + 1.
+void add_pair_rows(FieldFit& out, const Record& record, const Window& window, const Waves& waves,
+                   std::size_t k, const FitRequest& request, double omega) {
+  const double upper = record.sensors[k].depth_cm;
+  const double lower = record.sensors[k + 1].depth_cm;
+  const PairEstimates pair = pair_estimates(waves[k], waves[k + 1], omega, lower - upper);
+  const Flags shared = window_flags(record, window, k, k + 1, request);
+  const auto row = [&](const char* method, const FormulaEstimate& e) {
+    out.estimates.push_back({window.name, window.start_h, window.end_h, method, upper, lower,
+                             e.kappa, e.velocity, conductivity(request, e.kappa), no_value,
+                             e.kappa_range, e.velocity_range,
+                             e.flags | shared | value_flags(window, e.kappa, e.velocity), e.samples,
+                             e.kappa_se, e.velocity_se});
+  };
+  row("amplitude", pair.amplitude);
+  row("phase", pair.phase);
+  row("amplitude-phase", pair.amplitude_phase);
+}
+
 void add_formula_rows(FieldFit& out, const Record& record, const Window& window, const Waves& waves,
                       const FitRequest& request, double omega) {
   for (std::size_t k = 0; k + 1 < waves.size(); ++k) {
-    const double upper = record.sensors[k].depth_cm;
-    const double lower = record.sensors[k + 1].depth_cm;
-    const PairEstimates pair = pair_estimates(waves[k], waves[k + 1], omega, lower - upper);
-    const Flags shared = window_flags(record, window, k, k + 1, request);
-    const auto row = [&](const char* method, const FormulaEstimate& e) {
-      out.estimates.push_back({window.name, window.start_h, window.end_h, method, upper, lower,
-                               e.kappa, e.velocity, conductivity(request, e.kappa), no_value,
-                               e.kappa_range, e.velocity_range,
-                               e.flags | shared | value_flags(window, e.kappa, e.velocity),
-                               e.samples, e.kappa_se, e.velocity_se});
-    };
-    row("amplitude", pair.amplitude);
-    row("phase", pair.phase);
-    row("amplitude-phase", pair.amplitude_phase);
+    add_pair_rows(out, record, window, waves, k, request, omega);
   }
 }
 
@@ -369,6 +384,24 @@ void add_formula_windows(FieldFit& out, const Record& record, const std::vector<
   for (const FieldFit& part : parts) append_rows(out, part);
 }
 
+// The whole period's harmonics and formulas, each sensor's wave and each
+// pair's formulas a job: a year's long-run covariances are the longest
+// work before the model's search, which starts from them, and would
+// otherwise keep one core waiting. The rows in add_formula_windows' order.
+void add_whole_formulas(FieldFit& out, const Record& record, const Window& all, std::size_t top,
+                        const FitRequest& request, double omega) {
+  Waves waves(record.sensors.size());
+  for_each_job(waves.size(), request.settings.jobs, [&](std::size_t k) {
+    waves[k] = sensor_wave(record, all, k, request.settings.period_h);
+  });
+  add_harmonic_rows(out, record, all, waves, top, omega);
+  std::vector<FieldFit> pairs(waves.empty() ? 0 : waves.size() - 1);
+  for_each_job(pairs.size(), request.settings.jobs, [&](std::size_t k) {
+    add_pair_rows(pairs[k], record, all, waves, k, request, omega);
+  });
+  for (const FieldFit& pair : pairs) append_rows(out, pair);
+}
+
 // After the whole period's search on its starting grid: the grid refined
 // beside the model fits on that grid (model_fits), which stand where the
 // refinement keeps it, as it does for most records, and are made again on
@@ -417,12 +450,16 @@ void add_model_fits(FieldFit& out, const FieldPeriod& period, const Record& whol
 // floor, or whose interval (once widened by the windows' scatter) spans
 // more than a factor of ten: low-signal.
 void flag_faint_fits(FieldFit& out, double top_cm) {
+  // The top sensor's amplitude in each window (the first row of it), looked
+  // up rather than searched for among a year's harmonics row by row.
+  std::map<std::pair<std::string, double>, double> top_amplitude;
+  for (const auto& h : out.harmonics) {
+    if (h.depth_cm == top_cm) top_amplitude.try_emplace({h.window, h.start_h}, h.amplitude_C);
+  }
   for (EstimateRow& row : out.estimates) {
     if (row.method != "numerical" || !std::isfinite(row.kappa)) continue;
-    const auto top = std::find_if(out.harmonics.begin(), out.harmonics.end(), [&](const auto& h) {
-      return h.window == row.window && h.start_h == row.start_h && h.depth_cm == top_cm;
-    });
-    const bool faint = top == out.harmonics.end() || top->amplitude_C < amplitude_floor_C;
+    const auto top = top_amplitude.find({row.window, row.start_h});
+    const bool faint = top == top_amplitude.end() || top->second < amplitude_floor_C;
     const Interval& range = row.kappa_range;
     const bool wide = has_flag(row.flags, Flag::no_interval)
                           ? false
@@ -474,7 +511,7 @@ void find_deep_sensors(FieldFit& out, const FieldPeriod& period, double omega) {
 
 // What the physics and the windows' scatter add to every row's evidence.
 void judge_rows(FieldFit& out, const FieldPeriod& period, const FitRequest& request, double omega) {
-  widen_by_scatter(out.estimates, request.settings.period_h);
+  widen_by_scatter(out.estimates, request.settings.period_h, request.settings.jobs);
   flag_faint_fits(out, period.record.sensors[period.top].depth_cm);
   find_deep_sensors(out, period, omega);
 }
@@ -499,7 +536,7 @@ FieldFit fit_field(const FieldPeriod& period, const std::optional<FieldPeriod>& 
   all.expected -= std::min(all.expected, out.frozen.samples_left_out);
   // The whole period's formulas first: the model's search starts from them.
   FieldFit whole_formulas;
-  add_formula_windows(whole_formulas, whole_period.record, {all}, period.top, request, omega);
+  add_whole_formulas(whole_formulas, whole_period.record, all, period.top, request, omega);
   FieldPeriod column = period;
   column.bottom = column_reach(period, whole_formulas.estimates, omega, request);
   for (std::size_t k = column.bottom + 1; k <= period.bottom; ++k) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "fit/long_run.hpp"
+#include "fit/parallel.hpp"
 
 namespace {
 
@@ -153,6 +154,11 @@ void widen_series(const Series& series, double period_h) {
 
 }  // namespace
 
-void widen_by_scatter(std::vector<EstimateRow>& rows, double period_h) {
-  for (auto& [key, series] : series_of(rows)) widen_series(series, period_h);
+void widen_by_scatter(std::vector<EstimateRow>& rows, double period_h, int jobs) {
+  // Each series its own job: no two share a row.
+  const auto series = series_of(rows);
+  std::vector<const Series*> all;
+  all.reserve(series.size());
+  for (const auto& [key, one] : series) all.push_back(&one);
+  for_each_job(all.size(), jobs, [&](std::size_t k) { widen_series(*all[k], period_h); });
 }

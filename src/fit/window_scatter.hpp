@@ -16,5 +16,6 @@
 #include "fit/field_fit.hpp"
 
 // The windows' rows (and the whole period's) of each method and pair, as
-// above; period_h is the wave's.
-void widen_by_scatter(std::vector<EstimateRow>& rows, double period_h);
+// above; period_h is the wave's. The series on jobs threads (every core for
+// 0), the same to the bit for any number.
+void widen_by_scatter(std::vector<EstimateRow>& rows, double period_h, int jobs = 1);

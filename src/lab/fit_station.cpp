@@ -1,9 +1,9 @@
 #include "lab/fit_station.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
+#include <future>
 
 #include "command_line/checks.hpp"
 #include "field/times.hpp"
@@ -370,29 +370,57 @@ std::vector<std::string> fit_file_names(const std::vector<std::string>& pictures
   return files;
 }
 
-std::string write_fit_files(const std::string& dir, const FieldFit& fit, const FitRequest& request,
-                            const CheckedInput& input, const std::vector<std::string>& pictures) {
-  // A year's tables are megabytes of text: made side by side.
-  const std::array<const char*, 6> names{"harmonics.csv", "estimates.csv", "rmse.csv",
-                                         "series.csv",    "qc.csv",        "fit_picture.csv"};
-  const std::array<std::function<std::string()>, names.size()> makers{
-      [&] { return harmonics_csv(fit); },
-      [&] { return estimates_csv(fit); },
-      [&] { return rmse_csv(fit); },
-      [&] { return series_csv(fit); },
-      [&] { return quality_file(input, request); },
-      [&] { return picture_csv(fit); }};
-  std::array<std::string, names.size()> texts;
-  for_each_job(names.size(), request.settings.jobs, [&](std::size_t k) { texts[k] = makers[k](); });
-  for (std::size_t k = 0; k + 1 < names.size(); ++k) {
-    if (std::string error = write_whole_file(dir + "/" + names[k], texts[k], 0666);
+namespace {
+
+// A table of the run directory and what makes its text.
+struct FitTable {
+  const char* name;
+  std::function<std::string()> make;
+};
+
+// Makes the tables side by side (a year's are megabytes of text) and writes
+// them in their order; the first error, or "".
+std::string write_tables(const std::string& dir, const std::vector<FitTable>& tables, int jobs) {
+  std::vector<std::string> texts(tables.size());
+  for_each_job(tables.size(), jobs, [&](std::size_t k) { texts[k] = tables[k].make(); });
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    if (std::string error = write_whole_file(dir + "/" + tables[k].name, texts[k], 0666);
         !error.empty()) {
       return error;
     }
   }
+  return {};
+}
+
+}  // namespace
+
+std::string write_fit_files(const std::string& dir, const FieldFit& fit, const FitRequest& request,
+                            const CheckedInput& input, const std::vector<std::string>& pictures) {
+  // What the picture reads comes first, so that gnuplot draws (on a core
+  // of its own, the longest of the writing) while the other tables are made.
+  const int jobs = request.settings.jobs;
+  std::string harmonics;
+  std::string picture_text;
+  side_by_side(
+      jobs, [&] { harmonics = harmonics_csv(fit); }, [&] { picture_text = picture_csv(fit); });
+  if (std::string error = write_whole_file(dir + "/harmonics.csv", harmonics, 0666);
+      !error.empty()) {
+    return error;
+  }
+  const char* const picture_data = "fit_picture.csv";
   const PictureChoice choice{input.pair};
-  return write_study_files(
-      dir, {names.back(), std::move(texts.back()), "fit.gp",
-            fit_script(fit, request, choice, names.back(), pictures, input.main.record),
-            pictures.front()});
+  const StudyFiles study{
+      picture_data, std::move(picture_text), "fit.gp",
+      fit_script(fit, request, choice, picture_data, pictures, input.main.record),
+      pictures.front()};
+  auto picture =
+      std::async(std::launch::async, [&dir, &study] { return write_study_files(dir, study); });
+  const std::string error = write_tables(dir,
+                                         {{"estimates.csv", [&] { return estimates_csv(fit); }},
+                                          {"rmse.csv", [&] { return rmse_csv(fit); }},
+                                          {"series.csv", [&] { return series_csv(fit); }},
+                                          {"qc.csv", [&] { return quality_file(input, request); }}},
+                                         jobs);
+  std::string picture_error = picture.get();
+  return error.empty() ? picture_error : error;
 }
