@@ -204,7 +204,9 @@ void add_period_options(CLI::App& command, FitOptions& o) {
       ->type_name("CM")
       ->check(number_from_to(-1e6, 1e6));
   command
-      .add_option("--bottom", o.bottom, "the sensor that drives its bottom [default: the deepest]")
+      .add_option("--bottom", o.bottom,
+                  "the sensor that drives its bottom [default: the deepest within three damping "
+                  "depths of the top, where the daily wave is still 5 % of the top's]")
       ->type_name("CM")
       ->check(number_from_to(-1e6, 1e6));
   command.add_option("--test-from", o.test_from, "start of a test period, outside --from/--to")
