@@ -17,8 +17,10 @@ std::string read_compared_run(const std::string& dir, ComparedRun& run) {
     return error;
   }
   // soilview's runs have no case.json: they are soiltemp's case.
-  return read_case_summary(dir + "/case.json", run.name, run.omega, run.annual_peak_h,
-                           run.faces_cm);
+  std::string error =
+      read_case_summary(dir + "/case.json", run.name, run.omega, run.annual_peak_h, run.faces_cm);
+  run.surface_omega = run.omega;
+  return error;
 }
 
 std::string compare_csv(const std::vector<ComparedRun>& runs,

@@ -19,6 +19,11 @@ struct Harmonic {
 // The harmonic of period_h (h) in values at times (NaN values left out),
 // with phases counted from origin_h and the mean at middle_h; nothing when
 // fewer than min_samples values are there (or fewer than the four unknowns).
+// The waves of other_periods_h are fitted beside it, so that one the window
+// does not hold a whole number of (a year's window over a daily wave of
+// 24.012 h) does not leak into it; where the samples cannot tell them apart,
+// the harmonic is fitted without them.
 std::optional<Harmonic> fit_harmonic(std::span<const double> times_h,
                                      std::span<const double> values, double period_h,
-                                     double origin_h, double middle_h, std::size_t min_samples);
+                                     double origin_h, double middle_h, std::size_t min_samples,
+                                     std::span<const double> other_periods_h = {});

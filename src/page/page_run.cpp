@@ -19,6 +19,7 @@ PageRun::PageRun(const RunOptions& options, const ResolvedCase& resolved)
   compared_.dir = "page";
   compared_.name = case_title(case_, s, recorder_.run().outcome.soil_label);
   compared_.omega = case_surface(case_).omega;
+  compared_.surface_omega = compared_.omega;
   compared_.annual_peak_h = case_surface(case_).annual_peak_h;
 }
 

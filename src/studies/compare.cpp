@@ -29,7 +29,14 @@ FittedWave fit_samples(const ComparedRun& run, std::size_t row, double from, dou
     }
   }
   const double period = wave_period(run.omega);
-  const auto harmonic = fit_harmonic(times, values, period, 0.0, (from + to) / 2, 4);
+  // A year of a daily wave of 24.012 h is no whole number of days: fitted
+  // alone, the year's phase at 1 cm would take an hour and a half of the
+  // daily wave's last part-day, where the year lags by ten.
+  std::vector<double> others;
+  if (const double own = wave_period(run.surface_omega); std::fabs(own - period) > 1e-9 * period) {
+    others.push_back(own);
+  }
+  const auto harmonic = fit_harmonic(times, values, period, 0.0, (from + to) / 2, 4, others);
   if (!harmonic) {
     return {};
   }

@@ -16,6 +16,9 @@ struct ComparedRun {
   std::string dir;                 // where it was read from: its name in the pictures
   std::string name;                // its case, as its title names it (or its directory)
   double omega = standard::omega;  // angular frequency of the wave fitted (1/h)
+  // The surface's own (daily) wave: fitted beside another one (a year's),
+  // so that it does not leak into it.
+  double surface_omega = standard::omega;
   // When the surface's yearly wave peaks (h): the lag of a yearly wave is
   // counted from there; a daily wave, mean + swing·sin(ω·t), peaks a quarter
   // period after t = 0.

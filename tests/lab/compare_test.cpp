@@ -60,4 +60,37 @@ TEST(Compare, FitGivesBackAKnownWaveAtEveryDepth) {
             "synthetic/history.csv: the run is shorter than one period (24 h)");
 }
 
+// A yearly wave under soiltemp's daily one of 2π/(3.14/12) = 24.012 h, which
+// a year does not hold a whole number of: at 1 cm the year lags by about ten
+// hours, and the daily wave's last part-day, fitted as the year's, moved that
+// by an hour and a half. Fitted beside the daily wave, the year's lag and
+// amplitude come back; sampled every 3 h, as a long run's history keeps it.
+TEST(Compare, AYearsWaveIsFittedBesideTheDailyOne) {
+  ComparedRun run;
+  run.dir = "two-years";
+  run.omega = angular_frequency(hours_per_year);
+  run.surface_omega = 3.14 / 12;
+  run.annual_peak_h = 0;
+  const double year_lag_h = 9.94;
+  for (int step = 1; step * 3.0 <= 2 * hours_per_year; ++step) {
+    const double t = step * 3.0;
+    StepRecord record;
+    record.step = step;
+    record.time_h = t;
+    const double T = 2 + 10 * std::cos(run.omega * (t - year_lag_h)) +
+                     8.7 * std::sin(run.surface_omega * t - 0.14);
+    record.rows.push_back({1.0, T, T});
+    run.steps.push_back(record);
+  }
+  std::vector<DepthWave> waves;
+  ASSERT_EQ(fit_depth_waves(run, waves), "");
+  EXPECT_NEAR(waves[0].lag_h, year_lag_h, 0.01);
+  EXPECT_NEAR(waves[0].amplitude_C, 10, 1e-3);
+  // The same year without the daily wave beside it, as before.
+  run.surface_omega = run.omega;
+  waves.clear();
+  ASSERT_EQ(fit_depth_waves(run, waves), "");
+  EXPECT_GT(std::fabs(waves[0].lag_h - year_lag_h), 0.5);
+}
+
 }  // namespace
