@@ -173,70 +173,100 @@ WaveEvidence wave_evidence(std::span<const double> times_h, std::span<const doub
   return out;
 }
 
+namespace {
+
+// What each formula's estimate of one pair stands on: the two harmonics'
+// coefficients, their covariance, Student's quantile and the pair itself.
+struct PairEvidence {
+  const Harmonic& up;
+  const Harmonic& down;
+  Coefficients c;
+  Eigen::Matrix4d covariance;
+  double q;
+  double omega;
+  double dz;
+};
+
+// κ from the amplitudes' ratio, its error by the delta method.
+void amplitude_estimate(const PairEvidence& p, FormulaEstimate& e) {
+  const auto kappa_of = [&](const Coefficients& x) {
+    return amplitude_diffusivity(p.omega, p.dz, amplitude_at(x, 0), amplitude_at(x, 1))
+        .value_or(no_value);
+  };
+  if (const auto kappa = amplitude_diffusivity(p.omega, p.dz, p.up.amplitude, p.down.amplitude)) {
+    e.kappa = *kappa;
+    e.kappa_se = delta_se(kappa_of, p.c, p.covariance);
+    e.kappa_range = log_interval(*kappa, e.kappa_se, p.q);
+  }
+}
+
+// κ from the lag, its error by the delta method.
+void phase_estimate(const PairEvidence& p, FormulaEstimate& e) {
+  const auto kappa_of = [&](const Coefficients& x) {
+    return phase_diffusivity(p.omega, p.dz, delay_of(x));
+  };
+  e.kappa = phase_diffusivity(p.omega, p.dz, phase_delay(p.up.phase, p.down.phase));
+  e.kappa_se = delta_se(kappa_of, p.c, p.covariance);
+  e.kappa_range = log_interval(e.kappa, e.kappa_se, p.q);
+}
+
+// κ and v from both at once, each error by the delta method.
+void amplitude_phase_estimate(const PairEvidence& p, FormulaEstimate& e) {
+  const auto both = [&](const Coefficients& x) {
+    return amplitude_phase_transport(p.omega, p.dz, amplitude_at(x, 0), amplitude_at(x, 1),
+                                     delay_of(x));
+  };
+  const auto transport = amplitude_phase_transport(p.omega, p.dz, p.up.amplitude, p.down.amplitude,
+                                                   phase_delay(p.up.phase, p.down.phase));
+  if (!transport) return;
+  const Quantity kappa = [&](const Coefficients& x) {
+    return both(x).value_or(Transport{no_value, no_value}).kappa;
+  };
+  const Quantity velocity = [&](const Coefficients& x) {
+    return both(x).value_or(Transport{no_value, no_value}).velocity;
+  };
+  e.kappa = transport->kappa;
+  e.velocity = transport->velocity;
+  e.kappa_se = delta_se(kappa, p.c, p.covariance);
+  e.velocity_se = delta_se(velocity, p.c, p.covariance);
+  e.kappa_range = log_interval(transport->kappa, e.kappa_se, p.q);
+  e.velocity_range = linear_interval(transport->velocity, e.velocity_se, p.q);
+}
+
+}  // namespace
+
 PairEstimates pair_estimates(const WaveEvidence& upper, const WaveEvidence& lower, double omega,
                              double dz) {
   PairEstimates out;
+  const std::array<FormulaEstimate*, 3> all{&out.amplitude, &out.phase, &out.amplitude_phase};
   if (!upper.harmonic || !lower.harmonic) {
-    const Flags why = upper.missing | lower.missing;
-    for (FormulaEstimate* e : {&out.amplitude, &out.phase, &out.amplitude_phase}) e->flags = why;
+    for (FormulaEstimate* e : all) e->flags = upper.missing | lower.missing;
     return out;
   }
   const Harmonic& up = *upper.harmonic;
   const Harmonic& down = *lower.harmonic;
-  const Coefficients c{up.amplitude * std::cos(up.phase), up.amplitude * std::sin(up.phase),
-                       down.amplitude * std::cos(down.phase),
-                       down.amplitude * std::sin(down.phase)};
-  const Eigen::Matrix4d covariance = wave_covariance({&upper, &lower});
   const std::size_t samples = std::min(up.samples, down.samples);
-  const double q = interval_quantile(static_cast<double>(samples) - 4.0);
-  for (FormulaEstimate* e : {&out.amplitude, &out.phase, &out.amplitude_phase}) {
-    e->samples = samples;
-  }
-  const Resolution resolved = resolution(upper, lower, c, covariance);
+  const PairEvidence p{
+      up,
+      down,
+      {up.amplitude * std::cos(up.phase), up.amplitude * std::sin(up.phase),
+       down.amplitude * std::cos(down.phase), down.amplitude * std::sin(down.phase)},
+      wave_covariance({&upper, &lower}),
+      interval_quantile(static_cast<double>(samples) - 4.0),
+      omega,
+      dz};
+  for (FormulaEstimate* e : all) e->samples = samples;
+  const Resolution resolved = resolution(upper, lower, p.c, p.covariance);
   if (!(up.amplitude > down.amplitude && phase_delay(up.phase, down.phase) > 0)) {
     // Not the wave travelling down from the surface: no formula applies.
-    for (FormulaEstimate* e : {&out.amplitude, &out.phase, &out.amplitude_phase}) {
-      e->flags = flag_bit(Flag::not_downward) | resolved.waves;
-    }
+    for (FormulaEstimate* e : all) e->flags = flag_bit(Flag::not_downward) | resolved.waves;
     return out;
   }
-  const auto amplitude_kappa = [&](const Coefficients& p) {
-    return amplitude_diffusivity(omega, dz, amplitude_at(p, 0), amplitude_at(p, 1))
-        .value_or(no_value);
-  };
-  const auto phase_kappa = [&](const Coefficients& p) {
-    return phase_diffusivity(omega, dz, delay_of(p));
-  };
-  const auto both = [&](const Coefficients& p) {
-    return amplitude_phase_transport(omega, dz, amplitude_at(p, 0), amplitude_at(p, 1),
-                                     delay_of(p));
-  };
-  if (const auto kappa = amplitude_diffusivity(omega, dz, up.amplitude, down.amplitude)) {
-    out.amplitude.kappa = *kappa;
-    out.amplitude.kappa_se = delta_se(amplitude_kappa, c, covariance);
-    out.amplitude.kappa_range = log_interval(*kappa, out.amplitude.kappa_se, q);
-  }
+  amplitude_estimate(p, out.amplitude);
   out.amplitude.flags = resolved.waves | resolved.damping;
-  out.phase.kappa = phase_diffusivity(omega, dz, phase_delay(up.phase, down.phase));
-  out.phase.kappa_se = delta_se(phase_kappa, c, covariance);
-  out.phase.kappa_range = log_interval(out.phase.kappa, out.phase.kappa_se, q);
+  phase_estimate(p, out.phase);
   out.phase.flags = resolved.waves | resolved.lag;
-  if (const auto transport = amplitude_phase_transport(omega, dz, up.amplitude, down.amplitude,
-                                                       phase_delay(up.phase, down.phase))) {
-    const Quantity kappa = [&](const Coefficients& p) {
-      return both(p).value_or(Transport{no_value, no_value}).kappa;
-    };
-    const Quantity velocity = [&](const Coefficients& p) {
-      return both(p).value_or(Transport{no_value, no_value}).velocity;
-    };
-    out.amplitude_phase.kappa = transport->kappa;
-    out.amplitude_phase.velocity = transport->velocity;
-    FormulaEstimate& e = out.amplitude_phase;
-    e.kappa_se = delta_se(kappa, c, covariance);
-    e.velocity_se = delta_se(velocity, c, covariance);
-    e.kappa_range = log_interval(transport->kappa, e.kappa_se, q);
-    e.velocity_range = linear_interval(transport->velocity, e.velocity_se, q);
-  }
+  amplitude_phase_estimate(p, out.amplitude_phase);
   out.amplitude_phase.flags = resolved.waves | resolved.damping | resolved.lag;
   return out;
 }
