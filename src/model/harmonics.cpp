@@ -37,7 +37,7 @@ std::optional<Harmonic> fit_harmonic(std::span<const double> times_h,
   }
   const auto solver = design.colPivHouseholderQr();
   if (solver.rank() < columns) {
-    if (!other_periods_h.empty() && count >= 4) {
+    if (!other_periods_h.empty()) {
       return fit_harmonic(times_h, values, period_h, origin_h, middle_h, min_samples);
     }
     return std::nullopt;  // all at one time of day, say: no wave to see

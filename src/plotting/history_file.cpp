@@ -10,10 +10,15 @@
 
 namespace {
 
-// A field the run itself wrote when its numbers overflowed: an empty cell
+// The first of the value columns (numerical_C, closed_form_C, ice_content):
+// step, time and depth are never a number that overflowed.
+constexpr std::size_t first_value_column = 3;
+
+// A value the run itself wrote when its numbers overflowed: an empty cell
 // (earlier versions wrote nan or inf, which R and spreadsheets read as text).
-bool blown_up(const std::string& field) {
-  return field.empty() || field == "nan" || field == "inf" || field == "-inf" || field == "-nan";
+bool blown_up(const std::string& field, std::size_t column) {
+  return column >= first_value_column &&
+         (field.empty() || field == "nan" || field == "inf" || field == "-inf" || field == "-nan");
 }
 
 // A row: step,time_h,depth_cm,numerical_C,closed_form_C, and ice_content
@@ -29,9 +34,10 @@ std::string add_history_row(const std::string& line, std::size_t columns,
     start = end + 1;
     const auto value = read_finite_number(field);
     if (!value) {
-      return blown_up(field) ? "the run blew up (" + (field.empty() ? "an empty cell" : field) +
-                                   "); only a run whose numbers stayed finite can be read"
-                             : "\"" + field + "\" is not a number";
+      return blown_up(field, fields.size())
+                 ? "the run blew up (" + (field.empty() ? "an empty cell" : field) +
+                       "); only a run whose numbers stayed finite can be read"
+                 : "\"" + field + "\" is not a number";
     }
     fields.push_back(*value);
   }

@@ -78,6 +78,7 @@ TEST(HistoryCsv, ABlownUpRunWritesEmptyCellsAndIsRefusedOnReading) {
            {"1,2,3,5,", "the run blew up (an empty cell)"},
            {"1,2,3,-inf,4", "the run blew up (-inf)"},
            {"1,2,3,x,4", "\"x\" is not a number"},
+           {"1,,3,5,4", "\"\" is not a number"},
            {"", "an empty line"}}) {
     std::string file = header;
     file.append("1,2,1,3,4\n").append(row).append("\n");
