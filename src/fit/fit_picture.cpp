@@ -113,12 +113,12 @@ const EstimateRow* whole_numerical(const FieldFit& fit) {
 // else all (a deep pair's κ, far below the noise, may be anything).
 std::vector<EstimateRow> line_rows_of(const FieldFit& fit, const char* method) {
   std::vector<EstimateRow> sound;
+  std::vector<EstimateRow> any;
   for (const auto& row : fit.estimates) {
-    if (row.window == "all" && row.method == std::string(method) && row.flags == 0) {
-      sound.push_back(row);
-    }
+    if (row.window != "all" || row.method != std::string(method)) continue;
+    (row.flags == 0 ? sound : any).push_back(row);
   }
-  return sound.empty() ? fit.estimates : sound;
+  return sound.empty() ? any : sound;
 }
 
 // "$name << EOD" blocks: depth, amplitude and lag along each method's line
